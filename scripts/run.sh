@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release configuration and starts Brivane.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/install-deps.sh
+cmake --preset release -DBRIVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset release --target brivane
+exec build/release/brivane "$@"

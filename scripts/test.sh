@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug configuration (AddressSanitizer, UBSan) and runs every
+# test through CTest, inside a private session bus with an unlocked keyring.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/install-deps.sh
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake --preset debug -DBRIVANE_WERROR="$werror" >/dev/null
+cmake --build --preset debug
+exec dbus-run-session -- bash scripts/with-keyring.sh ctest --preset debug -j "$(nproc)" "$@"

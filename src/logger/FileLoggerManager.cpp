@@ -1,0 +1,499 @@
+#include "brivane/logger/FileLoggerManager.h"
+
+#include "brivane/logger/LinePrefix.h"
+#include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/ZipArchiveWriter.h"
+
+#include <algorithm>
+#include <utility>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brivane::logger {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+
+void printLine(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string fileUrlText(const fs::path& directory) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : directory.string()) {
+        if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    if (url.back() != '/') {
+        url += '/';
+    }
+    return url;
+}
+
+// Rings can be given a negative stored position; keep the arithmetic on the ring.
+std::int64_t wrap(std::int64_t value, int count) {
+    const std::int64_t rest = value % count;
+    return rest < 0 ? rest + count : rest;
+}
+
+std::size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8Length(lead);
+        if (lead >= 0x80 && (length == 1 || i + length > text.size())) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::optional<std::string> readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!isValidUtf8(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+TimePoint localMidnight(TimePoint at, int dayOffset) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_mday += dayOffset;
+    parts.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&parts));
+}
+
+struct SharedSlot {
+    std::mutex mutex;
+    FileLoggerEnvironment environment;
+    std::shared_ptr<FileLoggerManager> manager;
+};
+
+SharedSlot& sharedSlot() {
+    static SharedSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void FileLoggerManager::setSharedEnvironment(FileLoggerEnvironment environment) {
+    auto& slot = sharedSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.environment = std::move(environment);
+}
+
+std::shared_ptr<FileLoggerManager> FileLoggerManager::shared() {
+    auto& slot = sharedSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.manager) {
+        slot.manager = std::make_shared<FileLoggerManager>(slot.environment);
+    }
+    return slot.manager;
+}
+
+FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
+    : settings_(environment.settings ? std::move(environment.settings) : std::make_shared<MemorySettingsStore>()),
+      documentsDirectory_(std::move(environment.documentsDirectory)),
+      clock_(environment.clock ? std::move(environment.clock) : LogClock::system()) {
+    // The log folder.
+    if (documentsDirectory_) {
+        std::error_code error;
+        fs::create_directories(*documentsDirectory_, error);
+        const fs::path logs = *documentsDirectory_ / "logs";
+        if (!fs::exists(logs, error)) {
+            fs::create_directories(logs, error);
+        }
+        if (fs::is_directory(logs, error)) {
+            logDirUrl_ = logs;
+            printLine("File log directory: " + fileUrlText(logs) + ".");
+        }
+    }
+    // The persisted ring, written back where missing or of another type.
+    dateOfLastLog_ = clock_->now();
+    if (auto date = settings_->date(kDateOfLastLogKey)) {
+        dateOfLastLog_ = *date;
+    } else {
+        settings_->setDate(kDateOfLastLogKey, dateOfLastLog_);
+    }
+    dayOfLastLog_ = formatLocalDay(dateOfLastLog_);
+    if (auto number = settings_->integer(kCurrentLogFileNumberKey)) {
+        currentLogFileNumber_ = *number;
+    } else {
+        settings_->setInteger(kCurrentLogFileNumberKey, 0);
+    }
+    if (auto count = settings_->integer(kNumOfLogFilesKey)) {
+        // A ring needs at least one file.
+        numOfLogFiles_ = static_cast<int>(std::clamp<std::int64_t>(*count, 1, 1'000'000));
+    } else {
+        settings_->setInteger(kNumOfLogFilesKey, kDefaultNumOfLogFiles);
+    }
+}
+
+FileLoggerManager::~FileLoggerManager() {
+    std::lock_guard lock(mutex_);
+    writeBufferLocked();
+    closeHandleLocked();
+}
+
+std::optional<fs::path> FileLoggerManager::fileUrl(std::int64_t number) const {
+    if (!logDirUrl_) {
+        return std::nullopt;
+    }
+    return *logDirUrl_ / (std::to_string(number) + ".log");
+}
+
+std::optional<fs::path> FileLoggerManager::currentLogFileUrl() const {
+    std::lock_guard lock(mutex_);
+    return fileUrl(currentLogFileNumber_);
+}
+
+std::int64_t FileLoggerManager::currentLogFileNumber() const {
+    std::lock_guard lock(mutex_);
+    return currentLogFileNumber_;
+}
+
+void FileLoggerManager::setCurrentLogFileNumber(std::int64_t number) {
+    std::lock_guard lock(mutex_);
+    setCurrentLogFileNumberLocked(number);
+}
+
+TimePoint FileLoggerManager::dateOfLastLog() const {
+    std::lock_guard lock(mutex_);
+    return dateOfLastLog_;
+}
+
+int FileLoggerManager::numOfLogFiles() const {
+    std::lock_guard lock(mutex_);
+    return numOfLogFiles_;
+}
+
+void FileLoggerManager::setNumOfLogFiles(int count) {
+    std::lock_guard lock(mutex_);
+    setNumOfLogFilesLocked(count);
+}
+
+bool FileLoggerManager::hasOpenHandle() const {
+    std::lock_guard lock(mutex_);
+    return fd_ >= 0;
+}
+
+void FileLoggerManager::setCurrentLogFileNumberLocked(std::int64_t number) {
+    const std::int64_t old = std::exchange(currentLogFileNumber_, number);
+    if (number == old && fd_ < 0) {
+        openCurrentFileHandleLocked();
+    }
+    settings_->setInteger(kCurrentLogFileNumberKey, number);
+    if (auto url = fileUrl(number)) {
+        // Lines collected so far belong to the file we are leaving.
+        writeBufferLocked();
+        std::error_code ignored;
+        fs::remove(*url, ignored);
+        openCurrentFileHandleLocked();
+    }
+}
+
+void FileLoggerManager::setDateOfLastLogLocked(TimePoint date) {
+    dateOfLastLog_ = date;
+    dayOfLastLog_ = formatLocalDay(date);
+    settings_->setDate(kDateOfLastLogKey, date);
+}
+
+void FileLoggerManager::setNumOfLogFilesLocked(int count) {
+    count = std::max(count, 1);
+    if (count < numOfLogFiles_) {
+        if (auto urls = logFilesUrlsLocked()) {
+            removeFiles(*urls);
+            resetLocked();
+        }
+    }
+    numOfLogFiles_ = count;
+    settings_->setInteger(kNumOfLogFilesKey, count);
+}
+
+const std::string& FileLoggerManager::dayText(TimePoint at) {
+    if (at < dayStart_ || at >= dayEnd_) {
+        dayStart_ = localMidnight(at, 0);
+        dayEnd_ = localMidnight(at, 1);
+        dayStartText_ = formatLocalDay(at);
+    }
+    return dayStartText_;
+}
+
+void FileLoggerManager::rotateIfNeeded() {
+    std::lock_guard lock(mutex_);
+    rotateIfNeededLocked();
+}
+
+void FileLoggerManager::rotateIfNeededLocked() {
+    const TimePoint now = clock_->now();
+    if (dayText(now) != dayOfLastLog_) {
+        setCurrentLogFileNumberLocked(wrap(currentLogFileNumber_ + 1, numOfLogFiles_));
+        setDateOfLastLogLocked(now);
+    }
+    if (fd_ < 0) {
+        openCurrentFileHandleLocked();
+    }
+}
+
+void FileLoggerManager::openCurrentFileHandleLocked() {
+    const auto url = fileUrl(currentLogFileNumber_);
+    if (!url) {
+        return;
+    }
+    const int fd = ::open(url->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return; // the old handle stays in place
+    }
+    replaceHandleLocked(fd);
+}
+
+void FileLoggerManager::replaceHandleLocked(int fd) {
+    if (fd_ >= 0 && fd_ != fd) {
+        writeBufferLocked();
+        ::close(fd_);
+    }
+    fd_ = fd;
+}
+
+void FileLoggerManager::closeHandleLocked() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void FileLoggerManager::writeLine(std::string_view message, std::string_view prefix) {
+    std::lock_guard lock(mutex_);
+    if (!logDirUrl_) {
+        return;
+    }
+    rotateIfNeededLocked();
+    if (fd_ < 0) {
+        return; // no file could be opened: the line is dropped
+    }
+    buffer_.append(kMarker).append(" ").append(prefix).append(" ").append(message).append("\n");
+    if (buffer_.size() >= kFlushThreshold) {
+        flushLocked();
+    }
+}
+
+void FileLoggerManager::flush() {
+    std::lock_guard lock(mutex_);
+    flushLocked();
+}
+
+void FileLoggerManager::flushLocked() {
+    if (buffer_.empty() || fd_ < 0) {
+        buffer_.clear();
+        return;
+    }
+    // A file removed underneath would swallow the lines: start it again.
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
+        closeHandleLocked();
+        openCurrentFileHandleLocked();
+    }
+    writeBufferLocked();
+}
+
+void FileLoggerManager::writeBufferLocked() {
+    if (buffer_.empty()) {
+        return;
+    }
+    if (fd_ < 0) {
+        buffer_.clear();
+        return;
+    }
+    const char* data = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            const int error = errno;
+            if (!writeFailureReported_) {
+                std::fprintf(stderr, "Log lines could not be written to %s: %s. Lines are dropped until writing works again.\n",
+                             fileUrl(currentLogFileNumber_).value_or("?").c_str(), std::strerror(error));
+                writeFailureReported_ = true;
+            }
+            buffer_.clear();
+            closeHandleLocked(); // the next line opens the file afresh
+            return;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+    writeFailureReported_ = false;
+}
+
+void FileLoggerManager::reset() {
+    std::lock_guard lock(mutex_);
+    resetLocked();
+}
+
+void FileLoggerManager::resetLocked() {
+    writeBufferLocked();
+    closeHandleLocked();
+    setCurrentLogFileNumberLocked(0);
+    setDateOfLastLogLocked(clock_->now());
+    // A plain store: running the lowering rule here would reset again without end.
+    numOfLogFiles_ = kDefaultNumOfLogFiles;
+    settings_->setInteger(kNumOfLogFilesKey, kDefaultNumOfLogFiles);
+}
+
+std::optional<std::vector<fs::path>> FileLoggerManager::logFilesUrls() const {
+    std::lock_guard lock(mutex_);
+    return logFilesUrlsLocked();
+}
+
+std::optional<std::vector<fs::path>> FileLoggerManager::logFilesUrlsLocked() const {
+    if (!logDirUrl_) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(*logDirUrl_, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() == ".log") {
+            files.push_back(it->path());
+        }
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    return files;
+}
+
+void FileLoggerManager::removeFiles(const std::vector<fs::path>& files) const {
+    for (const auto& file : files) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
+LogFileRecord FileLoggerManager::parseRecord(std::string_view piece) {
+    const std::size_t k = std::min(piece.find(']'), piece.size());
+    const std::size_t first = piece.empty() ? 0 : utf8Length(static_cast<unsigned char>(piece[0]));
+    LogFileRecord record;
+    record.header = std::string(piece.substr(std::min(first, k), k - std::min(first, k))) + "]";
+    if (k < piece.size()) {
+        const std::size_t afterBracket = k + 1;
+        if (afterBracket < piece.size()) {
+            const std::size_t skip = utf8Length(static_cast<unsigned char>(piece[afterBracket]));
+            if (afterBracket + skip <= piece.size()) {
+                record.body = std::string(piece.substr(afterBracket + skip));
+            }
+        }
+    }
+    return record;
+}
+
+std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
+    std::int64_t current = 0;
+    int count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!logDirUrl_) {
+            return {};
+        }
+        // Readers see every line handed to the sink so far.
+        const_cast<FileLoggerManager*>(this)->flushLocked();
+        current = currentLogFileNumber_;
+        count = numOfLogFiles_;
+    }
+    std::vector<LogFileRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const auto text = readText(*fileUrl(wrap(current + i, count)));
+        if (!text) {
+            continue;
+        }
+        std::string_view rest(*text);
+        auto at = rest.find(kMarker);
+        while (at != std::string_view::npos) {
+            rest.remove_prefix(at + kMarker.size());
+            at = rest.find(kMarker);
+            records.push_back(parseRecord(rest.substr(0, at)));
+        }
+    }
+    return records;
+}
+
+std::optional<fs::path> FileLoggerManager::archivedLogFilesUrl() const {
+    const auto files = logFilesUrls();
+    if (!files || files->empty()) {
+        printLine("archivedLogFilesUrl - no log files.");
+        return std::nullopt;
+    }
+    const_cast<FileLoggerManager*>(this)->flush();
+    const fs::path archive = documentsDirectory_.value_or(logDirUrl_->parent_path()) / kArchiveName;
+    if (auto error = ZipArchiveWriter::write(archive, *files)) {
+        printLine("archivedLogFilesUrl - failed to zip log files with error: " + *error + ".");
+        return std::nullopt;
+    }
+    return archive;
+}
+
+std::optional<std::uintmax_t> FileLoggerManager::archivedLogFilesSize() const {
+    const auto archive = archivedLogFilesUrl();
+    if (!archive) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const auto size = fs::file_size(*archive, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+void FileLoggerManager::deleteAllLogFiles() {
+    std::lock_guard lock(mutex_);
+    if (auto urls = logFilesUrlsLocked()) {
+        removeFiles(*urls);
+        resetLocked();
+    }
+}
+
+} // namespace brivane::logger

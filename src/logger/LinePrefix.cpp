@@ -1,0 +1,59 @@
+#include "brivane/logger/LinePrefix.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace brivane::logger {
+
+namespace {
+
+std::tm localParts(std::time_t seconds) {
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    return parts;
+}
+
+// Formatting the time is most of a line's cost; lines come many per second, so the text of the
+// last second is kept per thread.
+struct SecondCache {
+    std::time_t second = -1;
+    std::string text;
+};
+
+} // namespace
+
+std::string formatLocalDateTime(TimePoint at) {
+    thread_local SecondCache cache;
+    const auto seconds = std::chrono::system_clock::to_time_t(at);
+    if (seconds != cache.second) {
+        const std::tm t = localParts(seconds);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        cache.second = seconds;
+        cache.text = buffer;
+    }
+    return cache.text;
+}
+
+std::string formatLocalDay(TimePoint at) {
+    const std::tm t = localParts(std::chrono::system_clock::to_time_t(at));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return buffer;
+}
+
+std::string linePrefix(Level level, TimePoint at) {
+    std::string prefix;
+    prefix.reserve(32);
+    prefix += '[';
+    prefix += levelText(level);
+    prefix += ' ';
+    prefix += formatLocalDateTime(at);
+    prefix += ']';
+    return prefix;
+}
+
+std::string linePrefix(Level level) { return linePrefix(level, std::chrono::system_clock::now()); }
+
+} // namespace brivane::logger

@@ -1,0 +1,148 @@
+#include "brivane/logger/LogManager.h"
+
+#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/Log.h"
+
+#include <cassert>
+#include <typeinfo>
+
+namespace brivane::logger {
+
+LogManager& LogManager::shared() {
+    // Kept in a shared pointer so the sources can refer back to the hub weakly; destroyed at exit,
+    // which writes whatever is still queued.
+    static const std::shared_ptr<LogManager> hub = create();
+    return *hub;
+}
+
+std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& center) {
+    auto hub = std::make_shared<LogManager>(Private{}, center);
+    hub->applicationCallbackLogger_.setDelegate(hub);
+    return hub;
+}
+
+LogManager::LogManager(Private, ApplicationNotificationCenter& center)
+    : sinks_(std::make_shared<const SinkList>()),
+      applicationCallbackLogger_(center),
+      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>()),
+      serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
+
+LogManager::~LogManager() {
+    serialLoggingQueue_.reset();
+    concurrentLoggingQueue_.reset();
+}
+
+std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
+    std::lock_guard lock(sinksMutex_);
+    return sinks_;
+}
+
+LogManager::SinkList LogManager::loggers() const { return *snapshot(); }
+
+bool LogManager::add(std::shared_ptr<Logging> sink) {
+    if (!sink) {
+        return false;
+    }
+    std::unique_lock lock(sinksMutex_);
+    for (const auto& registered : *sinks_) {
+        if (typeid(*registered) == typeid(*sink)) {
+            lock.unlock();
+            log(composeLine("LogManager does not support having multiple logger of the same type, such as two "
+                            "instances of FileLogger.",
+                            __FILE__, "add(_:)", 78),
+                Level::error);
+            return false;
+        }
+    }
+    sink->configure();
+    auto next = std::make_shared<SinkList>(*sinks_);
+    next->push_back(std::move(sink));
+    sinks_ = std::move(next);
+    return true;
+}
+
+void LogManager::removeLoggersIf(const std::function<bool(const Logging&)>& matches) {
+    std::lock_guard lock(sinksMutex_);
+    auto next = std::make_shared<SinkList>(*sinks_);
+    std::erase_if(*next, [&](const std::shared_ptr<Logging>& sink) { return matches(*sink); });
+    sinks_ = std::move(next);
+}
+
+void LogManager::removeAllLoggers() {
+    std::lock_guard lock(sinksMutex_);
+    sinks_ = std::make_shared<const SinkList>();
+}
+
+void LogManager::log(std::string message, Level level) {
+    switch (loggingConcurrencyMode()) {
+    case LoggingConcurrencyMode::asyncSerial:
+        logAsync(std::move(message), level);
+        break;
+    case LoggingConcurrencyMode::syncSerial:
+        serialLoggingQueue_->sync([&] { logSerially(message, level); });
+        break;
+    case LoggingConcurrencyMode::syncConcurrent:
+        serialLoggingQueue_->sync([&] { logConcurrently(message, level); });
+        break;
+    }
+}
+
+void LogManager::logAsync(std::string message, Level level) {
+    serialLoggingQueue_->async([this, message = std::move(message), level] { logSerially(message, level); });
+}
+
+void LogManager::logSerially(const std::string& message, Level level) {
+    assert(serialLoggingQueue_->isCurrent());
+    const auto sinks = snapshot();
+    for (const auto& sink : *sinks) {
+        if (sink->accepts(level)) {
+            sink->log(message, level);
+        }
+    }
+}
+
+void LogManager::logConcurrently(const std::string& message, Level level) {
+    assert(serialLoggingQueue_->isCurrent());
+    const auto sinks = snapshot();
+    for (const auto& sink : *sinks) {
+        if (sink->accepts(level)) {
+            concurrentLoggingQueue_->async([sink, message, level] { sink->log(message, level); });
+        }
+    }
+}
+
+void LogManager::deleteAllFileLogs() {
+    serialLoggingQueue_->async([this] {
+        assert(serialLoggingQueue_->isCurrent());
+        for (const auto& sink : *snapshot()) {
+            if (auto file = std::dynamic_pointer_cast<FileLogger>(sink)) {
+                file->deleteAllLogFiles();
+            }
+        }
+    });
+}
+
+void LogManager::flushSinks() {
+    for (const auto& sink : *snapshot()) {
+        sink->flush();
+    }
+}
+
+void LogManager::flush() {
+    serialLoggingQueue_->sync([] {});
+    concurrentLoggingQueue_->waitIdle();
+    serialLoggingQueue_->sync([this] { flushSinks(); });
+}
+
+void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks, Level level) {
+    applicationCallbackLogger_.setCallbacks(std::move(callbacks));
+    applicationCallbackLogger_.setLevel(level);
+}
+
+void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks) {
+    applicationCallbackLogger_.setCallbacks(std::move(callbacks));
+}
+
+void LogManager::setApplicationCallbackLevel(Level level) { applicationCallbackLogger_.setLevel(level); }
+
+} // namespace brivane::logger

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace brivane::logger {
+
+// A small pool of worker threads that run submitted work in parallel, in no fixed order.
+class ConcurrentQueue {
+public:
+    using Task = std::function<void()>;
+
+    explicit ConcurrentQueue(unsigned threads = 0);
+    ~ConcurrentQueue(); // runs everything submitted, then stops the workers
+    ConcurrentQueue(const ConcurrentQueue&) = delete;
+    ConcurrentQueue& operator=(const ConcurrentQueue&) = delete;
+
+    void async(Task task);
+    // Waits until every task submitted so far has finished.
+    void waitIdle();
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Task> pending_;
+    unsigned running_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace brivane::logger

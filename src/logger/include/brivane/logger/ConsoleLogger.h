@@ -1,0 +1,21 @@
+#pragma once
+
+#include "brivane/logger/Logging.h"
+
+#include <cstdio>
+
+namespace brivane::logger {
+
+// Writes each message to standard output after its line prefix.
+class ConsoleLogger final : public Logging {
+public:
+    explicit ConsoleLogger(std::FILE* out = stdout) : out_(out) {}
+
+    void log(const std::string& message, Level level) override;
+    void flush() override;
+
+private:
+    std::FILE* out_;
+};
+
+} // namespace brivane::logger

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "brivane/logger/FileLoggerManager.h"
+#include "brivane/logger/Logging.h"
+
+#include <atomic>
+
+namespace brivane::logger {
+
+// The sink that keeps the log on disk, in the ring of daily files of its FileLoggerManager.
+class FileLogger final : public Logging {
+public:
+    FileLogger(); // bound to FileLoggerManager::shared()
+    explicit FileLogger(std::shared_ptr<FileLoggerManager> manager);
+
+    const std::shared_ptr<FileLoggerManager>& fileLoggerManager() const noexcept { return manager_; }
+
+    int numOfLogFiles() const noexcept { return numOfLogFiles_.load(); }
+    void setNumOfLogFiles(int count);
+
+    void log(const std::string& message, Level level) override;
+    void flush() override;
+
+    std::vector<LogFileRecord> logFileRecords() const { return manager_->logFileRecords(); }
+    std::optional<std::vector<std::filesystem::path>> logFilesUrls() const { return manager_->logFilesUrls(); }
+    std::optional<std::filesystem::path> archivedLogFilesUrl() const { return manager_->archivedLogFilesUrl(); }
+    std::optional<std::uintmax_t> archivedLogFilesSize() const { return manager_->archivedLogFilesSize(); }
+    void deleteAllLogFiles() { manager_->deleteAllLogFiles(); }
+
+private:
+    std::shared_ptr<FileLoggerManager> manager_;
+    std::atomic<int> numOfLogFiles_{FileLoggerManager::kDefaultNumOfLogFiles};
+};
+
+} // namespace brivane::logger

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "brivane/logger/LogClock.h"
+#include "brivane/logger/LogFileRecord.h"
+#include "brivane/logger/SettingsStore.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brivane::logger {
+
+// What the file sink needs from the program: where its user defaults live, the folder that holds
+// "logs" and the archive, and the clock.
+struct FileLoggerEnvironment {
+    std::shared_ptr<SettingsStore> settings;
+    std::optional<std::filesystem::path> documentsDirectory;
+    std::shared_ptr<LogClock> clock = LogClock::system();
+};
+
+// The state shared by every file sink: the log folder, the ring of daily files and the open file.
+//
+// Files are named 0.log, 1.log, ... in "<Documents>/logs". The first line of a new calendar day moves
+// the ring on by one file, which is emptied first. Every operation takes one lock, so reading the
+// records or changing the count is safe while the logging queue writes.
+//
+// Lines are collected and written together when the logging queue runs dry (or the collection
+// grows large), which keeps writing cheap under load. A failed write drops the lines, is reported
+// once on standard error, and the file is opened afresh for the next line.
+class FileLoggerManager {
+public:
+    static inline constexpr std::string_view kMarker = "[Selvo-Logger]";
+    static inline constexpr const char* kDateOfLastLogKey = "dateOfLastLog";
+    static inline constexpr const char* kCurrentLogFileNumberKey = "currentLogFileNumber";
+    static inline constexpr const char* kNumOfLogFilesKey = "numOfLogFiles";
+    static inline constexpr int kDefaultNumOfLogFiles = 4;
+    static inline constexpr const char* kArchiveName = "log_files_archive.zip.zip";
+
+    // Sets what the shared manager is made with; call before the first file sink is created.
+    static void setSharedEnvironment(FileLoggerEnvironment environment);
+    static std::shared_ptr<FileLoggerManager> shared();
+
+    explicit FileLoggerManager(FileLoggerEnvironment environment);
+    ~FileLoggerManager();
+    FileLoggerManager(const FileLoggerManager&) = delete;
+    FileLoggerManager& operator=(const FileLoggerManager&) = delete;
+
+    const std::optional<std::filesystem::path>& logDirUrl() const noexcept { return logDirUrl_; }
+    std::optional<std::filesystem::path> currentLogFileUrl() const;
+    std::int64_t currentLogFileNumber() const;
+    // Moves to that file: it is emptied and opened.
+    void setCurrentLogFileNumber(std::int64_t number);
+    TimePoint dateOfLastLog() const;
+    int numOfLogFiles() const;
+    // A smaller count deletes every log file and resets the ring first. A count below 1 counts as 1.
+    void setNumOfLogFiles(int count);
+    bool hasOpenHandle() const;
+    const LogClock& clock() const noexcept { return *clock_; }
+
+    // Appends one record: the marker, a blank, the prefix, a blank, the message and a line feed.
+    void writeLine(std::string_view message, std::string_view prefix);
+    // Writes the records collected so far.
+    void flush();
+    // Moves the ring on when the day has changed since the last move, and opens the current file.
+    void rotateIfNeeded();
+    // Back to file 0 (emptied), today, and the default count.
+    void reset();
+
+    std::optional<std::vector<std::filesystem::path>> logFilesUrls() const;
+    std::vector<LogFileRecord> logFileRecords() const;
+    static LogFileRecord parseRecord(std::string_view piece);
+    std::optional<std::filesystem::path> archivedLogFilesUrl() const;
+    std::optional<std::uintmax_t> archivedLogFilesSize() const;
+    void deleteAllLogFiles();
+
+private:
+    std::optional<std::filesystem::path> fileUrl(std::int64_t number) const;
+    void setCurrentLogFileNumberLocked(std::int64_t number);
+    void setDateOfLastLogLocked(TimePoint date);
+    void setNumOfLogFilesLocked(int count);
+    void rotateIfNeededLocked();
+    void openCurrentFileHandleLocked();
+    void replaceHandleLocked(int fd);
+    void closeHandleLocked();
+    void flushLocked();
+    void writeBufferLocked();
+    void resetLocked();
+    std::optional<std::vector<std::filesystem::path>> logFilesUrlsLocked() const;
+    void removeFiles(const std::vector<std::filesystem::path>& files) const;
+    const std::string& dayText(TimePoint at);
+
+    std::shared_ptr<SettingsStore> settings_;
+    std::optional<std::filesystem::path> documentsDirectory_;
+    std::shared_ptr<LogClock> clock_;
+    std::optional<std::filesystem::path> logDirUrl_;
+
+    mutable std::mutex mutex_;
+    std::int64_t currentLogFileNumber_ = 0;
+    int fd_ = -1;
+    TimePoint dateOfLastLog_;
+    std::string dayOfLastLog_;
+    int numOfLogFiles_ = kDefaultNumOfLogFiles;
+    std::string buffer_;
+    bool writeFailureReported_ = false;
+    // The local day of the last "now" seen, valid from dayStart_ until dayEnd_.
+    TimePoint dayStart_, dayEnd_;
+    std::string dayStartText_;
+};
+
+} // namespace brivane::logger

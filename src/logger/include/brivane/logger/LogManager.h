@@ -1,0 +1,93 @@
+#pragma once
+
+#include "brivane/logger/ApplicationCallbackLogger.h"
+#include "brivane/logger/ApplicationCallbackLoggerDelegate.h"
+#include "brivane/logger/ConcurrentQueue.h"
+#include "brivane/logger/Level.h"
+#include "brivane/logger/Logging.h"
+#include "brivane/logger/LoggingConcurrencyMode.h"
+#include "brivane/logger/SerialQueue.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brivane::logger {
+
+// The hub: keeps the registered sinks and hands every message to those that accept its level.
+//
+// Registration is safe while the queue dispatches: the sink list is replaced as a whole under a
+// lock and the queue reads a snapshot. Destroying the hub, and `flush()`, write every message
+// submitted before, so a normal quit loses no line.
+class LogManager final : public ApplicationCallbackLoggerDelegate, public std::enable_shared_from_this<LogManager> {
+    struct Private {};
+
+public:
+    using SinkList = std::vector<std::shared_ptr<Logging>>;
+
+    static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
+    static inline constexpr const char* kConcurrentQueueLabel = "com.selvo.loggerConcurrent";
+    static inline constexpr const char* kFileLoggerTableViewCellIdentifier = "fileLoggerTableViewCellIdentifier";
+
+    // The one hub of the process, made on first use.
+    static LogManager& shared();
+    // A hub of its own, for tests and tools.
+    static std::shared_ptr<LogManager> create(ApplicationNotificationCenter& center = ApplicationNotificationCenter::shared());
+
+    LogManager(Private, ApplicationNotificationCenter& center);
+    ~LogManager() override;
+
+    LoggingConcurrencyMode loggingConcurrencyMode() const noexcept { return mode_.load(); }
+    void setLoggingConcurrencyMode(LoggingConcurrencyMode mode) noexcept { mode_.store(mode); }
+
+    SinkList loggers() const;
+    // Registers a sink; refuses (and logs the refusal at error level) a second sink of one type.
+    bool add(std::shared_ptr<Logging> sink);
+    template <class T> std::shared_ptr<T> getLogger() const;
+    template <class T> void removeLogger() {
+        removeLoggersIf([](const Logging& sink) { return dynamic_cast<const T*>(&sink) != nullptr; });
+    }
+    void removeAllLoggers();
+
+    void log(std::string message, Level level) override;
+    void logAsync(std::string message, Level level);
+    // Queues the deletion of the log files of every registered file sink, behind earlier messages.
+    void deleteAllFileLogs();
+    // Waits until every message submitted before has reached its sinks and they have flushed.
+    void flush();
+
+    ApplicationCallbackLogger& applicationCallbackLogger() noexcept { return applicationCallbackLogger_; }
+    void setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks, Level level);
+    void setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks);
+    void setApplicationCallbackLevel(Level level);
+
+private:
+    std::shared_ptr<const SinkList> snapshot() const;
+    void removeLoggersIf(const std::function<bool(const Logging&)>& matches);
+    void logSerially(const std::string& message, Level level);
+    void logConcurrently(const std::string& message, Level level);
+    void flushSinks();
+
+    std::atomic<LoggingConcurrencyMode> mode_{LoggingConcurrencyMode::asyncSerial};
+    mutable std::mutex sinksMutex_;
+    std::shared_ptr<const SinkList> sinks_;
+    ApplicationCallbackLogger applicationCallbackLogger_;
+    // Declared last: destroyed first, so their remaining work still finds the sinks.
+    std::unique_ptr<ConcurrentQueue> concurrentLoggingQueue_;
+    std::unique_ptr<SerialQueue> serialLoggingQueue_;
+};
+
+template <class T> std::shared_ptr<T> LogManager::getLogger() const {
+    for (const auto& sink : *snapshot()) {
+        if (auto typed = std::dynamic_pointer_cast<T>(sink)) {
+            return typed;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace brivane::logger

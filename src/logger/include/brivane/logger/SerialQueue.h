@@ -1,0 +1,49 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brivane::logger {
+
+// One worker thread that runs submitted work in submission order.
+//
+// Submitting never blocks on the work itself: producers only append to a list under a short lock,
+// and the worker takes the whole list at once. The worker is woken only when it sleeps, so a busy
+// queue costs its producers no system call. When the queue runs dry the idle handler runs on the
+// worker, which is where sinks flush what they buffered. Destroying the queue runs everything that
+// was submitted before returning.
+class SerialQueue {
+public:
+    using Task = std::function<void()>;
+
+    explicit SerialQueue(std::string label, Task idleHandler = {});
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const std::string& label() const noexcept { return label_; }
+
+    void async(Task task);
+    // Runs `task` after everything submitted before it and waits for it. On the worker itself the
+    // task runs at once instead of waiting on itself.
+    void sync(const Task& task);
+    bool isCurrent() const noexcept { return std::this_thread::get_id() == worker_.get_id(); }
+
+private:
+    void run();
+
+    std::string label_;
+    Task idleHandler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Task> pending_;
+    bool sleeping_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace brivane::logger

@@ -1,0 +1,20 @@
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace brivane::platform {
+
+QString UserDefaults::filePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/Brivane/Brivane.conf");
+}
+
+std::unique_ptr<QSettings> UserDefaults::open() {
+    return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+}
+
+} // namespace brivane::platform

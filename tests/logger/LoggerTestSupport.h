@@ -1,0 +1,92 @@
+#pragma once
+
+#include "brivane/logger/LogClock.h"
+#include "brivane/logger/Logging.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace brivane::logger::test_support {
+
+// A clock the test moves by hand.
+class FakeClock final : public LogClock {
+public:
+    explicit FakeClock(TimePoint start) : now_(start) {}
+    TimePoint now() const override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void set(TimePoint at) {
+        std::lock_guard lock(mutex_);
+        now_ = at;
+    }
+    void advance(std::chrono::seconds by) {
+        std::lock_guard lock(mutex_);
+        now_ += by;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    TimePoint now_;
+};
+
+// 2024-01-02 03:04:05 UTC, the moment the examples use.
+inline TimePoint exampleMoment() { return std::chrono::sys_days{std::chrono::year{2024} / 1 / 2} + std::chrono::hours{3} +
+                                          std::chrono::minutes{4} + std::chrono::seconds{5}; }
+
+inline void useUtc() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+}
+
+// A sink that records what it receives. Distinct Tags make distinct sink types.
+template <int Tag> class RecordingSink final : public Logging {
+public:
+    void configure() override { ++configured; }
+    void log(const std::string& message, Level level) override {
+        std::lock_guard lock(mutex);
+        received.emplace_back(message, level);
+        if (order != nullptr) {
+            std::lock_guard orderLock(*orderMutex);
+            order->push_back(Tag);
+        }
+    }
+    std::vector<std::pair<std::string, Level>> messages() {
+        std::lock_guard lock(mutex);
+        return received;
+    }
+
+    std::atomic<int> configured{0};
+    std::vector<int>* order = nullptr;
+    std::mutex* orderMutex = nullptr;
+
+private:
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Level>> received;
+};
+
+// A fresh folder under the system's temporary directory, removed afterwards.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brivane-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace brivane::logger::test_support

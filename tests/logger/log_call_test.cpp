@@ -1,0 +1,56 @@
+#include "LoggerTestSupport.h"
+#include "brivane/logger/LinePrefix.h"
+#include "brivane/logger/Log.h"
+#include "brivane/logger/LogManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace brivane::logger;
+using namespace brivane::logger::test_support;
+
+TEST(ComposeLine, JoinsFileNameFunctionLineAndMessage) {
+    struct Case {
+        std::string_view file, function;
+        long line;
+        std::string_view message, expected;
+    };
+    const std::vector<Case> table{
+        {"/src/app/Widget.cpp", "show()", 12, "hello", "Widget.cpp - show() - line 12: hello"},
+        {"Widget.cpp", "f", 1, "x", "Widget.cpp - f - line 1: x"},
+        {"/src/app/dir/", "f", 7, "x", "dir - f - line 7: x"},
+        {"/a/b.c", "f", 3, "", "b.c - f - line 3: "},
+        {"/a/b.c", "f", 3, "two\nlines", "b.c - f - line 3: two\nlines"},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(composeLine(c.message, c.file, c.function, c.line), c.expected);
+    }
+}
+
+TEST(LinePrefix, BracketsLevelAndLocalTime) {
+    useUtc();
+    EXPECT_EQ(linePrefix(Level::info, exampleMoment()), "[INFO 2024-01-02 03:04:05]");
+    EXPECT_EQ(linePrefix(Level::warn, exampleMoment() + std::chrono::hours(21)), "[WARNING 2024-01-03 00:04:05]");
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    ::tzset();
+    EXPECT_EQ(linePrefix(Level::error, exampleMoment()), "[ERROR 2024-01-02 12:04:05]");
+    useUtc();
+}
+
+TEST(GlobalLog, ComposesTheCallersPlaceAndReachesTheSharedHub) {
+    // GIVEN a sink on the shared hub
+    auto& hub = LogManager::shared();
+    auto sink = std::make_shared<RecordingSink<1>>();
+    sink->setLevels({Level::debug});
+    ASSERT_TRUE(hub.add(sink));
+    // WHEN a message is logged from here
+    const long line = __LINE__ + 1;
+    log("from the test", Level::debug);
+    hub.flush();
+    hub.removeAllLoggers();
+    // THEN the sink gets this file's name, the function and the line before the message
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_TRUE(messages[0].first.starts_with("log_call_test.cpp - ")) << messages[0].first;
+    EXPECT_TRUE(messages[0].first.ends_with(" - line " + std::to_string(line) + ": from the test")) << messages[0].first;
+    EXPECT_EQ(messages[0].second, Level::debug);
+}

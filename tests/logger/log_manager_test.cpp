@@ -1,0 +1,226 @@
+#include "LoggerTestSupport.h"
+#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/LogManager.h"
+#include "brivane/logger/MemorySettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+using namespace brivane::logger;
+using namespace brivane::logger::test_support;
+
+namespace {
+
+const std::string kRefusal = "LogManager does not support having multiple logger of the same type, such as two "
+                             "instances of FileLogger.";
+
+class LogManagerTest : public ::testing::Test {
+protected:
+    ApplicationNotificationCenter center;
+    std::shared_ptr<LogManager> hub = LogManager::create(center);
+};
+
+} // namespace
+
+TEST_F(LogManagerTest, SecondSinkOfOneTypeIsRefusedAndTheRefusalLogged) {
+    // GIVEN a registered sink that accepts errors
+    auto first = std::make_shared<RecordingSink<1>>();
+    first->setLevels({Level::error});
+    ASSERT_TRUE(hub->add(first));
+    // WHEN a second sink of the same type is added
+    auto second = std::make_shared<RecordingSink<1>>();
+    EXPECT_FALSE(hub->add(second));
+    hub->flush();
+    // THEN one sink stays, the newcomer is never configured, and the refusal reaches the first
+    EXPECT_EQ(hub->loggers().size(), 1U);
+    EXPECT_EQ(first->configured, 1);
+    EXPECT_EQ(second->configured, 0);
+    const auto messages = first->messages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].second, Level::error);
+    EXPECT_TRUE(messages[0].first.starts_with("LogManager.cpp - add(_:) - line 78: ")) << messages[0].first;
+    EXPECT_TRUE(messages[0].first.ends_with(kRefusal));
+}
+
+TEST_F(LogManagerTest, SinksReceiveInRegistrationOrderInBothSerialModes) {
+    std::vector<int> order;
+    std::mutex orderMutex;
+    auto a = std::make_shared<RecordingSink<1>>();
+    auto b = std::make_shared<RecordingSink<2>>();
+    for (auto* sink : std::vector<Logging*>{a.get(), b.get()}) {
+        sink->setLevels({Level::info});
+    }
+    a->order = b->order = &order;
+    a->orderMutex = b->orderMutex = &orderMutex;
+    hub->add(b);
+    hub->add(a);
+    for (auto mode : {LoggingConcurrencyMode::asyncSerial, LoggingConcurrencyMode::syncSerial}) {
+        order.clear();
+        hub->setLoggingConcurrencyMode(mode);
+        hub->log("m", Level::info);
+        hub->flush();
+        EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    }
+}
+
+TEST_F(LogManagerTest, LevelFilteringByPlainSets) {
+    // GIVEN two sinks with the program's levels
+    auto file = std::make_shared<RecordingSink<1>>();
+    auto console = std::make_shared<RecordingSink<2>>();
+    file->setLevels({Level::error, Level::info, Level::debug});
+    console->setLevels({Level::error, Level::info, Level::debug});
+    hub->add(file);
+    hub->add(console);
+    // WHEN every level is logged
+    for (Level level : kAllLevels) {
+        hub->log(std::string(levelText(level)), level);
+    }
+    hub->flush();
+    // THEN warn, verbose, system and process reach neither
+    for (auto messages : {file->messages(), console->messages()}) {
+        ASSERT_EQ(messages.size(), 3U);
+        EXPECT_EQ(messages[0].first, "ERROR");
+        EXPECT_EQ(messages[1].first, "INFO");
+        EXPECT_EQ(messages[2].first, "DEBUG");
+    }
+}
+
+TEST_F(LogManagerTest, NothingHappensWithoutSinksInEveryMode) {
+    for (auto mode : {LoggingConcurrencyMode::asyncSerial, LoggingConcurrencyMode::syncSerial,
+                      LoggingConcurrencyMode::syncConcurrent}) {
+        hub->setLoggingConcurrencyMode(mode);
+        hub->log("dropped", Level::info);
+    }
+    hub->flush();
+    EXPECT_TRUE(hub->loggers().empty());
+}
+
+TEST_F(LogManagerTest, GetAndRemoveByType) {
+    auto a = std::make_shared<RecordingSink<1>>();
+    auto b = std::make_shared<RecordingSink<2>>();
+    auto c = std::make_shared<RecordingSink<3>>();
+    hub->add(a);
+    hub->add(b);
+    hub->add(c);
+    EXPECT_EQ(hub->getLogger<RecordingSink<2>>(), b);
+    EXPECT_EQ(hub->getLogger<FileLogger>(), nullptr);
+    hub->removeLogger<FileLogger>();
+    EXPECT_EQ(hub->loggers().size(), 3U);
+    hub->removeLogger<RecordingSink<2>>();
+    EXPECT_EQ(hub->loggers(), (LogManager::SinkList{a, c}));
+    hub->removeAllLoggers();
+    hub->log("after removal", Level::info);
+    hub->flush();
+    EXPECT_TRUE(a->messages().empty());
+    EXPECT_TRUE(c->messages().empty());
+}
+
+TEST_F(LogManagerTest, SynchronousModesHaveWrittenOnReturn) {
+    auto sink = std::make_shared<RecordingSink<1>>();
+    hub->add(sink);
+    hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncSerial);
+    hub->log("serial", Level::info);
+    EXPECT_EQ(sink->messages().size(), 1U);
+    hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncConcurrent);
+    for (int i = 0; i < 50; ++i) {
+        hub->log("concurrent", Level::info);
+    }
+    hub->flush();
+    EXPECT_EQ(sink->messages().size(), 51U);
+}
+
+TEST_F(LogManagerTest, AMessageWithLineFeedsIsPassedWhole) {
+    auto sink = std::make_shared<RecordingSink<1>>();
+    hub->add(sink);
+    hub->log("one\ntwo\n", Level::info);
+    hub->flush();
+    ASSERT_EQ(sink->messages().size(), 1U);
+    EXPECT_EQ(sink->messages()[0].first, "one\ntwo\n");
+}
+
+TEST_F(LogManagerTest, ManyProducersLoseAndReorderNothingPerThread) {
+    // GIVEN a sink and eight threads logging numbered messages
+    auto sink = std::make_shared<RecordingSink<1>>();
+    hub->add(sink);
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 5000;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([this, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                hub->log(std::to_string(t) + ":" + std::to_string(i), Level::info);
+            }
+        });
+    }
+    for (auto& producer : producers) {
+        producer.join();
+    }
+    hub->flush();
+    // THEN every message arrived, and each thread's in its order
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), static_cast<size_t>(kThreads * kPerThread));
+    std::map<int, int> next;
+    for (const auto& [text, level] : messages) {
+        const auto colon = text.find(':');
+        const int thread = std::stoi(text.substr(0, colon));
+        const int index = std::stoi(text.substr(colon + 1));
+        ASSERT_EQ(index, next[thread]) << "thread " << thread;
+        ++next[thread];
+    }
+}
+
+TEST_F(LogManagerTest, RegistrationIsSafeWhileTheQueueDispatches) {
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        while (!done) {
+            hub->log("busy", Level::info);
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        hub->add(std::make_shared<RecordingSink<1>>());
+        hub->add(std::make_shared<RecordingSink<2>>());
+        hub->removeLogger<RecordingSink<1>>();
+        if (i % 3 == 0) {
+            hub->removeAllLoggers();
+        }
+    }
+    done = true;
+    producer.join();
+    hub->flush();
+    EXPECT_LE(hub->loggers().size(), 1U);
+}
+
+TEST(LogManagerLifetime, DestroyingTheHubWritesEverythingQueued) {
+    ApplicationNotificationCenter center;
+    auto sink = std::make_shared<RecordingSink<1>>();
+    {
+        auto hub = LogManager::create(center);
+        hub->add(sink);
+        for (int i = 0; i < 10000; ++i) {
+            hub->log("line", Level::info);
+        }
+    }
+    EXPECT_EQ(sink->messages().size(), 10000U);
+}
+
+TEST_F(LogManagerTest, DeleteAllFileLogsRunsBehindEarlierMessages) {
+    useUtc();
+    TemporaryDirectory documents;
+    auto clock = std::make_shared<FakeClock>(exampleMoment());
+    auto manager = std::make_shared<FileLoggerManager>(
+        FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), documents.path(), clock});
+    // Without a file sink nothing is deleted.
+    hub->deleteAllFileLogs();
+    hub->flush();
+    auto file = std::make_shared<FileLogger>(manager);
+    hub->add(file);
+    hub->log("before", Level::info);
+    hub->deleteAllFileLogs();
+    hub->log("after", Level::info);
+    hub->flush();
+    const auto records = file->logFileRecords();
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].body, "after\n");
+}
