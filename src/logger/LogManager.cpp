@@ -28,8 +28,8 @@ LogManager::LogManager(Private, ApplicationNotificationCenter& center)
       serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
 
 LogManager::~LogManager() {
-    serialLoggingQueue_.reset();
-    concurrentLoggingQueue_.reset();
+    // Everything submitted so far reaches the sinks before they go.
+    flush();
 }
 
 std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {

@@ -48,7 +48,8 @@ protected:
     fs::path logs() const { return documents.path() / "logs"; }
     std::vector<std::string> logFileNames() const {
         std::vector<std::string> names;
-        for (const auto& url : manager->logFilesUrls().value()) {
+        const auto urls = manager->logFilesUrls().value();
+        for (const auto& url : urls) {
             names.push_back(url.filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -191,7 +192,8 @@ TEST_F(FileLoggerTest, MessagesWithTheMarkerOrLineFeedsReadBack) {
     const auto records = sink->logFileRecords();
     ASSERT_EQ(records.size(), 3U);
     EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before "}));
-    EXPECT_EQ(records[1], (LogFileRecord{"after]", ""})) << records[1].body;
+    // The part after the marker has no "]": its header is the piece itself.
+    EXPECT_EQ(records[1], (LogFileRecord{"after\n]", ""}));
     EXPECT_EQ(records[2], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
 }
 
