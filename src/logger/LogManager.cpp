@@ -18,6 +18,7 @@ LogManager& LogManager::shared() {
 std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& center) {
     auto hub = std::make_shared<LogManager>(Private{}, center);
     hub->applicationCallbackLogger_.setDelegate(hub);
+    hub->metaInformationLogger_.setDelegate(hub);
     return hub;
 }
 
@@ -114,7 +115,8 @@ void LogManager::logConcurrently(const std::string& message, Level level) {
 void LogManager::deleteAllFileLogs() {
     serialLoggingQueue_->async([this] {
         assert(serialLoggingQueue_->isCurrent());
-        for (const auto& sink : *snapshot()) {
+        const auto sinks = snapshot(); // keeps the list alive while walking it
+        for (const auto& sink : *sinks) {
             if (auto file = std::dynamic_pointer_cast<FileLogger>(sink)) {
                 file->deleteAllLogFiles();
             }
@@ -123,7 +125,8 @@ void LogManager::deleteAllFileLogs() {
 }
 
 void LogManager::flushSinks() {
-    for (const auto& sink : *snapshot()) {
+    const auto sinks = snapshot(); // keeps the list alive while walking it
+    for (const auto& sink : *sinks) {
         sink->flush();
     }
 }
@@ -144,5 +147,9 @@ void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCa
 }
 
 void LogManager::setApplicationCallbackLevel(Level level) { applicationCallbackLogger_.setLevel(level); }
+
+void LogManager::logMetaInformation(std::vector<MetaInformationType> types, Level level) {
+    metaInformationLogger_.logMetaInformation(std::move(types), level);
+}
 
 } // namespace brivane::logger

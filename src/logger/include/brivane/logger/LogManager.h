@@ -6,6 +6,9 @@
 #include "brivane/logger/Level.h"
 #include "brivane/logger/Logging.h"
 #include "brivane/logger/LoggingConcurrencyMode.h"
+#include "brivane/logger/MetaInformationLogger.h"
+#include "brivane/logger/MetaInformationLoggerDelegate.h"
+#include "brivane/logger/MetaInformationType.h"
 #include "brivane/logger/SerialQueue.h"
 
 #include <atomic>
@@ -23,7 +26,9 @@ namespace brivane::logger {
 // Registration is safe while the queue dispatches: the sink list is replaced as a whole under a
 // lock and the queue reads a snapshot. Destroying the hub, and `flush()`, write every message
 // submitted before, so a normal quit loses no line.
-class LogManager final : public ApplicationCallbackLoggerDelegate, public std::enable_shared_from_this<LogManager> {
+class LogManager final : public ApplicationCallbackLoggerDelegate,
+                         public MetaInformationLoggerDelegate,
+                         public std::enable_shared_from_this<LogManager> {
     struct Private {};
 
 public:
@@ -65,6 +70,10 @@ public:
     void setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks);
     void setApplicationCallbackLevel(Level level);
 
+    MetaInformationLogger& metaInformationLogger() noexcept { return metaInformationLogger_; }
+    // Logs the named facts about the program and the machine (all of them for an empty list).
+    void logMetaInformation(std::vector<MetaInformationType> types, Level level);
+
 private:
     std::shared_ptr<const SinkList> snapshot() const;
     void removeLoggersIf(const std::function<bool(const Logging&)>& matches);
@@ -76,13 +85,15 @@ private:
     mutable std::mutex sinksMutex_;
     std::shared_ptr<const SinkList> sinks_;
     ApplicationCallbackLogger applicationCallbackLogger_;
+    MetaInformationLogger metaInformationLogger_;
     // Declared last: destroyed first, so their remaining work still finds the sinks.
     std::unique_ptr<ConcurrentQueue> concurrentLoggingQueue_;
     std::unique_ptr<SerialQueue> serialLoggingQueue_;
 };
 
 template <class T> std::shared_ptr<T> LogManager::getLogger() const {
-    for (const auto& sink : *snapshot()) {
+    const auto sinks = snapshot(); // keeps the list alive while walking it
+    for (const auto& sink : *sinks) {
         if (auto typed = std::dynamic_pointer_cast<T>(sink)) {
             return typed;
         }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "brivane/logger/BatchConfiguration.h"
+#include "brivane/logger/LogBatcher.h"
+#include "brivane/logger/LogClock.h"
+#include "brivane/logger/LogEntry.h"
+#include "brivane/logger/Logging.h"
+#include "brivane/logger/Uuid.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brivane::logger {
+
+// Ships messages in batches through a sending function the client supplies; the library knows no
+// server. `LogEntry::encode` gives a batch's JSON.
+//
+// `configure()` (called by the hub when the sink is added) starts the batching; entries logged
+// before are lost. Sends are not limited in number and may overlap. A failed send prints one line
+// to standard output and loses its batch; logging goes on. Destroying the sink drops the batch still
+// collecting, and the outcome of sends still running is no longer reported.
+class WebLogger final : public Logging {
+public:
+    // Called once when a send ends: nothing on success, the error's text on failure. May be called
+    // from any thread.
+    using SendCompletion = std::function<void(std::optional<std::string> error)>;
+    // Starts sending one batch and returns; it runs on the batch scheduler's thread, so it should
+    // not block.
+    using RequestPerformer = std::function<void(const std::vector<LogEntry>& batch, SendCompletion done)>;
+
+    WebLogger(Uuid sessionID, BatchConfiguration batchConfiguration, RequestPerformer requestPerformer,
+              std::shared_ptr<LogClock> clock = LogClock::system(), std::FILE* out = stdout);
+    // Batches of at most 5 entries, or 4 seconds, on the library's shared timer thread.
+    WebLogger(Uuid sessionID, RequestPerformer requestPerformer);
+    ~WebLogger() override;
+
+    const Uuid& sessionID() const noexcept { return sessionID_; }
+    const BatchConfiguration& batchConfiguration() const noexcept { return batchConfiguration_; }
+
+    // Each call starts one more batching pipeline, and every entry then goes out once per pipeline.
+    void configure() override;
+    void log(const std::string& message, Level level) override;
+
+private:
+    // Held by the sink alone; batches and sends refer to it weakly, so they see when the sink has gone.
+    struct Sender {
+        RequestPerformer requestPerformer;
+        std::FILE* out;
+    };
+    static void send(const std::weak_ptr<const Sender>& sender, std::FILE* out, std::vector<LogEntry> batch);
+
+    const Uuid sessionID_;
+    const BatchConfiguration batchConfiguration_;
+    const std::shared_ptr<LogClock> clock_;
+    const std::shared_ptr<const Sender> sender_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<LogBatcher>> subscriptions_;
+};
+
+} // namespace brivane::logger
