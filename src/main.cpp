@@ -1,13 +1,11 @@
-#include "app/ApplicationEventsBridge.h"
-#include "brivane/logger/ConsoleLogger.h"
-#include "brivane/logger/FileLogger.h"
-#include "brivane/logger/Log.h"
+#include "app/BrivaneApp.h"
 #include "brivane/logger/LogManager.h"
-#include "platform/AppPaths.h"
-#include "platform/QSettingsStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 using namespace brivane;
 
@@ -15,27 +13,26 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brivane"));
     QApplication::setApplicationName(QStringLiteral("Brivane"));
+    QApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
+    // A tray program: closing its last window does not end it; only "Quit" does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    logger::FileLoggerManager::setSharedEnvironment(
-        {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),
-         platform::AppPaths::documentsDirectory().toStdString(), logger::LogClock::system()});
-    auto& hub = logger::LogManager::shared();
-    app::ApplicationEventsBridge events;
-    app::ApplicationEventsBridge::postWillFinishLaunching();
+    // Two copies would write the same log files and fight over the hot key.
+    platform::SingleInstance instance;
+    if (instance.tryAcquire() == platform::SingleInstance::Result::alreadyRunning) {
+        std::fprintf(stderr, "%s\n", instance.alreadyRunningMessage().toUtf8().constData());
+        return 1;
+    }
 
-    auto fileLogger = std::make_shared<logger::FileLogger>();
-    auto consoleLogger = std::make_shared<logger::ConsoleLogger>();
-    const std::vector levels{logger::Level::error, logger::Level::info, logger::Level::debug};
-    consoleLogger->setLevels(levels);
-    fileLogger->setLevels(levels);
-    hub.add(fileLogger);
-    hub.add(consoleLogger);
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &application,
+                     [] { QApplication::quit(); });
 
-    app::ApplicationEventsBridge::postDidFinishLaunching();
-    logger::log("Brivane started", logger::Level::info);
+    app::BrivaneApp brivane;
+    brivane.start();
+    const int status = QApplication::exec();
 
-    // Everything queued reaches the files before the process ends.
-    hub.flush();
-    return 0;
+    // Everything queued reaches the log files before the process ends.
+    logger::LogManager::shared().flush();
+    return status;
 }

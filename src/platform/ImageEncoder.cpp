@@ -44,7 +44,7 @@ QByteArray ImageEncoder::encode(const QImage& image, int dpi, const char* format
         logger::log(std::string("Cannot encode an empty picture as ") + format, logger::Level::error);
         return {};
     }
-    QImage stamped = image;  // shallow copy; only the header changes
+    QImage stamped = image; // shallow copy; only the header changes
     stamped.setDotsPerMeterX(dotsPerMeter(dpi));
     stamped.setDotsPerMeterY(dotsPerMeter(dpi));
     if (std::string_view(format) == "jpeg" && stamped.hasAlphaChannel()) {
@@ -58,7 +58,8 @@ QByteArray ImageEncoder::encode(const QImage& image, int dpi, const char* format
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     if (!writer.write(stamped)) {
-        logger::log(std::string("Encoding a picture as ") + format + " failed: " + writer.errorString().toStdString(),
+        logger::log(std::string("Encoding a picture as ") + format +
+                        " failed: " + writer.errorString().toStdString(),
                     logger::Level::error);
         return {};
     }

@@ -8,7 +8,7 @@ namespace brivane::platform {
 // Encodes captured pictures into complete JPEG and PNG files that record the screen's density
 // (s x 72 dots per inch), so a reader sizes a 2x picture back to its size in points.
 class ImageEncoder {
-public:
+  public:
     static constexpr int kDefaultJpegQuality = 85;
     // zlib level 1 (Qt quality 80): several times faster than Qt's default level, which takes most
     // of a second on a full screen and must never run while the user waits.
@@ -29,7 +29,7 @@ public:
     // dots per inch -> dots per metre, as QImage stores the resolution.
     static int dotsPerMeter(int dpi);
 
-private:
+  private:
     static QByteArray encode(const QImage& image, int dpi, const char* format, int quality);
 };
 

@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
 # GIVEN fresh settings and data folders
-# WHEN the program starts and registers its sinks
-# THEN the start-up line reaches the first log file and standard output, and the ring is stored.
+# WHEN the program starts, finishes launching and is asked to terminate
+# THEN the launch and quit lines reach the first log file and standard output, the ring and the
+#      start-up defaults are stored, and a second copy refuses to start while the first runs.
 set -euo pipefail
 binary=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-output=$("$binary" 2>&1)
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log="$XDG_DATA_HOME/Brivane/Documents/logs/0.log"
-fail() { echo "FAIL: $*"; echo "--- output"; echo "$output"; exit 1; }
-[ -f "$log" ] || fail "no log file at $log"
-grep -qE '^\[Selvo-Logger\] \[INFO [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\] main\.cpp - .* - line [0-9]+: Brivane started$' "$log" \
-  || fail "start-up line missing from $log: $(cat "$log")"
-echo "$output" | grep -q "File log directory: file://$XDG_DATA_HOME/Brivane/Documents/logs/." || fail "log folder not printed"
-echo "$output" | grep -qE '^\[INFO .*\] main\.cpp - .*Brivane started$' || fail "console line missing"
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$work/out" || true; echo "--- log"; cat "$log" 2>/dev/null || true; exit 1; }
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$binary" >"$work/out" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -q "NSApplication: DidFinishLaunching" "$log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qE '^\[Selvo-Logger\] \[DEBUG [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\] NSApplication: DidFinishLaunching$' "$log" \
+  || fail "launch line missing from the log"
+
+if "$binary" >"$work/second" 2>&1; then fail "a second copy started"; fi
+grep -q "already running" "$work/second" || fail "the second copy did not say why it stopped: $(cat "$work/second")"
+
+kill -TERM $pid
+wait $pid || fail "the program did not end cleanly on SIGTERM"
+grep -q "NSApplication: WillTerminate" "$log" || fail "quit line missing from the log"
+grep -q "File log directory: file://$XDG_DATA_HOME/Brivane/Documents/logs/." "$work/out" || fail "log folder not printed"
+grep -qE '^\[DEBUG .*\] NSApplication: DidFinishLaunching$' "$work/out" || fail "console line missing"
 conf="$XDG_CONFIG_HOME/Brivane/Brivane.conf"
 grep -q '^numOfLogFiles=4$' "$conf" || fail "numOfLogFiles not stored in $conf"
 grep -q '^currentLogFileNumber=0$' "$conf" || fail "currentLogFileNumber not stored"
 grep -q '^dateOfLastLog=' "$conf" || fail "dateOfLastLog not stored"
+grep -q '^FirebaseDebugEnabled=false$' "$conf" || fail "FirebaseDebugEnabled not written false"
 echo "startup log check passed"

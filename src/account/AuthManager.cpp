@@ -1,0 +1,74 @@
+#include "account/AuthManager.h"
+
+#include "platform/SupabaseClient.h"
+#include "platform/SupabaseError.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace brivane::account {
+
+AuthManager& AuthManager::shared() {
+    static AuthManager* const instance = [] {
+        auto* manager = new AuthManager(std::make_shared<platform::SupabaseClient>(platform::SupabaseConfig::fromEnvironment()));
+        // Live on the main thread whoever asks first, so signals and network work keep an event loop.
+        if (QCoreApplication::instance() != nullptr) {
+            manager->moveToThread(QCoreApplication::instance()->thread());
+        }
+        return manager;
+    }();
+    return *instance;
+}
+
+AuthManager::AuthManager(std::shared_ptr<platform::SupabaseClient> client, QObject* parent)
+    : QObject(parent), m_client(std::move(client)) {
+    qRegisterMetaType<std::optional<AppUser>>();
+}
+
+AuthManager::~AuthManager() = default;
+
+std::optional<AppUser> AuthManager::currentUser() const {
+    const std::lock_guard lock(m_mutex);
+    return m_currentUser;
+}
+
+void AuthManager::setCurrentUser(std::optional<AppUser> user) {
+    const std::lock_guard lock(m_mutex);
+    m_currentUser = std::move(user);
+}
+
+QString AuthManager::uidText(const QString& backendUserId) {
+    const QUuid uuid(backendUserId);
+    if (uuid.isNull()) {
+        // Not a UUID: keep the backend's text, in the same case form as a real one.
+        return backendUserId.toUpper();
+    }
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+AppUser AuthManager::userOf(const platform::SupabaseSession& session) {
+    return AppUser{uidText(session.userId), session.userEmail};
+}
+
+QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {
+    const platform::SupabaseSession session = co_await m_client->auth().signInWithPassword(email, password);
+    const AppUser user = userOf(session);
+    emit currentUserSubject(user);
+    setCurrentUser(user);
+    co_return user;
+}
+
+QCoro::Task<AppUser> AuthManager::loadCurrentUser() {
+    const platform::SupabaseSession session = co_await m_client->auth().session();
+    const AppUser user = userOf(session);
+    setCurrentUser(user);
+    co_return user;
+}
+
+QCoro::Task<> AuthManager::signOut() {
+    co_await m_client->auth().signOut();
+    emit currentUserSubject(std::nullopt);
+    setCurrentUser(std::nullopt);
+}
+
+} // namespace brivane::account

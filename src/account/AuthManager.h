@@ -1,0 +1,60 @@
+#pragma once
+
+#include "account/AppUser.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace brivane::platform {
+class SupabaseClient;
+struct SupabaseSession;
+} // namespace brivane::platform
+
+namespace brivane::account {
+
+// The one owner of the hosted-backend client and of the signed-in user. The operations throw the
+// client's error (platform::SupabaseError) unchanged and change nothing when they fail.
+class AuthManager : public QObject {
+    Q_OBJECT
+public:
+    // The one instance, made on first use from the environment's backend configuration.
+    static AuthManager& shared();
+
+    explicit AuthManager(std::shared_ptr<platform::SupabaseClient> client, QObject* parent = nullptr);
+    ~AuthManager() override;
+
+    platform::SupabaseClient& client() const { return *m_client; }
+
+    // The signed-in user as far as this run knows; safe to read from any thread.
+    std::optional<AppUser> currentUser() const;
+
+    // Sends the new user on currentUserSubject, then makes it current.
+    QCoro::Task<AppUser> signIn(QString email, QString password);
+    // The user of the kept session; makes it current without sending anything.
+    QCoro::Task<AppUser> loadCurrentUser();
+    // Sends "none" on currentUserSubject, then clears the current user.
+    QCoro::Task<> signOut();
+
+    // The backend's user id as upper-case UUID text (the form used everywhere in the program).
+    static QString uidText(const QString& backendUserId);
+
+signals:
+    // A user after a sign-in, none after a sign-out; sent before currentUser() changes, on the
+    // thread of the operation.
+    void currentUserSubject(const std::optional<brivane::account::AppUser>& user);
+
+private:
+    static AppUser userOf(const platform::SupabaseSession& session);
+    void setCurrentUser(std::optional<AppUser> user);
+
+    std::shared_ptr<platform::SupabaseClient> m_client;
+    mutable std::mutex m_mutex;
+    std::optional<AppUser> m_currentUser;
+};
+
+} // namespace brivane::account

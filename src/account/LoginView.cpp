@@ -1,0 +1,194 @@
+#include "account/LoginView.h"
+
+#include "account/LoginViewModel.h"
+#include "app/SymbolIcons.h"
+#include "capture/Button2ViewModifier.h"
+#include "capture/ColorScheme.h"
+#include "capture/VisualEffectView.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace brivane::account {
+
+namespace {
+
+constexpr int kFieldHeight = 52;
+constexpr int kIconSize = 100;
+
+QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setFixedHeight(kFieldHeight);
+    field->setFrame(false);
+    // A thin rounded outline in a faint shade of the text colour instead of the field's own bezel.
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 8px;"
+                                        " padding: 0 8px; background: transparent; }"));
+    return field;
+}
+
+} // namespace
+
+LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), window_(window), viewModel_(viewModel) {
+    viewModel_->setParent(this);
+    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
+                                             capture::VisualEffectView::BlendingMode::behindWindow,
+                                             capture::VisualEffectView::State::active, true, this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->addStretch(1);
+
+    auto* icon = new QLabel(this);
+    icon->setFixedSize(kIconSize, kIconSize);
+    icon->setPixmap(app::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
+    auto* header = new QHBoxLayout();
+    header->addStretch(1);
+    header->addWidget(icon);
+    header->addStretch(1);
+    column->addLayout(header);
+    column->addSpacing(45);
+
+    auto* form = new QVBoxLayout();
+    form->setSpacing(12);
+    emailField_ = makeField(tr("Email"), this);
+    passwordField_ = makeField(tr("Password"), this);
+    passwordField_->setEchoMode(QLineEdit::Password);
+    form->addWidget(emailField_);
+    form->addWidget(passwordField_);
+
+    // The button carries its own icon and text (the hover style watches the button, not child
+    // widgets); while loading, the busy indicator lies over it in the same place.
+    signInButton_ = new QPushButton(this);
+    signInButton_->setIconSize(QSize(22, 22));
+    QFont medium = signInButton_->font();
+    medium.setWeight(QFont::Medium);
+    signInButton_->setFont(medium);
+    signInButton_->setMinimumHeight(43);
+    capture::Button2ViewModifier::apply(signInButton_, capture::colorSchemeOf(palette()));
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 0); // busy
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(60, 8);
+    progress_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* buttonCell = new QGridLayout();
+    buttonCell->addWidget(signInButton_, 0, 0);
+    buttonCell->addWidget(progress_, 0, 0, Qt::AlignCenter);
+    form->addLayout(buttonCell);
+
+    errorLabel_ = new QLabel(this);
+    errorLabel_->setAlignment(Qt::AlignCenter);
+    errorLabel_->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    form->addWidget(errorLabel_);
+    column->addLayout(form);
+    column->addStretch(1);
+
+    // Ctrl+Return (and Enter on the keypad) presses the button, which refuses an invalid form.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, viewModel_, &LoginViewModel::pressSignIn);
+    }
+
+    emailField_->installEventFilter(this);
+    passwordField_->installEventFilter(this);
+    connect(emailField_, &QLineEdit::textEdited, viewModel_, &LoginViewModel::setEmail);
+    connect(passwordField_, &QLineEdit::textEdited, viewModel_, &LoginViewModel::setPassword);
+    connect(emailField_, &QLineEdit::returnPressed, viewModel_, &LoginViewModel::submitEmail);
+    connect(passwordField_, &QLineEdit::returnPressed, viewModel_, &LoginViewModel::submitPassword);
+    connect(signInButton_, &QPushButton::clicked, viewModel_, &LoginViewModel::pressSignIn);
+
+    connect(viewModel_, &LoginViewModel::emailChanged, this, [this](const QString& text) {
+        if (emailField_->text() != text) {
+            emailField_->setText(text);
+        }
+    });
+    connect(viewModel_, &LoginViewModel::passwordChanged, this, [this](const QString& text) {
+        if (passwordField_->text() != text) {
+            passwordField_->setText(text);
+        }
+    });
+    connect(viewModel_, &LoginViewModel::isLoadingChanged, this, &LoginView::applyLoading);
+    connect(viewModel_, &LoginViewModel::isValidChanged, this, &LoginView::applyValidity);
+    connect(viewModel_, &LoginViewModel::errorChanged, this, &LoginView::applyError);
+    connect(viewModel_, &LoginViewModel::focusFieldChanged, this, &LoginView::applyFocus);
+    connect(viewModel_, &LoginViewModel::signedIn, this, [this] {
+        if (window_ != nullptr) {
+            window_->close();
+        }
+    });
+
+    emailField_->setText(viewModel_->email());
+    passwordField_->setText(viewModel_->password());
+    applyLoading();
+    applyError();
+}
+
+void LoginView::applyLoading() {
+    const bool loading = viewModel_->isLoading();
+    emailField_->setEnabled(!loading);
+    passwordField_->setEnabled(!loading);
+    if (loading) {
+        signInButton_->setIcon(QIcon());
+        signInButton_->setText(QString());
+    } else {
+        signInButton_->setIcon(app::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)));
+        signInButton_->setText(tr("Sign In"));
+    }
+    progress_->setVisible(loading);
+    progress_->raise();
+    applyValidity();
+}
+
+void LoginView::applyValidity() {
+    signInButton_->setEnabled(!viewModel_->isLoading() && viewModel_->isValid());
+}
+
+void LoginView::applyError() {
+    const auto& error = viewModel_->error();
+    errorLabel_->setText(error.value_or(QString()));
+    errorLabel_->setVisible(error.has_value());
+}
+
+void LoginView::applyFocus() {
+    const auto field = viewModel_->focusField();
+    if (!field) {
+        return;
+    }
+    QLineEdit* target = *field == FocusedField::username ? emailField_ : passwordField_;
+    if (!target->hasFocus()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LoginView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    viewModel_->appeared();
+    // Also when the model already pointed at the e-mail field before the window was hidden.
+    applyFocus();
+}
+
+void LoginView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    backing_->setGeometry(rect());
+    backing_->lower();
+}
+
+bool LoginView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        viewModel_->setFocusField(watched == emailField_ ? FocusedField::username : FocusedField::password);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace brivane::account

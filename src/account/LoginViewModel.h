@@ -1,0 +1,79 @@
+#pragma once
+
+#include "account/FocusedField.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace brivane::account {
+
+class AuthManager;
+
+// The login form: its texts, whether it may be sent, the field with the focus and one sign-in
+// attempt at a time as the view starts them.
+class LoginViewModel final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kFailedText = QStringLiteral("Failed to sign in.");
+
+    // Over the shared AuthManager unless one is given (tests).
+    explicit LoginViewModel(AuthManager* authManager = nullptr, QObject* parent = nullptr);
+
+    bool isLoading() const noexcept { return isLoading_; }
+    const QString& email() const noexcept { return email_; }
+    const QString& password() const noexcept { return password_; }
+    const std::optional<QString>& error() const noexcept { return error_; }
+    bool isHover() const noexcept { return isHover_; }
+    // Both texts are non-empty (blanks count); no check of the address's form.
+    bool isValid() const noexcept { return isValid_; }
+    std::optional<FocusedField> focusField() const noexcept { return focusField_; }
+
+    void setEmail(const QString& email);
+    void setPassword(const QString& password);
+    void setHover(bool hover);
+    void setFocusField(std::optional<FocusedField> field);
+
+    // The form came on screen: the focus goes to the e-mail field.
+    void appeared();
+    // Return in the e-mail field: on to the password field, nothing sent.
+    void submitEmail();
+    // Return in the password field: an attempt with the texts as they are, valid or not.
+    void submitPassword();
+    // The button and Ctrl+Return: an attempt only while the form is valid and idle.
+    void pressSignIn();
+
+    // One attempt: sign in, then look up the user. True on success (the window then closes).
+    // Failures log the backend's text (never the password) and show kFailedText.
+    QCoro::Task<bool> signIn();
+
+signals:
+    void isLoadingChanged(bool loading);
+    void emailChanged(const QString& email);
+    void passwordChanged(const QString& password);
+    void errorChanged(const std::optional<QString>& error);
+    void isHoverChanged(bool hover);
+    void isValidChanged(bool valid);
+    void focusFieldChanged(std::optional<brivane::account::FocusedField> field);
+    // An attempt ended with the user signed in and looked up.
+    void signedIn();
+
+private:
+    QCoro::Task<> runAttempt();
+    void setLoading(bool loading);
+    void setError(std::optional<QString> error);
+    void updateValidity();
+
+    AuthManager* authManager_;
+    bool isLoading_ = false;
+    QString email_;
+    QString password_;
+    std::optional<QString> error_;
+    bool isHover_ = false;
+    bool isValid_ = false;
+    std::optional<FocusedField> focusField_;
+};
+
+} // namespace brivane::account

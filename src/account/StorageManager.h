@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace brivane::platform {
+class SupabaseClient;
+}
+
+namespace brivane::account {
+
+// Stores the captured picture of a history row in the bucket "assets" at
+// <userId>/<entryId>/picture.jpg.
+class StorageManager {
+public:
+    static StorageManager& shared();
+
+    // `client` none: the client of AuthManager::shared().
+    explicit StorageManager(platform::SupabaseClient* client = nullptr);
+
+    // Uploads the JPEG bytes unchanged, never overwriting; every failure is thrown unchanged
+    // (platform::SupabaseError).
+    QCoro::Task<> uploadImage(QByteArray imageData, QString userId, QString entryId);
+
+    // "/<userId>/<entryId>/picture.jpg", joined as given.
+    static QString picturePath(const QString& userId, const QString& entryId);
+
+private:
+    platform::SupabaseClient& client() const;
+
+    platform::SupabaseClient* m_client;
+};
+
+} // namespace brivane::account

@@ -1,0 +1,35 @@
+#include "account/SupabasePromptManager.h"
+
+#include "account/AuthManager.h"
+#include "account/PromptEntryDTO.h"
+#include "account/PromptEntryResponseDTO.h"
+#include "account/PromptType.h"
+#include "platform/SupabaseClient.h"
+
+namespace brivane::account {
+
+SupabasePromptManager& SupabasePromptManager::shared() {
+    static SupabasePromptManager instance;
+    return instance;
+}
+
+SupabasePromptManager::SupabasePromptManager(platform::SupabaseClient* client) : m_client(client) {}
+
+platform::SupabaseClient& SupabasePromptManager::client() const {
+    return m_client != nullptr ? *m_client : AuthManager::shared().client();
+}
+
+QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString result, QString userId,
+                                                                     capture::OAIPromts prompt) {
+    PromptEntryDTO entry;
+    entry.createdAt = QDateTime::currentDateTimeUtc();
+    entry.userId = std::move(userId);
+    entry.promptType = promptTypeText(prompt);
+    entry.result = std::move(result);
+
+    const QJsonObject answer =
+        co_await client().rest().insertReturningSingle(QStringLiteral("user_entries"), entry.toJson(), QStringLiteral("id"));
+    co_return PromptEntryResponseDTO::fromJson(answer).id;
+}
+
+} // namespace brivane::account

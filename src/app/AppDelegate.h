@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace brivane::logger {
+class FileLogger;
+class ConsoleLogger;
+} // namespace brivane::logger
+
+namespace brivane::app {
+
+class BVStatusBarController;
+class IntegrationsSettingsViewModel;
+class SoftwareUpdateController;
+
+// Runs start-up in its fixed order once the event loop is up, and owns what lives for the whole
+// run: the settings view model, the tray item and the update controller.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    static inline const char* const kShowOnboardingKey = "SettingsShowOnboarding";
+    static inline const char* const kFirebaseDebugEnabledKey = "FirebaseDebugEnabled";
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The running delegate, set while launching finishes.
+    static AppDelegate* shared();
+
+    IntegrationsSettingsViewModel& vm() const noexcept { return *vm_; }
+    BVStatusBarController* statusbarController() const noexcept { return statusbarController_.get(); }
+    SoftwareUpdateController* updaterController() const noexcept { return updaterController_.get(); }
+    // "SettingsShowOnboarding", true until the onboarding button was pressed once.
+    static bool showOnboarding();
+
+    void applicationDidFinishLaunching();
+    // The rest of start-up, run once: at once with screen-capture access, else once it is granted.
+    void initialSetup();
+
+    void onShowLoginWindow();
+    void showSettings();
+    void checkForUpdates();
+    void visitArchive();
+    void showHowItWorks();
+
+signals:
+    // Start-up has run completely (tests wait for it).
+    void initialSetupFinished();
+
+private:
+    void registerLogSinks();
+    void startSessionCheck();
+
+    std::unique_ptr<IntegrationsSettingsViewModel> vm_;
+    std::unique_ptr<BVStatusBarController> statusbarController_;
+    std::unique_ptr<SoftwareUpdateController> updaterController_;
+    bool initialSetupDone_ = false;
+};
+
+} // namespace brivane::app

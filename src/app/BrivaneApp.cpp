@@ -1,0 +1,26 @@
+#include "app/BrivaneApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationEventsBridge.h"
+#include "app/SettingsWindow.h"
+
+#include <QTimer>
+
+namespace brivane::app {
+
+BrivaneApp::BrivaneApp(QObject* parent)
+    : QObject(parent), events_(std::make_unique<ApplicationEventsBridge>()), delegate_(std::make_unique<AppDelegate>()) {
+    SettingsWindow::shared().setViewModel(&delegate_->vm());
+}
+
+BrivaneApp::~BrivaneApp() = default;
+
+void BrivaneApp::start() {
+    ApplicationEventsBridge::postWillFinishLaunching();
+    QTimer::singleShot(0, this, [this] {
+        delegate_->applicationDidFinishLaunching();
+        ApplicationEventsBridge::postDidFinishLaunching();
+    });
+}
+
+} // namespace brivane::app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/HotKeyStatus.h"
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brivane::platform {
+class LaunchAtLogin;
+}
+
+namespace brivane::app {
+
+// The General tab's state: the capture shortcut (stored through the hot-key layer, in effect at
+// once; a combination another program owns is refused and the old one kept), "Open on startup"
+// over the autostart entry, and the "Open logs" action.
+class HotkeySettingsViewModel final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kAutoPasteKey = QStringLiteral("autoPaste");
+    static constexpr bool kAutoPasteDefault = false;
+    static inline const QString kFeedbackAddress = QStringLiteral("feedback@brivane.app");
+
+    // The hot-key layer as the tab uses it; the defaults go to the program's shared one.
+    struct Shortcuts {
+        std::function<std::optional<QKeySequence>()> get;
+        std::function<platform::HotKeyStatus(const QKeySequence&)> set;
+    };
+
+    HotkeySettingsViewModel(Shortcuts shortcuts, std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
+                            std::function<void()> openLogs, QObject* parent = nullptr);
+    // Over KeyboardShortcuts::shared(), the autostart folder and the window controller.
+    explicit HotkeySettingsViewModel(QObject* parent = nullptr);
+    ~HotkeySettingsViewModel() override;
+
+    static Shortcuts sharedShortcuts();
+
+    // Declared by the tab; nothing reads it.
+    static bool autoPaste();
+
+    QKeySequence captureShortcut() const;
+    // Records a new capture shortcut. False when it was refused; the old one then stays and
+    // shortcutMessage() says why. An empty sequence is ignored.
+    bool recordShortcut(const QKeySequence& sequence);
+    // Why the last recorded shortcut was refused or cannot work here; empty when all is well.
+    const QString& shortcutMessage() const noexcept { return shortcutMessage_; }
+
+    bool openOnStartup() const;
+    // False (and a message in startupMessage()) when the autostart entry could not be changed.
+    bool setOpenOnStartup(bool enabled);
+    const QString& startupMessage() const noexcept { return startupMessage_; }
+
+    // "Have feedback? Send an email to " over the address on its own line.
+    static QString feedbackText();
+
+    void openLogs();
+
+signals:
+    void captureShortcutChanged(const QKeySequence& sequence);
+    void shortcutMessageChanged(const QString& message);
+    void openOnStartupChanged(bool enabled);
+    void startupMessageChanged(const QString& message);
+
+private:
+    void setShortcutMessage(const QString& message);
+    void setStartupMessage(const QString& message);
+
+    Shortcuts shortcuts_;
+    std::unique_ptr<platform::LaunchAtLogin> launchAtLogin_;
+    std::function<void()> openLogs_;
+    QString shortcutMessage_;
+    QString startupMessage_;
+};
+
+} // namespace brivane::app

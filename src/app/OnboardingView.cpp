@@ -1,0 +1,109 @@
+#include "app/OnboardingView.h"
+
+#include "app/SymbolIcons.h"
+#include "capture/Button2ViewModifier.h"
+#include "capture/ColorScheme.h"
+#include "capture/VisualEffectView.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace brivane::app {
+
+namespace {
+
+constexpr int kIconSize = 100;
+
+} // namespace
+
+QStringList OnboardingView::exampleLines() {
+    return {QStringLiteral("Attention is all you need"), QStringLiteral("Good vs. Evil - Friedrich Nietzsche"),
+            QStringLiteral("ROAS as a north star metric"), QStringLiteral("Code A113")};
+}
+
+OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
+                               QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
+    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
+                                             capture::VisualEffectView::BlendingMode::behindWindow,
+                                             capture::VisualEffectView::State::active, true, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 0, 18, 0);
+    column->setSpacing(8);
+    column->addStretch(1);
+
+    // The icon keeps its 100 x 100 place also when the artwork is missing.
+    auto* icon = new QLabel(this);
+    icon->setFixedSize(kIconSize, kIconSize);
+    icon->setPixmap(SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
+    auto* shadow = new QGraphicsDropShadowEffect(icon);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 0);
+    shadow->setColor(QColor(0, 0, 0, 84));
+    icon->setGraphicsEffect(shadow);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+
+    auto* shortcut = new QLabel(kShortcutText, this);
+    QFont largeTitle = shortcut->font();
+    largeTitle.setPointSizeF(largeTitle.pointSizeF() * 2.0);
+    shortcut->setFont(largeTitle);
+    shortcut->setAlignment(Qt::AlignCenter);
+    shortcut->setContentsMargins(0, 12, 0, 0);
+    column->addWidget(shortcut);
+
+    auto* examples = new QVBoxLayout();
+    examples->setSpacing(4);
+    auto* instruction = new QLabel(tr("Draw a box around one of these lines and click Explain:"), this);
+    instruction->setAlignment(Qt::AlignCenter);
+    instruction->setContentsMargins(0, 12, 0, 12);
+    examples->addWidget(instruction);
+    for (const QString& line : exampleLines()) {
+        auto* example = new QLabel(line, this);
+        example->setTextFormat(Qt::PlainText);
+        example->setWordWrap(true);
+        example->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // At most three lines; a longer one is cut there and the others keep their places.
+        example->setMaximumHeight(example->fontMetrics().lineSpacing() * 3);
+        examples->addWidget(example);
+    }
+    column->addLayout(examples);
+
+    // The whole padded button takes the click; its text is the button's own (the hover style
+    // watches the button, not child widgets).
+    continueButton_ = new QPushButton(tr("I get it. Let's go!"), this);
+    continueButton_->setObjectName(QStringLiteral("continueButton"));
+    QFont medium = continueButton_->font();
+    medium.setWeight(QFont::Medium);
+    continueButton_->setFont(medium);
+    continueButton_->setMinimumSize(continueButton_->sizeHint() + QSize(24, 16));
+    capture::Button2ViewModifier::apply(continueButton_, capture::colorSchemeOf(palette()));
+    column->addSpacing(4);
+    column->addWidget(continueButton_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    connect(continueButton_, &QPushButton::clicked, this, &OnboardingView::continueAction);
+}
+
+OnboardingView::~OnboardingView() = default;
+
+void OnboardingView::continueAction() {
+    settings_->setValue(kShowOnboardingKey, false);
+    settings_->sync();
+    if (onContinue_) {
+        // A copy: the continuation may close the window that owns this view.
+        auto onContinue = onContinue_;
+        onContinue();
+    }
+}
+
+void OnboardingView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    backing_->setGeometry(rect());
+    backing_->lower();
+}
+
+} // namespace brivane::app

@@ -1,0 +1,69 @@
+#include "app/PermissionView.h"
+
+#include "app/Permission.h"
+#include "app/SymbolIcons.h"
+#include "capture/Button2ViewModifier.h"
+#include "capture/ColorScheme.h"
+#include "capture/VisualEffectView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brivane::app {
+
+PermissionView::PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent)
+    : QWidget(parent), permission_(permission), onContinue_(std::move(onContinue)) {
+    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
+                                             capture::VisualEffectView::BlendingMode::behindWindow,
+                                             capture::VisualEffectView::State::active, true, this);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(24, 32, 24, 32);
+    main->setSpacing(18);
+    main->addStretch(1);
+
+    auto* heading = new QLabel(tr("Enable Screen Recording Permissions"), this);
+    QFont largeTitle = heading->font();
+    largeTitle.setPointSizeF(largeTitle.pointSizeF() * 2.0);
+    heading->setFont(largeTitle);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    main->addWidget(heading);
+
+    for (const QString& line : permission_.details) {
+        auto* detail = new QLabel(line, this);
+        detail->setAlignment(Qt::AlignCenter);
+        detail->setWordWrap(true);
+        detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 3);
+        main->addWidget(detail);
+    }
+
+    // Icon and text of the button itself: the hover style watches the button, not child widgets.
+    allowButton_ = new QPushButton(symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
+                                   tr("Allow ") + permission_.title, this);
+    allowButton_->setObjectName(QStringLiteral("allowButton"));
+    allowButton_->setIconSize(QSize(22, 22));
+    QFont medium = allowButton_->font();
+    medium.setWeight(QFont::Medium);
+    allowButton_->setFont(medium);
+    allowButton_->setMinimumHeight(35);
+    capture::Button2ViewModifier::apply(allowButton_, capture::colorSchemeOf(palette()));
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->setContentsMargins(0, 4, 0, 0);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(allowButton_);
+    buttonRow->addStretch(1);
+    main->addLayout(buttonRow);
+    main->addStretch(1);
+
+    connect(allowButton_, &QPushButton::clicked, this, [this] { permission_.requestAccess(onContinue_); });
+}
+
+void PermissionView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    backing_->setGeometry(rect());
+    backing_->lower();
+}
+
+} // namespace brivane::app

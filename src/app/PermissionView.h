@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace brivane::capture {
+class VisualEffectView;
+}
+
+namespace brivane::app {
+
+class Permission;
+
+// The permission window's content: the heading, the permission's explanation and one button that
+// asks for access and, once it is granted, runs onContinue.
+class PermissionView final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kHeading = QStringLiteral("Enable Screen Recording Permissions");
+
+    PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent = nullptr);
+
+    QPushButton* allowButton() const noexcept { return allowButton_; }
+    bool isLoading() const noexcept { return isLoading_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Permission& permission_;
+    std::function<void()> onContinue_;
+    // Starts true as its window is made; nothing reads it.
+    bool isLoading_ = true;
+    capture::VisualEffectView* backing_ = nullptr;
+    QPushButton* allowButton_ = nullptr;
+};
+
+} // namespace brivane::app

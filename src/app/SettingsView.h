@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+
+namespace brivane::app {
+
+class AccountSettingsViewModel;
+class HotkeySettingsView;
+class AccountSettingsView;
+class HotkeySettingsViewModel;
+class IntegrationsSettingsViewModel;
+
+// The settings window: the tabs "General" and "Account". The window's title is the selected
+// tab's label, which is how the status-bar menu finds it.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 500;
+    static constexpr int kHeight = 400;
+
+    // The tab models are taken over; the settings view model is the program's one.
+    SettingsView(IntegrationsSettingsViewModel& settings, HotkeySettingsViewModel* general,
+                 AccountSettingsViewModel* account, QWidget* parent = nullptr);
+
+    IntegrationsSettingsViewModel& settingsViewModel() const noexcept { return settings_; }
+    QTabWidget* tabs() const noexcept { return tabs_; }
+    HotkeySettingsView* generalTab() const noexcept { return general_; }
+    AccountSettingsView* accountTab() const noexcept { return account_; }
+
+private:
+    IntegrationsSettingsViewModel& settings_;
+    QTabWidget* tabs_ = nullptr;
+    HotkeySettingsView* general_ = nullptr;
+    AccountSettingsView* account_ = nullptr;
+};
+
+} // namespace brivane::app

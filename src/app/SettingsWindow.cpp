@@ -1,0 +1,51 @@
+#include "app/SettingsWindow.h"
+
+#include "app/AccountSettingsViewModel.h"
+#include "app/HotkeySettingsViewModel.h"
+#include "app/IntegrationsSettingsViewModel.h"
+#include "app/SettingsView.h"
+
+namespace brivane::app {
+
+SettingsWindow& SettingsWindow::shared() {
+    static auto* instance = new SettingsWindow(); // lives for the whole run
+    return *instance;
+}
+
+void SettingsWindow::setViewModel(IntegrationsSettingsViewModel* viewModel) {
+    viewModel_ = viewModel;
+}
+
+IntegrationsSettingsViewModel* SettingsWindow::viewModel() const {
+    return viewModel_.data();
+}
+
+SettingsView* SettingsWindow::window() const {
+    return window_.data();
+}
+
+void SettingsWindow::setViewFactory(ViewFactory factory) {
+    factory_ = std::move(factory);
+}
+
+SettingsView* SettingsWindow::open() {
+    if (window_ == nullptr) {
+        if (viewModel_ == nullptr) {
+            return nullptr;
+        }
+        window_ = factory_ ? factory_(*viewModel_)
+                           : new SettingsView(*viewModel_, new HotkeySettingsViewModel(), new AccountSettingsViewModel());
+        if (window_ == nullptr) {
+            return nullptr;
+        }
+        window_->setWindowFlag(Qt::Window);
+        // Kept when closed, so it comes back on the tab the user left.
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return window_;
+}
+
+} // namespace brivane::app

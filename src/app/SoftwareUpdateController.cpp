@@ -1,0 +1,89 @@
+#include "app/SoftwareUpdateController.h"
+
+#include "BuildInfo.h"
+#include "brivane/logger/Log.h"
+
+#include <QMessageBox>
+
+namespace brivane::app {
+
+using platform::UpdateCheckResult;
+
+SoftwareUpdateController::SoftwareUpdateController(QObject* parent)
+    : SoftwareUpdateController(new platform::UpdateChecker(), {}, parent) {}
+
+SoftwareUpdateController::SoftwareUpdateController(platform::UpdateChecker* checker, Presenter presenter,
+                                                   QObject* parent)
+    : QObject(parent), checker_(checker), presenter_(std::move(presenter)) {
+    checker_->setParent(this);
+    if (!presenter_) {
+        presenter_ = [this](const QString& title, const QString& text) {
+            // One dialog at a time: a second check replaces the text of the open one.
+            if (!dialog_) {
+                dialog_ = new QMessageBox();
+                dialog_->setAttribute(Qt::WA_DeleteOnClose);
+                dialog_->setTextFormat(Qt::RichText);
+                dialog_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+                dialog_->setStandardButtons(QMessageBox::Ok);
+            }
+            dialog_->setWindowTitle(title);
+            dialog_->setText(text);
+            dialog_->show();
+            dialog_->raise();
+            dialog_->activateWindow();
+        };
+    }
+    connect(checker_, &platform::UpdateChecker::finished, this, &SoftwareUpdateController::present);
+}
+
+void SoftwareUpdateController::checkForUpdates() {
+    // A check already under way answers for this request too.
+    checker_->check();
+}
+
+void SoftwareUpdateController::present(const UpdateCheckResult& result) {
+    if (result.kind == UpdateCheckResult::Kind::failed) {
+        logger::log("Update check failed: " + result.message.toStdString(), logger::Level::error);
+    }
+    presenter_(title(result), text(result));
+}
+
+QString SoftwareUpdateController::title(const UpdateCheckResult& result) {
+    switch (result.kind) {
+    case UpdateCheckResult::Kind::updateAvailable: return QStringLiteral("A new version of Brivane is available");
+    case UpdateCheckResult::Kind::upToDate: return QStringLiteral("You're up to date");
+    case UpdateCheckResult::Kind::notConfigured: return QStringLiteral("Updates are not configured");
+    case UpdateCheckResult::Kind::failed: return QStringLiteral("Update check failed");
+    }
+    return {};
+}
+
+QString SoftwareUpdateController::text(const UpdateCheckResult& result) {
+    const QString current = QString::fromLatin1(build::kVersion);
+    switch (result.kind) {
+    case UpdateCheckResult::Kind::updateAvailable: {
+        QString text = QStringLiteral("Brivane %1 is available; you have %2.")
+                           .arg(result.item.displayVersion().toHtmlEscaped(), current.toHtmlEscaped());
+        if (result.item.releaseNotesLink.isValid()) {
+            text += QStringLiteral("<br><a href=\"%1\">Release notes</a>")
+                        .arg(result.item.releaseNotesLink.toString(QUrl::FullyEncoded).toHtmlEscaped());
+        }
+        if (result.item.downloadUrl.isValid()) {
+            text += QStringLiteral("<br>Download: <a href=\"%1\">%2</a>")
+                        .arg(result.item.downloadUrl.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                             result.item.downloadUrl.toDisplayString().toHtmlEscaped());
+        }
+        return text;
+    }
+    case UpdateCheckResult::Kind::upToDate:
+        return QStringLiteral("Brivane %1 is the newest version available.").arg(current.toHtmlEscaped());
+    case UpdateCheckResult::Kind::notConfigured:
+        return QStringLiteral("No update feed is configured for this copy of Brivane "
+                              "(set BRIVANE_UPDATE_FEED_URL).");
+    case UpdateCheckResult::Kind::failed:
+        return QStringLiteral("The update feed could not be read: %1").arg(result.message.toHtmlEscaped());
+    }
+    return {};
+}
+
+} // namespace brivane::app

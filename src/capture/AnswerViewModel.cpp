@@ -1,0 +1,227 @@
+#include "capture/AnswerViewModel.h"
+
+#include "brivane/logger/Log.h"
+#include "platform/ImageEncoder.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace brivane::capture {
+
+namespace {
+
+void logLine(const QString& message, logger::Level level, const char* function, long line) {
+    logger::log(message.toStdString(), level, __FILE__, function, line);
+}
+
+void printLine(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, OAIPromts prompt, Services services) {
+    return std::make_shared<AnswerViewModel>(Private{}, std::move(image), std::move(prompt), std::move(services));
+}
+
+AnswerViewModel::AnswerViewModel(Private, QImage image, OAIPromts prompt, Services services)
+    : image_(std::move(image)), prompt_(std::move(prompt)), services_(std::move(services)) {}
+
+AnswerViewModel::~AnswerViewModel() = default;
+
+AnswerDisplayState AnswerViewModel::displayState() const noexcept {
+    if (isLoading_) {
+        return AnswerDisplayState::loading;
+    }
+    if (error_) {
+        return AnswerDisplayState::failed;
+    }
+    return AnswerDisplayState::answer;
+}
+
+void AnswerViewModel::sendMessage() {
+    if (isLoading_ || isReading_) {
+        return;
+    }
+    if (services_.events) {
+        services_.events->logEvent(prompt_);
+    }
+    setLoading(true);
+    setCopied(false);
+    setError(std::nullopt);
+    setResultText(QString());
+    setScrollBarVisible(false);
+    // Set before the task starts, so a second press in the same turn of the event loop is ignored.
+    isReading_ = true;
+    runRequest(shared_from_this());
+}
+
+QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self) {
+    std::unique_ptr<AnswerStream> stream;
+    std::optional<QString> failure;
+    try {
+        if (self->services_.chat) {
+            stream = self->services_.chat->open(self->prompt_.instruction(),
+                                                platform::ImageEncoder::jpegData(self->image_));
+        }
+        if (!stream) {
+            failure = QStringLiteral("The chat service is not available.");
+        }
+        while (stream && !failure) {
+            AnswerStream::Step step = co_await stream->next();
+            if (step.error) {
+                failure = *step.error;
+                break;
+            }
+            if (step.isEnd()) {
+                break;
+            }
+            // A result without any choice carries no text; the stream goes on.
+            if (step.chunk->choices.empty()) {
+                continue;
+            }
+            const AnswerChoice& first = step.chunk->choices.front();
+            self->applyPiece(first.text.value_or(QString()));
+            if (first.finishReason) {
+                printLine(QStringLiteral("Stream finished with reason: ") + *first.finishReason + QStringLiteral("."));
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        // A request must never stay "reading" for good: every retry would be ignored.
+        failure = QString::fromUtf8(error.what());
+    }
+    stream.reset();
+    if (failure) {
+        self->fail(*failure);
+        co_return;
+    }
+    self->isReading_ = false;
+    co_await complete(self);
+}
+
+void AnswerViewModel::fail(const QString& error) {
+    logLine(QStringLiteral("Failed to send message to OpenAI API: ") + error, logger::Level::error, "sendMessage()",
+            __LINE__);
+    isReading_ = false;
+    // The error first: the content area then goes straight from the progress indicator to the error view.
+    setError(error);
+    setLoading(false);
+    emit requestFinished();
+}
+
+void AnswerViewModel::applyPiece(const QString& text) {
+    setLoading(false);
+    if (!text.isEmpty()) {
+        resultText_.append(text);
+        emit textAppended(text);
+        emit resultTextChanged(resultText_);
+    }
+}
+
+QCoro::Task<> AnswerViewModel::complete(std::shared_ptr<AnswerViewModel> self) {
+    // A stream that ended before any piece leaves an empty answer, never a progress indicator
+    // that no retry can leave.
+    self->setLoading(false);
+    self->setScrollBarVisible(true);
+    // The text as it is now: a Try Again during the save must not change what gets stored.
+    co_await self->savePromptHistory(self->resultText_);
+    emit self->requestFinished();
+}
+
+QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
+    const std::shared_ptr<PromptHistoryWriter> history = services_.history;
+    if (!history) {
+        co_return;
+    }
+    const std::optional<QString> userId = history->currentUserId();
+    if (!userId) {
+        co_return;
+    }
+    const PromptHistoryWriter::SaveResult saved = co_await history->savePrompt(std::move(text), *userId, prompt_);
+    if (saved.error) {
+        logLine(QStringLiteral("Failed to save prompt entry into db: ") + *saved.error, logger::Level::error,
+                "savePromptHistory()", __LINE__);
+        co_return;
+    }
+    if (!saved.id) {
+        co_return;
+    }
+    const QString id = *saved.id;
+    logLine(QStringLiteral("Save prompt entry id: ") + id, logger::Level::debug, "savePromptHistory()", __LINE__);
+    const std::optional<QString> uploadError =
+        co_await history->uploadImage(platform::ImageEncoder::jpegData(image_), *userId, id);
+    if (uploadError) {
+        logLine(QStringLiteral("Failed to upload picture for entry with id:") + id +
+                    QStringLiteral(" to supabase storage: ") + *uploadError,
+                logger::Level::error, "savePromptHistory()", __LINE__);
+    }
+}
+
+void AnswerViewModel::copy() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(resultText_);
+    }
+    setCopied(true);
+}
+
+void AnswerViewModel::close() { emit closeRequested(); }
+
+void AnswerViewModel::setLoading(bool loading) {
+    if (isLoading_ == loading) {
+        return;
+    }
+    isLoading_ = loading;
+    emit isLoadingChanged(loading);
+    updateDisplayState();
+}
+
+void AnswerViewModel::setResultText(QString text) {
+    if (resultText_ == text) {
+        return;
+    }
+    resultText_ = std::move(text);
+    emit textReset(resultText_);
+    emit resultTextChanged(resultText_);
+}
+
+void AnswerViewModel::setError(std::optional<QString> error) {
+    if (error_ == error) {
+        return;
+    }
+    error_ = std::move(error);
+    emit errorChanged();
+    updateDisplayState();
+}
+
+void AnswerViewModel::setCopied(bool copied) {
+    if (isCopied_ == copied) {
+        return;
+    }
+    isCopied_ = copied;
+    emit isCopiedChanged(copied);
+}
+
+void AnswerViewModel::setScrollBarVisible(bool visible) {
+    if (isScrollBarVisible_ == visible) {
+        return;
+    }
+    isScrollBarVisible_ = visible;
+    emit isScrollBarVisibleChanged(visible);
+}
+
+void AnswerViewModel::updateDisplayState() {
+    const AnswerDisplayState state = displayState();
+    if (state != shownState_) {
+        shownState_ = state;
+        emit displayStateChanged(state);
+    }
+}
+
+} // namespace brivane::capture

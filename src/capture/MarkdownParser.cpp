@@ -1,0 +1,36 @@
+#include "capture/MarkdownParser.h"
+
+#include <array>
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+
+namespace brivane::capture {
+
+void MarkdownNodeDeleter::operator()(cmark_node* node) const noexcept {
+    cmark_node_free(node);
+}
+
+MarkdownTree MarkdownParser::parse(std::string_view utf8) {
+    static const bool registered = [] {
+        cmark_gfm_core_extensions_ensure_registered();
+        return true;
+    }();
+    (void)registered;
+
+    // Default options: no unsafe HTML, no smart punctuation, no source rewriting.
+    cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    static constexpr std::array<const char*, 5> kExtensions{"table", "strikethrough", "tasklist", "autolink",
+                                                            "tagfilter"};
+    for (const char* name : kExtensions) {
+        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
+            cmark_parser_attach_syntax_extension(parser, extension);
+        }
+    }
+    cmark_parser_feed(parser, utf8.data(), utf8.size());
+    MarkdownTree tree(cmark_parser_finish(parser));
+    cmark_parser_free(parser);
+    return tree;
+}
+
+} // namespace brivane::capture

@@ -1,0 +1,623 @@
+#include "capture/MarkdownRenderer.h"
+
+#include <algorithm>
+
+#include <QBrush>
+#include <QColor>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cmark-gfm-core-extensions.h>
+
+#include "capture/MarkdownParser.h"
+
+namespace brivane::capture {
+
+namespace {
+
+enum class Kind {
+    BlockQuote,
+    List,
+    Item,
+    CodeBlock,
+    HtmlBlock,
+    Paragraph,
+    Heading,
+    ThematicBreak,
+    Text,
+    SoftBreak,
+    LineBreak,
+    Code,
+    HtmlInline,
+    Emph,
+    Strong,
+    Link,
+    Image,
+    Table,
+    TableRow,
+    TableCell,
+    Strikethrough,
+    Other,
+};
+
+Kind kindOf(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_BLOCK_QUOTE: return Kind::BlockQuote;
+    case CMARK_NODE_LIST: return Kind::List;
+    case CMARK_NODE_ITEM: return Kind::Item;
+    case CMARK_NODE_CODE_BLOCK: return Kind::CodeBlock;
+    case CMARK_NODE_HTML_BLOCK: return Kind::HtmlBlock;
+    case CMARK_NODE_PARAGRAPH: return Kind::Paragraph;
+    case CMARK_NODE_HEADING: return Kind::Heading;
+    case CMARK_NODE_THEMATIC_BREAK: return Kind::ThematicBreak;
+    case CMARK_NODE_TEXT: return Kind::Text;
+    case CMARK_NODE_SOFTBREAK: return Kind::SoftBreak;
+    case CMARK_NODE_LINEBREAK: return Kind::LineBreak;
+    case CMARK_NODE_CODE: return Kind::Code;
+    case CMARK_NODE_HTML_INLINE: return Kind::HtmlInline;
+    case CMARK_NODE_EMPH: return Kind::Emph;
+    case CMARK_NODE_STRONG: return Kind::Strong;
+    case CMARK_NODE_LINK: return Kind::Link;
+    case CMARK_NODE_IMAGE: return Kind::Image;
+    default: break;
+    }
+    // Extension node types are registered at run time; they are known by name.
+    const char* name = cmark_node_get_type_string(node);
+    if (name == nullptr) {
+        return Kind::Other;
+    }
+    const std::string_view type(name);
+    if (type == "table") {
+        return Kind::Table;
+    }
+    if (type == "table_row" || type == "table_header") {
+        return Kind::TableRow;
+    }
+    if (type == "table_cell") {
+        return Kind::TableCell;
+    }
+    if (type == "strikethrough") {
+        return Kind::Strikethrough;
+    }
+    return Kind::Other;
+}
+
+bool isTaskItem(cmark_node* item) {
+    const char* name = cmark_node_get_type_string(item);
+    return name != nullptr && std::string_view(name) == "tasklist";
+}
+
+QString literalOf(cmark_node* node) {
+    const char* literal = cmark_node_get_literal(node);
+    return literal == nullptr ? QString() : QString::fromUtf8(literal);
+}
+
+// Multi-line literals stay in one block; Qt shows U+2028 as a line break inside it.
+QString asBlockText(QString text) {
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+        text.chop(1);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// A grey that reads on light and dark backgrounds alike.
+QColor codeBackground() {
+    return QColor(128, 128, 128, 40);
+}
+
+QColor ruleColor() {
+    return QColor(128, 128, 128, 140);
+}
+
+QTextCharFormat codeModifier() {
+    QTextCharFormat format;
+    format.setFontFamilies(MarkdownRenderer::monospaceFamilies());
+    format.setFontFixedPitch(true);
+    format.setBackground(codeBackground());
+    return format;
+}
+
+qreal headingScale(int level) {
+    static constexpr qreal kScales[] = {2.0, 1.5, 1.25, 1.0, 0.875, 0.85};
+    return kScales[std::clamp(level, 1, 6) - 1];
+}
+
+} // namespace
+
+QFont MarkdownRenderer::baseFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(kBasePointSize);
+    return font;
+}
+
+QStringList MarkdownRenderer::monospaceFamilies() {
+    QStringList families = QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    families.append(QStringLiteral("monospace"));
+    families.removeDuplicates();
+    return families;
+}
+
+void MarkdownRenderer::resetDocument(QTextDocument& document) {
+    document.clear();
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(baseFont());
+    document.setIndentWidth(kIndentWidth);
+}
+
+void MarkdownRenderer::render(std::string_view utf8, QTextDocument& document) {
+    resetDocument(document);
+    const MarkdownTree tree = MarkdownParser::parse(utf8);
+    // One edit block: the layout runs once for the whole text, not after every insertion.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    MarkdownRenderer renderer(document, 0, true);
+    for (cmark_node* block = cmark_node_first_child(tree.get()); block != nullptr; block = cmark_node_next(block)) {
+        renderer.renderTopLevel(block);
+    }
+    edit.endEditBlock();
+}
+
+void MarkdownRenderer::render(const QString& markdown, QTextDocument& document) {
+    const QByteArray utf8 = markdown.toUtf8();
+    render(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), document);
+}
+
+void MarkdownRenderer::resetBlock(QTextDocument& document, int position) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    // Leave the list first: QTextList::remove adds the list's indent to the block.
+    if (QTextList* list = cursor.currentList()) {
+        list->remove(cursor.block());
+    }
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+}
+
+QString MarkdownRenderer::codeBlockText(cmark_node* codeBlock) {
+    QString text = literalOf(codeBlock);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1); // the end of the last line
+    }
+    return text;
+}
+
+void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat format = cursor.blockCharFormat();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            break;
+        }
+        cursor.insertText(text.mid(start, end - start).toString(), format);
+        // The new line takes over the code block's closing margin.
+        QTextBlockFormat last = cursor.blockFormat();
+        QTextBlockFormat middle = last;
+        middle.setBottomMargin(0);
+        cursor.setBlockFormat(middle);
+        last.setTopMargin(0);
+        cursor.insertBlock(last, format);
+        start = end + 1;
+    }
+    cursor.insertText(text.mid(start).toString(), format);
+}
+
+MarkdownRenderer::MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock)
+    : m_document(document), m_cursor(&document), m_fresh(atFreshBlock) {
+    m_cursor.setPosition(position);
+    m_formats.emplace_back();
+}
+
+int MarkdownRenderer::position() const {
+    return m_cursor.position();
+}
+
+bool MarkdownRenderer::atFreshBlock() const {
+    return m_fresh;
+}
+
+void MarkdownRenderer::renderTopLevel(cmark_node* block) {
+    walk(block);
+}
+
+void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
+    enterList(list);
+    if (resume != nullptr) {
+        m_lists.back().list = resume->list.data();
+        m_lists.back().nextNumber = resume->nextNumber;
+        m_lists.back().itemsInList = resume->itemsInList;
+    }
+}
+
+void MarkdownRenderer::renderListItem(cmark_node* item) {
+    walk(item);
+}
+
+MarkdownRenderer::ListResume MarkdownRenderer::listResume() const {
+    ListResume resume;
+    if (!m_lists.empty()) {
+        resume.list = m_lists.back().list;
+        resume.nextNumber = m_lists.back().nextNumber;
+        resume.itemsInList = m_lists.back().itemsInList;
+    }
+    return resume;
+}
+
+void MarkdownRenderer::endTopLevelList() {
+    if (!m_lists.empty()) {
+        m_lists.pop_back();
+    }
+    endContainer();
+}
+
+void MarkdownRenderer::walk(cmark_node* block) {
+    cmark_iter* iter = cmark_iter_new(block);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE; event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (m_skip != nullptr) {
+            if (event == CMARK_EVENT_EXIT && node == m_skip) {
+                m_skip = nullptr;
+            }
+            continue;
+        }
+        if (event == CMARK_EVENT_ENTER) {
+            enter(node);
+        } else if (event == CMARK_EVENT_EXIT) {
+            leave(node);
+        }
+    }
+    cmark_iter_free(iter);
+}
+
+int MarkdownRenderer::indentLevel() const {
+    return m_quoteDepth + static_cast<int>(m_lists.size());
+}
+
+QTextBlockFormat MarkdownRenderer::paragraphFormat() const {
+    QTextBlockFormat format;
+    const bool tight = !m_lists.empty() && m_lists.back().tight;
+    format.setBottomMargin(tight ? 0.0 : kBlockSpacing);
+    return format;
+}
+
+void MarkdownRenderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat) {
+    ListState* item = (!m_lists.empty() && m_lists.back().itemPending) ? &m_lists.back() : nullptr;
+    // A list item's offset comes from its list; other blocks carry their own.
+    blockFormat.setIndent(item != nullptr ? 0 : indentLevel());
+    if (m_quoteDepth > 0) {
+        blockFormat.setProperty(QTextFormat::BlockQuoteLevel, m_quoteDepth);
+    }
+    if (m_fresh) {
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(charFormat);
+        m_fresh = false;
+    } else {
+        m_cursor.insertBlock(blockFormat, charFormat);
+    }
+    if (item != nullptr) {
+        if (item->list == nullptr || (item->chunked && item->itemsInList >= kListChunk)) {
+            item->list = m_cursor.createList(item->format);
+            item->itemsInList = 0;
+        } else {
+            item->list->add(m_cursor.block());
+        }
+        ++item->itemsInList;
+        item->itemPending = false;
+        if (!item->itemPrefix.isEmpty()) {
+            m_cursor.insertText(item->itemPrefix, charFormat);
+        }
+    }
+}
+
+// An item whose first content is a list, quote or table gets a block of its own for its marker.
+void MarkdownRenderer::startPendingItem() {
+    if (!m_lists.empty() && m_lists.back().itemPending) {
+        startBlock(paragraphFormat(), m_formats.back());
+    }
+}
+
+void MarkdownRenderer::insertText(const QString& text) {
+    if (!text.isEmpty()) {
+        m_cursor.insertText(text, m_formats.back());
+    }
+}
+
+void MarkdownRenderer::pushFormat(const QTextCharFormat& modifier) {
+    QTextCharFormat format = m_formats.back();
+    format.merge(modifier);
+    m_formats.push_back(format);
+}
+
+void MarkdownRenderer::popFormat() {
+    if (m_formats.size() > 1) {
+        m_formats.pop_back();
+    }
+}
+
+// The last block of a top-level list or quote keeps the usual distance to what follows.
+void MarkdownRenderer::endContainer() {
+    if (m_lists.empty() && m_quoteDepth == 0 && !m_fresh) {
+        QTextBlockFormat spacing;
+        spacing.setBottomMargin(kBlockSpacing);
+        m_cursor.mergeBlockFormat(spacing);
+    }
+}
+
+void MarkdownRenderer::enter(cmark_node* node) {
+    switch (kindOf(node)) {
+    case Kind::BlockQuote: {
+        startPendingItem();
+        ++m_quoteDepth;
+        QTextCharFormat muted;
+        QColor text = QGuiApplication::palette().color(QPalette::Text);
+        text.setAlpha(170);
+        muted.setForeground(text);
+        pushFormat(muted);
+        break;
+    }
+    case Kind::List: enterList(node); break;
+    case Kind::Item: enterItem(node); break;
+    case Kind::CodeBlock: renderCodeBlock(node); break;
+    case Kind::HtmlBlock: renderLiteralBlock(node); break;
+    case Kind::Paragraph:
+        if (m_table.table == nullptr) {
+            startBlock(paragraphFormat(), m_formats.back());
+        }
+        break;
+    case Kind::Heading: {
+        const int level = cmark_node_get_heading_level(node);
+        QTextCharFormat heading;
+        heading.setFontWeight(QFont::Bold);
+        heading.setFontPointSize(kBasePointSize * headingScale(level));
+        pushFormat(heading);
+        QTextBlockFormat format;
+        format.setHeadingLevel(level);
+        format.setTopMargin(level <= 2 ? 12.0 : 8.0);
+        format.setBottomMargin(level <= 2 ? kBlockSpacing : 4.0);
+        startBlock(format, m_formats.back());
+        break;
+    }
+    case Kind::ThematicBreak: {
+        QTextBlockFormat format;
+        format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
+        format.setBottomMargin(kBlockSpacing);
+        startBlock(format, m_formats.back());
+        break;
+    }
+    case Kind::Text:
+    case Kind::HtmlInline: insertText(literalOf(node)); break;
+    case Kind::SoftBreak: insertText(QStringLiteral(" ")); break;
+    case Kind::LineBreak: insertText(QString(QChar::LineSeparator)); break;
+    case Kind::Code: {
+        pushFormat(codeModifier());
+        insertText(literalOf(node));
+        popFormat();
+        break;
+    }
+    case Kind::Emph: {
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        pushFormat(italic);
+        break;
+    }
+    case Kind::Strong: {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        pushFormat(bold);
+        break;
+    }
+    case Kind::Strikethrough: {
+        QTextCharFormat struck;
+        struck.setFontStrikeOut(true);
+        pushFormat(struck);
+        break;
+    }
+    case Kind::Link: {
+        QTextCharFormat link;
+        link.setAnchor(true);
+        const char* url = cmark_node_get_url(node);
+        link.setAnchorHref(QString::fromUtf8(url != nullptr ? url : ""));
+        const char* title = cmark_node_get_title(node);
+        if (title != nullptr && *title != '\0') {
+            link.setToolTip(QString::fromUtf8(title));
+        }
+        link.setForeground(QGuiApplication::palette().color(QPalette::Link));
+        link.setFontUnderline(true);
+        pushFormat(link);
+        break;
+    }
+    case Kind::Image: pushFormat(QTextCharFormat()); break; // its children are the alt text
+    case Kind::Table: enterTable(node); break;
+    case Kind::TableRow:
+        ++m_table.row;
+        m_table.column = -1;
+        m_table.headerRow = cmark_gfm_extensions_get_table_row_is_header(node) != 0;
+        break;
+    case Kind::TableCell:
+        ++m_table.column;
+        if (m_table.table == nullptr || m_table.row >= m_table.rows || m_table.column >= m_table.columns) {
+            m_skip = node;
+            break;
+        }
+        enterTableCell();
+        break;
+    case Kind::Other: break;
+    }
+}
+
+void MarkdownRenderer::leave(cmark_node* node) {
+    switch (kindOf(node)) {
+    case Kind::BlockQuote:
+        popFormat();
+        --m_quoteDepth;
+        endContainer();
+        break;
+    case Kind::List:
+        m_lists.pop_back();
+        endContainer();
+        break;
+    case Kind::Item:
+        if (!m_lists.empty()) {
+            startPendingItem(); // an empty item still shows its marker
+            ++m_lists.back().nextNumber;
+        }
+        break;
+    case Kind::Heading:
+    case Kind::Emph:
+    case Kind::Strong:
+    case Kind::Strikethrough:
+    case Kind::Link:
+    case Kind::Image:
+    case Kind::TableCell: popFormat(); break;
+    case Kind::Table: leaveTable(); break;
+    default: break;
+    }
+}
+
+void MarkdownRenderer::enterList(cmark_node* node) {
+    startPendingItem();
+    ListState state;
+    state.tight = cmark_node_get_list_tight(node) != 0;
+    const int depth = static_cast<int>(m_lists.size()) + 1;
+    state.format.setIndent(m_quoteDepth + depth);
+    if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
+        state.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")")
+                                                                              : QStringLiteral(".");
+        state.nextNumber = cmark_node_get_list_start(node);
+        if (state.nextNumber == 1) {
+            state.format.setStyle(QTextListFormat::ListDecimal);
+            state.format.setNumberSuffix(state.delimiter);
+        } else {
+            // The list type cannot start elsewhere than 1 here; the numbers go into the text.
+            state.format.setStyle(QTextListFormat::ListStyleUndefined);
+            state.writesNumbers = true;
+            state.chunked = true;
+        }
+    } else {
+        static constexpr QTextListFormat::Style kBullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                                              QTextListFormat::ListSquare};
+        state.format.setStyle(kBullets[(depth - 1) % 3]);
+        state.chunked = true;
+    }
+    m_lists.push_back(std::move(state));
+}
+
+void MarkdownRenderer::enterItem(cmark_node* node) {
+    if (m_lists.empty()) {
+        return;
+    }
+    ListState& list = m_lists.back();
+    list.itemPending = true;
+    list.itemPrefix.clear();
+    if (list.writesNumbers) {
+        list.itemPrefix = QString::number(list.nextNumber) + list.delimiter + QLatin1Char(' ');
+    }
+    if (isTaskItem(node)) {
+        list.itemPrefix += cmark_gfm_extensions_get_tasklist_item_checked(node) ? QStringLiteral("\u2612 ")
+                                                                                : QStringLiteral("\u2610 ");
+    }
+}
+
+void MarkdownRenderer::enterTable(cmark_node* node) {
+    startPendingItem();
+    int rows = 0;
+    for (cmark_node* row = cmark_node_first_child(node); row != nullptr; row = cmark_node_next(row)) {
+        ++rows;
+    }
+    const int columns = cmark_gfm_extensions_get_table_columns(node);
+    if (rows == 0 || columns == 0) {
+        m_skip = node;
+        return;
+    }
+    m_table = TableState{};
+    m_table.rows = rows;
+    m_table.columns = columns;
+    const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
+    for (int column = 0; column < columns; ++column) {
+        const uint8_t alignment = alignments != nullptr ? alignments[column] : 0;
+        m_table.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
+                                     : alignment == 'r' ? Qt::AlignRight
+                                                        : Qt::AlignLeft);
+    }
+    cmark_node* first = cmark_node_first_child(node);
+    const bool header = first != nullptr && cmark_gfm_extensions_get_table_row_is_header(first) != 0;
+
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(ruleColor());
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setHeaderRowCount(header ? 1 : 0);
+    format.setTopMargin(4);
+    format.setBottomMargin(kBlockSpacing);
+    format.setLeftMargin(indentLevel() * kIndentWidth);
+    format.setAlignment(Qt::AlignLeft);
+    m_table.table = m_cursor.insertTable(rows, columns, format);
+    m_fresh = false;
+}
+
+void MarkdownRenderer::enterTableCell() {
+    m_cursor = m_table.table->cellAt(m_table.row, m_table.column).firstCursorPosition();
+    QTextBlockFormat format;
+    format.setAlignment(m_table.alignments[static_cast<size_t>(m_table.column)]);
+    m_cursor.setBlockFormat(format);
+    QTextCharFormat cell;
+    if (m_table.headerRow) {
+        cell.setFontWeight(QFont::Bold);
+    }
+    pushFormat(cell);
+}
+
+void MarkdownRenderer::leaveTable() {
+    if (m_table.table == nullptr) {
+        return;
+    }
+    // Qt keeps an empty block after every table; the next block takes it over.
+    m_cursor.setPosition(m_table.table->lastPosition());
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_table = TableState{};
+    resetBlock(m_document, m_cursor.position());
+    m_fresh = true;
+}
+
+void MarkdownRenderer::renderCodeBlock(cmark_node* node) {
+    QTextBlockFormat format;
+    format.setBackground(codeBackground());
+    QTextCharFormat code;
+    code.setFontFamilies(monospaceFamilies());
+    code.setFontFixedPitch(true);
+    code.setFontPointSize(kCodePointSize);
+    pushFormat(code);
+    // One block per line: a growing block is laid out again on every change.
+    const QStringList lines = codeBlockText(node).split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        QTextBlockFormat lineFormat = format;
+        lineFormat.setTopMargin(line == 0 ? 4.0 : 0.0);
+        lineFormat.setBottomMargin(line == lines.size() - 1 ? kBlockSpacing : 0.0);
+        startBlock(lineFormat, m_formats.back());
+        insertText(lines[line]);
+    }
+    popFormat();
+}
+
+void MarkdownRenderer::renderLiteralBlock(cmark_node* node) {
+    startBlock(paragraphFormat(), m_formats.back());
+    insertText(asBlockText(literalOf(node)));
+}
+
+} // namespace brivane::capture

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextListFormat>
+
+#include <cmark-gfm.h>
+
+class QTextDocument;
+class QTextTable;
+
+namespace brivane::capture {
+
+// Writes a parsed Markdown tree into a QTextDocument through a text cursor.
+// Every top-level block renders the same whatever follows it, so a caller may keep the
+// blocks already written and re-render only a tail that can still change.
+// Raw HTML is never interpreted: it shows as its literal text.
+class MarkdownRenderer {
+public:
+    static constexpr qreal kBasePointSize = 16.0;
+    static constexpr qreal kCodePointSize = 14.0;
+    static constexpr int kIndentWidth = 28;
+    static constexpr qreal kBlockSpacing = 8.0;
+    // Qt re-lays out every item of a QTextList whenever one is added, so long lists whose
+    // markers do not count are made of several QTextLists of this many items.
+    static constexpr int kListChunk = 16;
+
+    // The regular (proportional) family at 16 points.
+    static QFont baseFont();
+    static QStringList monospaceFamilies();
+
+    // Empties the document and sets its fonts and options for rendering.
+    static void resetDocument(QTextDocument& document);
+    // Renders a whole text, replacing what the document held.
+    static void render(std::string_view utf8, QTextDocument& document);
+    static void render(const QString& markdown, QTextDocument& document);
+
+    // Turns the block at `position` back into a plain empty block that the next top-level
+    // block may take over (after its text past `position` has been removed).
+    static void resetBlock(QTextDocument& document, int position);
+
+    // The text a code block shows, its lines separated by '\n' (one block per line).
+    static QString codeBlockText(cmark_node* codeBlock);
+    // Adds text to a code block that ends the document.
+    static void appendCodeText(QTextDocument& document, QStringView text);
+
+    // Renders at `position`, the end of the document. `atFreshBlock` says that the block there
+    // is empty and unused (a new document, or the block Qt keeps after a table).
+    MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock);
+
+    void renderTopLevel(cmark_node* block);
+
+    // A top-level list item by item, so that a stream can keep the items that are complete
+    // and render the list on from there later.
+    struct ListResume {
+        QPointer<QTextList> list;
+        int nextNumber = 1;
+        int itemsInList = 0;
+    };
+    void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
+    void renderListItem(cmark_node* item);
+    ListResume listResume() const;
+    void endTopLevelList();
+
+    int position() const;
+    bool atFreshBlock() const;
+
+private:
+    struct ListState {
+        QTextListFormat format;
+        QTextList* list = nullptr;
+        bool tight = true;
+        bool writesNumbers = false; // Qt 6.4 lists always count from 1
+        bool chunked = false;       // markers that do not count may span several QTextLists
+        int itemsInList = 0;
+        int nextNumber = 1;
+        QString delimiter;
+        bool itemPending = false;
+        QString itemPrefix;
+    };
+    struct TableState {
+        QTextTable* table = nullptr;
+        int rows = 0;
+        int columns = 0;
+        int row = -1;
+        int column = -1;
+        bool headerRow = false;
+        std::vector<Qt::Alignment> alignments;
+    };
+
+    void walk(cmark_node* node);
+    void enter(cmark_node* node);
+    void leave(cmark_node* node);
+
+    void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat);
+    void startPendingItem();
+    void insertText(const QString& text);
+    void pushFormat(const QTextCharFormat& modifier);
+    void popFormat();
+    void endContainer();
+
+    void enterList(cmark_node* node);
+    void enterItem(cmark_node* node);
+    void enterTable(cmark_node* node);
+    void enterTableCell();
+    void leaveTable();
+    void renderCodeBlock(cmark_node* node);
+    void renderLiteralBlock(cmark_node* node);
+
+    int indentLevel() const;
+    QTextBlockFormat paragraphFormat() const;
+
+    QTextDocument& m_document;
+    QTextCursor m_cursor;
+    bool m_fresh;
+    int m_quoteDepth = 0;
+    std::vector<ListState> m_lists;
+    TableState m_table;
+    std::vector<QTextCharFormat> m_formats;
+    cmark_node* m_skip = nullptr;
+};
+
+} // namespace brivane::capture

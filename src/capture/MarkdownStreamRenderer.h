@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <QTimer>
+
+#include "capture/MarkdownRenderer.h"
+
+class QTextDocument;
+
+namespace brivane::capture {
+
+// Renders Markdown that arrives in pieces into a QTextDocument without redoing the whole
+// text for every piece. Top-level blocks that nothing later can change (a later block has
+// begun on a complete line after a blank line) stay in the document; only the tail after
+// them is parsed and rendered again. Updates are coalesced to at most one per frame.
+// A list that is still the last block keeps its complete items the same way, and an open
+// fenced code block at the end only gets its new characters appended. Once a link reference
+// definition appears (it can turn earlier text into links) every update renders the whole text.
+// The document always ends up equal to a one-shot render of the same text.
+class MarkdownStreamRenderer : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kFrameIntervalMs = 16;
+
+    explicit MarkdownStreamRenderer(QTextDocument* document, QObject* parent = nullptr);
+
+    // Adds a piece; the document follows within one frame (or at flush()).
+    void append(QStringView piece);
+    // Replaces the whole text and renders it at once.
+    void setMarkdown(QStringView markdown);
+    // Renders what is pending now.
+    void flush();
+
+    bool hasPendingUpdate() const;
+    QString markdown() const;
+    // Bytes of UTF-8 source whose blocks are kept and no longer re-rendered.
+    qsizetype settledBytes() const;
+    // Items of a list still growing at the end that are kept and no longer re-rendered.
+    int keptListItems() const;
+
+signals:
+    void rendered();
+
+private:
+    // Items of a list that is still growing at the end: those before `items` are kept.
+    struct KeptItems {
+        bool valid = false;
+        int items = 0;
+        int startLine = 0; // line of the first item still rendered, in the tail
+        bool tight = true;
+        int position = 0;
+        bool fresh = false;
+        MarkdownRenderer::ListResume resume;
+    };
+
+    // A fenced code block still open at the end, shown as `text`: while only its text grows,
+    // the new characters are appended instead of rendering the block again.
+    struct OpenCode {
+        bool valid = false;
+        int startLine = 0;
+        QString text;
+    };
+
+    void scanForReferenceDefinitions();
+    void removeFrom(int position, bool fresh);
+
+    QTextDocument* m_document;
+    QByteArray m_source;
+    QChar m_heldHighSurrogate;
+    qsizetype m_settledBytes = 0;
+    int m_settledPosition = 0;
+    bool m_settledFresh = true;
+    qsizetype m_scannedBytes = 0;
+    bool m_wholeText = false;
+    bool m_pending = false;
+    KeptItems m_keptItems;
+    OpenCode m_openCode;
+    QTimer m_frameTimer;
+};
+
+} // namespace brivane::capture

@@ -1,0 +1,98 @@
+#include "capture/MarkdownView.h"
+
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "capture/MarkdownRenderer.h"
+
+namespace brivane::capture {
+
+MarkdownView::MarkdownView(QWidget* parent)
+    : QTextBrowser(parent), m_renderer(document()), m_openLink([](const QUrl& url) {
+          QDesktopServices::openUrl(url);
+      }) {
+    // The widget font becomes the document's default font whenever it changes.
+    setFont(MarkdownRenderer::baseFont());
+    setReadOnly(true);
+    // Never navigate inside the view: a clicked link is handed to the browser or dropped.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+
+    connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::onLinkClicked);
+    connect(&m_renderer, &MarkdownStreamRenderer::rendered, this, &MarkdownView::onRendered);
+    // Width changes re-wrap the text; queued, as the layout is still busy when it reports.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &MarkdownView::reportContentHeight, Qt::QueuedConnection);
+}
+
+void MarkdownView::showMarkdown(QStringView markdown) {
+    m_renderer.setMarkdown(markdown);
+}
+
+void MarkdownView::appendMarkdown(QStringView piece) {
+    m_renderer.append(piece);
+}
+
+void MarkdownView::flushMarkdown() {
+    m_renderer.flush();
+}
+
+QString MarkdownView::markdown() const {
+    return m_renderer.markdown();
+}
+
+int MarkdownView::contentHeight() const {
+    // Before the view is first shown its document has no width yet: lay it out at the viewport's.
+    QTextDocument* text = document();
+    if (text->pageSize().width() <= 0) {
+        text->setTextWidth(viewport()->width());
+    }
+    // size() lays out whatever is still pending.
+    return static_cast<int>(std::ceil(text->size().height()));
+}
+
+bool MarkdownView::isOpenableLink(const QUrl& url) {
+    if (!url.isValid() || url.isRelative()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto")) {
+        return !url.path().isEmpty();
+    }
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+void MarkdownView::setLinkOpener(LinkOpener opener) {
+    m_openLink = std::move(opener);
+}
+
+void MarkdownView::onRendered() {
+    reportContentHeight();
+    // The newest text stays in view while the answer streams in.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void MarkdownView::onLinkClicked(const QUrl& url) {
+    if (isOpenableLink(url) && m_openLink) {
+        m_openLink(url);
+    }
+}
+
+void MarkdownView::reportContentHeight() {
+    const int height = contentHeight();
+    if (height != m_reportedHeight) {
+        m_reportedHeight = height;
+        emit contentHeightChanged(height);
+    }
+}
+
+} // namespace brivane::capture

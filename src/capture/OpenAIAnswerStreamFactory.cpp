@@ -1,0 +1,19 @@
+#include "capture/OpenAIAnswerStreamFactory.h"
+
+#include "capture/OpenAIAnswerStream.h"
+
+namespace brivane::capture {
+
+OpenAIAnswerStreamFactory::OpenAIAnswerStreamFactory(ClientMaker makeClient) : makeClient_(std::move(makeClient)) {
+    if (!makeClient_) {
+        makeClient_ = [] { return std::make_unique<OpenAIClient>(); };
+    }
+}
+
+std::unique_ptr<AnswerStream> OpenAIAnswerStreamFactory::open(const QString& instruction, const QByteArray& jpeg) {
+    std::unique_ptr<OpenAIClient> client = makeClient_();
+    platform::ChatStream stream = client->sendMessage(instruction, jpeg, std::nullopt);
+    return std::make_unique<OpenAIAnswerStream>(std::move(client), std::move(stream));
+}
+
+} // namespace brivane::capture

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "capture/OAIPromts.h"
+#include "capture/RequestEventSink.h"
+#include "platform/AnalyticsEventLogger.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace brivane::capture {
+
+// The usage event of one answer request: named after the action, with the user's e-mail and, for
+// a translation or a rewrite, the language or the tone's label.
+class RequestAnalytics final : public RequestEventSink {
+public:
+    struct Event {
+        QString name;
+        QVariantMap parameters;
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+
+    // Answers the signed-in user's e-mail, or none when nobody (or nobody with an e-mail) is signed in.
+    using EmailSource = std::function<std::optional<QString>()>;
+
+    RequestAnalytics(platform::AnalyticsEventLogger& analytics, EmailSource currentEmail);
+
+    // Over the program's analytics client and the signed-in user of AuthManager.
+    static RequestAnalytics& shared();
+
+    // The event for the action and the user's e-mail (sent as it is, even empty).
+    static Event eventFor(const OAIPromts& prompt, const QString& email);
+
+    // Sends the event, or logs a warning and sends nothing when there is no e-mail.
+    static void send(const OAIPromts& prompt, const std::optional<QString>& email, platform::AnalyticsEventLogger& analytics);
+
+    void logEvent(const OAIPromts& prompt) override;
+
+private:
+    platform::AnalyticsEventLogger& analytics_;
+    EmailSource currentEmail_;
+};
+
+// Counts one request of the signed-in user (nothing, and a warning, when nobody with an e-mail is
+// signed in). Never fails towards the caller.
+void logEvent(const OAIPromts& prompt);
+
+} // namespace brivane::capture

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "capture/OAIPromts.h"
+
+namespace brivane::capture {
+
+// Counts one answer request (the usage-analytics event of the action).
+class RequestEventSink {
+public:
+    virtual ~RequestEventSink() = default;
+    virtual void logEvent(const OAIPromts& prompt) = 0;
+};
+
+} // namespace brivane::capture

@@ -1,0 +1,57 @@
+#include "capture/SupabasePromptHistoryWriter.h"
+
+#include "account/AuthManager.h"
+#include "account/StorageManager.h"
+#include "account/SupabasePromptManager.h"
+
+#include <exception>
+
+namespace brivane::capture {
+
+SupabasePromptHistoryWriter::SupabasePromptHistoryWriter(account::AuthManager* auth,
+                                                         account::SupabasePromptManager* prompts,
+                                                         account::StorageManager* storage)
+    : auth_(auth), prompts_(prompts), storage_(storage) {}
+
+account::AuthManager& SupabasePromptHistoryWriter::auth() const {
+    return auth_ != nullptr ? *auth_ : account::AuthManager::shared();
+}
+
+account::SupabasePromptManager& SupabasePromptHistoryWriter::prompts() const {
+    return prompts_ != nullptr ? *prompts_ : account::SupabasePromptManager::shared();
+}
+
+account::StorageManager& SupabasePromptHistoryWriter::storage() const {
+    return storage_ != nullptr ? *storage_ : account::StorageManager::shared();
+}
+
+std::optional<QString> SupabasePromptHistoryWriter::currentUserId() const {
+    if (const std::optional<account::AppUser> user = auth().currentUser()) {
+        return user->uid;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<PromptHistoryWriter::SaveResult> SupabasePromptHistoryWriter::savePrompt(QString result, QString userId,
+                                                                                    OAIPromts prompt) {
+    SaveResult saved;
+    try {
+        saved.id = co_await prompts().savePrompt(std::move(result), std::move(userId), std::move(prompt));
+    } catch (const std::exception& failure) {
+        saved.error = QString::fromUtf8(failure.what());
+    }
+    co_return saved;
+}
+
+QCoro::Task<std::optional<QString>> SupabasePromptHistoryWriter::uploadImage(QByteArray jpeg, QString userId,
+                                                                            QString entryId) {
+    std::optional<QString> error;
+    try {
+        co_await storage().uploadImage(std::move(jpeg), std::move(userId), std::move(entryId));
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    co_return error;
+}
+
+} // namespace brivane::capture

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/HotKeyStatus.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brivane::platform {
+
+class X11HotKeyGrabber;
+
+// Named global shortcuts: stored per name in the user defaults, grabbed on the X server while the
+// name has a shortcut and at least one key-up handler, and delivered as key-up on the main thread.
+// Names have no default shortcut of their own.
+class KeyboardShortcuts final : public QObject {
+    Q_OBJECT
+  public:
+    static inline const QString kCaptureScreen = QStringLiteral("captureScreen");
+    static inline const QString kCaptureScreenCancel = QStringLiteral("captureScreenCancel");
+
+    // The program's one instance, made on first use on the main thread.
+    static KeyboardShortcuts& shared();
+
+    explicit KeyboardShortcuts(QObject* parent = nullptr);
+    ~KeyboardShortcuts() override;
+
+    // Stores the shortcut (only its first key combination counts; an empty sequence resets) and
+    // grabs it when the name has handlers. The status says whether the grab took.
+    HotKeyStatus setShortcut(const QString& name, const QKeySequence& sequence);
+    std::optional<QKeySequence> getShortcut(const QString& name) const;
+    // Stores `fallback` only when the name has no shortcut yet: a recorded one is never overwritten.
+    HotKeyStatus ensureShortcut(const QString& name, const QKeySequence& fallback);
+    // Forgets the stored shortcut and releases the grab.
+    void reset(const QString& name);
+
+    // Adds a handler run on the main thread when the name's shortcut is released.
+    void onKeyUp(const QString& name, std::function<void()> handler);
+    void removeHandlers(const QString& name);
+
+    // Sets a name's grab aside without forgetting its shortcut (while a new one is recorded).
+    void disable(const QString& name);
+    void enable(const QString& name);
+
+    HotKeyStatus status(const QString& name) const;
+    bool globalShortcutsAvailable() const;
+
+    // Runs a name's key-up handlers as a release of its shortcut would.
+    void triggerKeyUp(const QString& name);
+
+  signals:
+    void statusChanged(const QString& name, brivane::platform::HotKeyStatus status);
+
+  private:
+    HotKeyStatus refresh(const QString& name);
+    void setStatus(const QString& name, HotKeyStatus status);
+
+    std::unique_ptr<X11HotKeyGrabber> grabber_;
+    QHash<QString, std::vector<std::function<void()>>> handlers_;
+    QSet<QString> disabled_;
+    QHash<QString, HotKeyStatus> status_;
+    bool unavailableLogged_ = false;
+};
+
+} // namespace brivane::platform

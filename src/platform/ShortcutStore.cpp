@@ -1,0 +1,41 @@
+#include "platform/ShortcutStore.h"
+
+#include "platform/UserDefaults.h"
+
+namespace brivane::platform {
+
+QString ShortcutStore::keyFor(const QString& name) {
+    return QStringLiteral("KeyboardShortcuts_") + name;
+}
+
+std::optional<QKeySequence> ShortcutStore::read(const QString& name) {
+    const auto settings = UserDefaults::open();
+    const QString text = settings->value(keyFor(name)).toString();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    // Text that does not parse (edited by hand) reads as no shortcut.
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) {
+        return std::nullopt;
+    }
+    return sequence;
+}
+
+void ShortcutStore::write(const QString& name, const QKeySequence& sequence) {
+    if (sequence.isEmpty()) {
+        remove(name);
+        return;
+    }
+    const auto settings = UserDefaults::open();
+    settings->setValue(keyFor(name), sequence.toString(QKeySequence::PortableText));
+    settings->sync();
+}
+
+void ShortcutStore::remove(const QString& name) {
+    const auto settings = UserDefaults::open();
+    settings->remove(keyFor(name));
+    settings->sync();
+}
+
+} // namespace brivane::platform

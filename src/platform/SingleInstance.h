@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace brivane::platform {
+
+// Keeps a second copy of the program from running beside the first: two copies would write the
+// same log files and fight over the capture hot key.
+//
+// The first copy holds an exclusive lock on a file in the user's runtime folder, one per data
+// folder. The kernel drops the lock with the process, also when it crashes, so a lock is never
+// left behind.
+class SingleInstance {
+public:
+    enum class Result {
+        acquired,       // this is the only copy
+        alreadyRunning, // another copy holds the lock
+        unavailable,    // the lock file cannot be made; the copy runs unguarded (logged)
+    };
+
+    // The lock for this user's data folder.
+    SingleInstance();
+    explicit SingleInstance(QString lockFilePath);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // $XDG_RUNTIME_DIR (else the temporary folder), named after the program, the user and a
+    // digest of the data folder.
+    static QString defaultLockFilePath();
+
+    QString lockFilePath() const { return lockFilePath_; }
+
+    Result tryAcquire();
+    bool isAcquired() const { return fd_ >= 0; }
+    // Lets go of the lock (also done on destruction).
+    void release();
+
+    // The process id that the holding copy wrote into the lock file; 0 when unknown.
+    qint64 ownerPid() const;
+    // What a second copy says on standard error before it exits.
+    QString alreadyRunningMessage() const;
+
+private:
+    QString lockFilePath_;
+    int fd_ = -1;
+};
+
+} // namespace brivane::platform

@@ -1,0 +1,52 @@
+// The kept session in the real keychain: it outlives a restart and sign-out removes it. Runs
+// inside dbus-run-session with an unlocked gnome-keyring (scripts/with-keyring.sh).
+#include "account/AuthManager.h"
+#include "platform/Keychain.h"
+#include "platform/SupabaseClient.h"
+#include "platform/SupabaseError.h"
+#include "support/FakeBackend.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::account::AuthManager;
+using brivane::platform::Keychain;
+using brivane::platform::SupabaseClient;
+using brivane::platform::SupabaseConfig;
+using brivane::platform::SupabaseError;
+using brivane::test::FakeBackend;
+using brivane::test::runTask;
+
+TEST(AuthManagerKeychain, TheSessionSurvivesARestartUntilSignOut) {
+    if (!Keychain::sessionBusAvailable()) {
+        GTEST_SKIP() << "no session bus: run the tests inside dbus-run-session with scripts/with-keyring.sh";
+    }
+    // GIVEN a backend and a program run that signs in, keeping the session in the keychain
+    FakeBackend fake;
+    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
+    const SupabaseConfig config{fake.url(), fake.anonKey()};
+    {
+        AuthManager firstRun(std::make_shared<SupabaseClient>(config));
+        runTask(firstRun.signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    }
+    const auto kept = runTask(Keychain().read(config.sessionItemName()));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->contains(QStringLiteral("\"pw\""))); // the password is never kept
+
+    // WHEN the program starts again and looks up the session
+    AuthManager secondRun(std::make_shared<SupabaseClient>(config));
+    const auto user = runTask(secondRun.loadCurrentUser());
+
+    // THEN Alice is signed in again
+    EXPECT_EQ(user.uid, QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B"));
+
+    // AND after signing out, a third run finds no session and the keychain item is gone
+    runTask(secondRun.signOut());
+    AuthManager thirdRun(std::make_shared<SupabaseClient>(config));
+    EXPECT_THROW(runTask(thirdRun.loadCurrentUser()), SupabaseError);
+    EXPECT_EQ(runTask(Keychain().read(config.sessionItemName())), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The login window: the form's validity and focus rules, the keys, the progress indicator, the
+// error line and closing on success, against the loopback fake backend.
+#include "account/FocusedField.h"
+#include "account/LoginView.h"
+#include "account/LoginViewModel.h"
+#include "app/AppWindow.h"
+#include "app/BVWindowsController.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAuth.h"
+#include "support/RecordingLogSink.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::account::FocusedField;
+using brivane::account::LoginView;
+using brivane::account::LoginViewModel;
+using brivane::app::AppWindow;
+using brivane::app::BVWindowsController;
+using brivane::test::FakeAuth;
+using brivane::test::processEventsUntil;
+using brivane::test::RecordingLogSink;
+
+class LoginViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller.setAuthManager(auth.manager.get());
+        window = controller.showLoginWindow();
+        ASSERT_NE(window, nullptr);
+        view = qobject_cast<LoginView*>(window->contentView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void TearDown() override { delete window; }
+
+    void type(QLineEdit* field, const QString& text) {
+        field->clear();
+        QTest::keyClicks(field, text);
+        // clear() is not an edit; make the model follow it for empty texts.
+        if (text.isEmpty()) {
+            emit field->textEdited(QString());
+        }
+    }
+
+    std::size_t tokenRequests() const { return auth.backend.requestsTo("POST /auth/v1/token").size(); }
+
+    FakeAuth auth;
+    BVWindowsController controller;
+    AppWindow* window = nullptr;
+    LoginView* view = nullptr;
+};
+
+TEST_F(LoginViewTest, ButtonIsEnabledExactlyWhenBothTextsAreNonEmpty) {
+    struct Case {
+        QString email;
+        QString password;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"alice@example.com", "", false},
+        {"", "secret", false},
+        {"alice@example.com", "secret", true},
+        {"not an address", "secret", true}, // no check of the address's form
+        {" ", "   ", true},                  // blanks count as text
+    };
+    for (const Case& c : cases) {
+        // GIVEN the texts typed into the form
+        type(view->emailField(), c.email);
+        type(view->passwordField(), c.password);
+
+        // THEN the form's validity and the button follow
+        EXPECT_EQ(view->viewModel().isValid(), c.valid) << c.email.toStdString() << "/" << c.password.toStdString();
+        EXPECT_EQ(view->signInButton()->isEnabled(), c.valid) << c.email.toStdString();
+    }
+}
+
+TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
+    // GIVEN the window just shown
+    // THEN the e-mail field has the focus
+    EXPECT_EQ(view->viewModel().focusField(), FocusedField::username);
+    EXPECT_TRUE(view->emailField()->hasFocus());
+
+    // WHEN Return is pressed in the e-mail field
+    QTest::keyClick(view->emailField(), Qt::Key_Return);
+
+    // THEN the focus moves to the password field and nothing is sent
+    EXPECT_EQ(view->viewModel().focusField(), FocusedField::password);
+    EXPECT_TRUE(view->passwordField()->hasFocus());
+    EXPECT_EQ(tokenRequests(), 0U);
+
+    // AND after closing and reopening, the focus is back in the e-mail field
+    window->close();
+    controller.showLoginWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(view->viewModel().focusField(), FocusedField::username);
+    EXPECT_TRUE(view->emailField()->hasFocus());
+}
+
+TEST_F(LoginViewTest, CtrlReturnIgnoresAnInvalidFormButReturnInThePasswordFieldSends) {
+    // GIVEN an e-mail address without a password
+    type(view->emailField(), "alice@example.com");
+
+    // WHEN Ctrl+Return is pressed
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    // THEN nothing is sent
+    EXPECT_FALSE(view->viewModel().isLoading());
+    EXPECT_EQ(tokenRequests(), 0U);
+
+    // WHEN Return is pressed in the (empty) password field
+    QTest::keyClick(view->passwordField(), Qt::Key_Return);
+
+    // THEN an attempt starts with the texts as they are, and the backend's refusal shows the error line
+    EXPECT_TRUE(view->viewModel().isLoading());
+    ASSERT_TRUE(processEventsUntil([&] { return !view->viewModel().isLoading(); }));
+    EXPECT_EQ(tokenRequests(), 1U);
+    EXPECT_TRUE(view->errorLabel()->isVisible());
+    EXPECT_EQ(view->errorLabel()->text(), "Failed to sign in.");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(LoginViewTest, WrongPasswordShowsTheErrorAndLogsWithoutThePassword) {
+    // GIVEN a log recorder and a wrong password
+    auto log = RecordingLogSink::attach();
+    type(view->emailField(), "alice@example.com");
+    type(view->passwordField(), "wrong-horse-battery");
+
+    // WHEN the button is clicked
+    QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+
+    // THEN while loading, the fields and the button are disabled and the indicator shows
+    ASSERT_TRUE(view->viewModel().isLoading());
+    EXPECT_FALSE(view->emailField()->isEnabled());
+    EXPECT_FALSE(view->passwordField()->isEnabled());
+    EXPECT_FALSE(view->signInButton()->isEnabled());
+    EXPECT_TRUE(view->progressIndicator()->isVisible());
+
+    // AND afterwards the error line reads "Failed to sign in.", the texts are kept, the form is enabled
+    ASSERT_TRUE(processEventsUntil([&] { return !view->viewModel().isLoading(); }));
+    EXPECT_EQ(view->viewModel().error(), std::optional<QString>("Failed to sign in."));
+    EXPECT_EQ(view->emailField()->text(), "alice@example.com");
+    EXPECT_EQ(view->passwordField()->text(), "wrong-horse-battery");
+    EXPECT_TRUE(view->signInButton()->isEnabled());
+    EXPECT_FALSE(view->progressIndicator()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+
+    // AND one error line carries the backend's text but never the password
+    const auto failures = log->linesContaining("Failed to sign in: ");
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_GT(failures[0].size(), std::string("Failed to sign in: ").size());
+    for (const auto& [line, level] : log->lines()) {
+        EXPECT_EQ(line.find("wrong-horse-battery"), std::string::npos) << line;
+    }
+
+    // AND editing a field does not clear the error line
+    QTest::keyClicks(view->passwordField(), "x");
+    EXPECT_TRUE(view->errorLabel()->isVisible());
+}
+
+TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {
+    // GIVEN the right credentials
+    type(view->emailField(), QString::fromStdString(*FakeAuth::kAlice.email));
+    type(view->passwordField(), QString::fromStdString(FakeAuth::kAlice.password));
+
+    // WHEN Ctrl+Return is pressed
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+
+    // THEN the window closes once the user is looked up, and the user is current
+    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(auth.manager->currentUser().has_value());
+    EXPECT_EQ(auth.manager->currentUser()->uid, FakeAuth::kAliceUid);
+    EXPECT_FALSE(view->viewModel().error().has_value());
+
+    // WHEN the login window is asked for again
+    AppWindow* again = controller.showLoginWindow();
+
+    // THEN it is the same window with the same texts
+    EXPECT_EQ(again, window);
+    EXPECT_EQ(controller.loginWindow(), window);
+    EXPECT_EQ(view->emailField()->text(), QString::fromStdString(*FakeAuth::kAlice.email));
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "AppDelegateTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/BVStatusBarController.h"
+#include "app/OnboardingView.h"
+#include "platform/KeyboardShortcuts.h"
+#include "platform/UserDefaults.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+using namespace brivane;
+
+TEST(AppDelegate, FirstLaunchWritesDefaultsBindsTheHotKeyAndShowsOnboarding) {
+    // GIVEN a fresh user-default store and screen-capture access
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    app::AppDelegate delegate;
+    // WHEN launching finishes
+    delegate.applicationDidFinishLaunching();
+    // THEN analytics debugging is off, the capture hot key is Super+2 and onboarding is shown
+    EXPECT_EQ(app::AppDelegate::shared(), &delegate);
+    const auto settings = platform::UserDefaults::open();
+    EXPECT_EQ(settings->value("FirebaseDebugEnabled").toBool(), false);
+    EXPECT_TRUE(settings->contains("FirebaseDebugEnabled"));
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreen),
+              QKeySequence(Qt::META | Qt::Key_2));
+    ASSERT_NE(delegate.statusbarController(), nullptr);
+    EXPECT_NE(delegate.updaterController(), nullptr);
+    EXPECT_EQ(test::countVisibleWindowsWith<app::OnboardingView>(), 1);
+}
+
+TEST(AppDelegate, ARecordedShortcutIsKept) {
+    // GIVEN a user who recorded another capture shortcut
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    platform::KeyboardShortcuts::shared().setShortcut(platform::KeyboardShortcuts::kCaptureScreen,
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    // WHEN the program sets up
+    app::AppDelegate delegate;
+    delegate.initialSetup();
+    // THEN the recorded shortcut stands
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreen),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+}

@@ -1,0 +1,107 @@
+// The onboarding window: its texts and example lines, the continue button that records the
+// onboarding as seen, and the continuation that opens the login window when there is no session.
+#include "app/AppWindow.h"
+#include "app/BVWindowsController.h"
+#include "app/OnboardingView.h"
+#include "platform/UserDefaults.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAuth.h"
+#include "support/RunTask.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::app::AppWindow;
+using brivane::app::BVWindowsController;
+using brivane::app::OnboardingView;
+using brivane::platform::UserDefaults;
+using brivane::test::FakeAuth;
+using brivane::test::processEventsUntil;
+
+class OnboardingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        controller.setAuthManager(auth.manager.get());
+    }
+    void TearDown() override {
+        delete controller.loginWindow();
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    }
+
+    QTemporaryDir config;
+    QByteArray previousConfig;
+    FakeAuth auth;
+    BVWindowsController controller;
+};
+
+TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
+    // WHEN the onboarding window opens
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+
+    // THEN it has no close button and shows the shortcut text and the lines in order
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Hit \u23182 on your keyboard")));
+    EXPECT_TRUE(texts.contains("Draw a box around one of these lines and click Explain:"));
+    const QStringList lines = OnboardingView::exampleLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Attention is all you need");
+    EXPECT_TRUE(lines[1].startsWith("Good vs. Evil - "));
+    EXPECT_EQ(lines[2], "ROAS as a north star metric");
+    EXPECT_EQ(lines[3], "Code A113");
+    int previous = -1;
+    for (const QString& line : lines) {
+        const int at = texts.indexOf(line);
+        EXPECT_GT(at, previous) << line.toStdString();
+        previous = at;
+    }
+    delete window;
+}
+
+TEST_F(OnboardingWindowTest, ContinueRecordsTheOnboardingAndOpensTheLoginWindowWithoutASession) {
+    // GIVEN the onboarding window, and no stored session
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+    auto* view = window->findChild<OnboardingView*>();
+    ASSERT_NE(view, nullptr);
+
+    // WHEN "I get it. Let's go!" is clicked
+    QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+
+    // THEN onboarding is recorded as seen, the window closes and the login window opens
+    EXPECT_FALSE(UserDefaults::open()->value("SettingsShowOnboarding", true).toBool());
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return controller.loginWindow() != nullptr; }));
+    EXPECT_TRUE(controller.loginWindow()->isVisible());
+}
+
+TEST_F(OnboardingWindowTest, ContinueWithAStoredSessionOpensNoLoginWindow) {
+    // GIVEN a signed-in user and the onboarding window opened from the menu
+    brivane::test::runTask(auth.manager->signIn(QString::fromStdString(*FakeAuth::kAlice.email),
+                                                QString::fromStdString(FakeAuth::kAlice.password)));
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+
+    // WHEN the continue button is clicked
+    QTest::mouseClick(window->findChild<OnboardingView*>()->continueButton(), Qt::LeftButton);
+
+    // THEN the window closes and, the session being found, no login window opens
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+    brivane::test::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(controller.loginWindow(), nullptr);
+    EXPECT_EQ(auth.manager->currentUser()->uid, FakeAuth::kAliceUid);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "app/SoftwareUpdateController.h"
+#include "support/EventLoopWait.h"
+
+#include <gtest/gtest.h>
+
+using brivane::app::SoftwareUpdateController;
+using brivane::platform::UpdateCheckResult;
+
+TEST(SoftwareUpdateController, NoFeedIsSaidPlainly) {
+    // GIVEN no feed address
+    QStringList shown;
+    SoftwareUpdateController controller(new brivane::platform::UpdateChecker(QString(), QStringLiteral("1")),
+                                        [&shown](const QString& title, const QString& text) { shown << title << text; });
+    // WHEN the user checks for updates
+    controller.checkForUpdates();
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !shown.isEmpty(); }));
+    // THEN the dialog says updates are not configured
+    EXPECT_EQ(shown[0], "Updates are not configured");
+    EXPECT_TRUE(shown[1].contains("BRIVANE_UPDATE_FEED_URL"));
+}
+
+TEST(SoftwareUpdateController, TextsPerResult) {
+    UpdateCheckResult newer{UpdateCheckResult::Kind::updateAvailable, {}, {}};
+    newer.item.version = "7";
+    newer.item.shortVersionString = "2.0 <beta>";
+    newer.item.releaseNotesLink = QUrl("https://example.com/notes?a=1&b=2");
+    newer.item.downloadUrl = QUrl("https://example.com/Brivane-2.0.tar.gz");
+    EXPECT_EQ(SoftwareUpdateController::title(newer), "A new version of Brivane is available");
+    const QString text = SoftwareUpdateController::text(newer);
+    EXPECT_TRUE(text.contains("Brivane 2.0 &lt;beta&gt; is available")) << text.toStdString();
+    EXPECT_TRUE(text.contains("href=\"https://example.com/notes?a=1&amp;b=2\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Brivane-2.0.tar.gz")) << text.toStdString();
+
+    const UpdateCheckResult upToDate{UpdateCheckResult::Kind::upToDate, {}, {}};
+    EXPECT_EQ(SoftwareUpdateController::title(upToDate), "You're up to date");
+    const UpdateCheckResult failed{UpdateCheckResult::Kind::failed, {}, "HTTP 404 <Not Found>"};
+    EXPECT_EQ(SoftwareUpdateController::title(failed), "Update check failed");
+    EXPECT_TRUE(SoftwareUpdateController::text(failed).contains("HTTP 404 &lt;Not Found&gt;"));
+}

@@ -1,0 +1,89 @@
+// One answer window's request through the real chat client against a loopback chat server.
+#include "capture/AnswerViewModel.h"
+
+#include "capture/OpenAIAnswerStreamFactory.h"
+#include "capture/OpenAIClient.h"
+#include "platform/OpenAIApiClient.h"
+#include "platform/OpenAIConfiguration.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAnswerStream.h"
+#include "support/FakeChatServer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace brivane::capture {
+namespace {
+
+class AnswerEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::OpenAIConfiguration configuration;
+        configuration.baseUrl = server.baseUrl();
+        chat = std::make_shared<OpenAIAnswerStreamFactory>([configuration] {
+            return std::make_unique<OpenAIClient>(
+                std::make_unique<platform::OpenAIApiClient>(QStringLiteral("sk-test-key"), configuration));
+        });
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        history->userId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+        model = AnswerViewModel::create(picture, OAIPromts::Translate(QStringLiteral(" English")),
+                                        {chat, events, history});
+        QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
+    }
+
+    test::FakeChatServer server;
+    std::shared_ptr<OpenAIAnswerStreamFactory> chat;
+    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<AnswerViewModel> model;
+    int finished = 0;
+};
+
+TEST_F(AnswerEndToEndTest, StreamedAnswerArrivesWholeAndIsSaved) {
+    // GIVEN a chat server that answers in three pieces and then stops
+    server.setScenario(test::FakeChatServer::answer({"Bonjour ", "le ", "monde"}));
+
+    // WHEN the answer window sends its request
+    testing::internal::CaptureStdout();
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }));
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN the whole answer is shown, the finish line printed, and the answer saved with its picture
+    EXPECT_EQ(model->resultText(), QStringLiteral("Bonjour le monde"));
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->isScrollBarVisible());
+    EXPECT_NE(out.find("Stream finished with reason: stop.\n"), std::string::npos);
+    ASSERT_EQ(history->rows.size(), 1U);
+    EXPECT_EQ(history->rows[0].result, QStringLiteral("Bonjour le monde"));
+    EXPECT_EQ(history->uploads.size(), 1U);
+    // AND the request carried the instruction and the picture as a JPEG data address
+    ASSERT_EQ(server.requestCount(), 1U);
+    const test::FakeChatServer::Request request = server.requests().front();
+    EXPECT_EQ(request.header("authorization"), "Bearer sk-test-key");
+    EXPECT_NE(request.body.find("Translate this text to  English"), std::string::npos);
+    EXPECT_NE(request.body.find("data:image/jpeg;base64,/9j/"), std::string::npos);
+}
+
+TEST_F(AnswerEndToEndTest, RefusedRequestShowsTheErrorViewAndSavesNothing) {
+    // GIVEN a chat server that refuses the key
+    server.setScenario(test::FakeChatServer::errorStatus(401, "Incorrect API key provided.", "invalid_request_error",
+                                                         "invalid_api_key"));
+
+    // WHEN the answer window sends its request
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }));
+
+    // THEN the error view shows, nothing is saved, and Try Again is possible
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+    EXPECT_TRUE(history->rows.empty());
+    server.setScenario(test::FakeChatServer::answer({"ok"}));
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 2; }));
+    EXPECT_EQ(model->resultText(), QStringLiteral("ok"));
+}
+
+} // namespace
+} // namespace brivane::capture

@@ -1,0 +1,111 @@
+// A finished answer stored through the real account pieces against the loopback backend.
+#include "capture/AnswerViewModel.h"
+
+#include "account/AuthManager.h"
+#include "account/StorageManager.h"
+#include "account/SupabasePromptManager.h"
+#include "capture/SupabasePromptHistoryWriter.h"
+#include "platform/SupabaseClient.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAnswerStream.h"
+#include "support/FakeBackend.h"
+#include "support/MemorySecretStore.h"
+#include "support/RunTask.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace brivane::capture {
+namespace {
+
+const test::FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"};
+const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
+
+class AnswerHistoryBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.addUser(kAlice);
+        client = std::make_shared<platform::SupabaseClient>(platform::SupabaseConfig{backend.url(), backend.anonKey()},
+                                                            std::make_shared<test::MemorySecretStore>());
+        auth = std::make_unique<account::AuthManager>(client);
+        prompts = std::make_unique<account::SupabasePromptManager>(client.get());
+        storage = std::make_unique<account::StorageManager>(client.get());
+        history = std::make_shared<SupabasePromptHistoryWriter>(auth.get(), prompts.get(), storage.get());
+        QImage picture(32, 24, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        model = AnswerViewModel::create(picture, OAIPromts::Explain(), {chat, nullptr, history});
+        QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
+    }
+    void TearDown() override { chat->endAll(); }
+
+    void answer(const QString& text) {
+        model->sendMessage();
+        chat->script(chat->requestCount() == 0 ? 0 : chat->requestCount() - 1)->piece(text, QStringLiteral("stop"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }, std::chrono::seconds(30)));
+    }
+
+    test::FakeBackend backend;
+    std::shared_ptr<platform::SupabaseClient> client;
+    std::unique_ptr<account::AuthManager> auth;
+    std::unique_ptr<account::SupabasePromptManager> prompts;
+    std::unique_ptr<account::StorageManager> storage;
+    std::shared_ptr<SupabasePromptHistoryWriter> history;
+    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
+    std::shared_ptr<AnswerViewModel> model;
+    int finished = 0;
+};
+
+TEST_F(AnswerHistoryBackendTest, SignedInAnswerBecomesARowAndAPicture) {
+    // GIVEN a signed-in user
+    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+
+    // WHEN an answer completes
+    answer(QStringLiteral("Photosynthesis turns light into sugar."));
+
+    // THEN one row holds the whole answer under the upper-case user id
+    const std::vector<std::string> rows = backend.rows();
+    ASSERT_EQ(rows.size(), 1U);
+    const QJsonObject row = QJsonDocument::fromJson(QByteArray::fromStdString(rows[0])).object();
+    EXPECT_EQ(row.value(QStringLiteral("result")).toString(), QStringLiteral("Photosynthesis turns light into sugar."));
+    EXPECT_EQ(row.value(QStringLiteral("user_id")).toString(), kAliceUid);
+    EXPECT_EQ(row.value(QStringLiteral("prompt_type")).toString(), QStringLiteral("explain"));
+    // AND the picture is stored as JPEG under the user and the row's id
+    const QString id = row.value(QStringLiteral("id")).toVariant().toString();
+    const auto objects = backend.objects();
+    ASSERT_EQ(objects.size(), 1U);
+    const std::string key = objects.begin()->first;
+    EXPECT_EQ(key, "assets/" + kAliceUid.toStdString() + "/" + id.toStdString() + "/picture.jpg");
+    EXPECT_EQ(objects.begin()->second.contentType, "image/jpeg");
+    EXPECT_EQ(objects.begin()->second.bytes.rfind("\xFF\xD8", 0), 0U);
+}
+
+TEST_F(AnswerHistoryBackendTest, SignedOutAnswerTouchesNoBackend) {
+    // GIVEN nobody signed in
+    // WHEN an answer completes
+    answer(QStringLiteral("text"));
+
+    // THEN nothing reached the backend
+    EXPECT_TRUE(backend.rows().empty());
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(AnswerHistoryBackendTest, RefusedInsertIsLoggedAndNothingIsUploaded) {
+    // GIVEN a signed-in user and a backend that refuses the row
+    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    backend.scriptNext("POST /rest/v1/user_entries",
+                       {403, R"({"code":"42501","message":"new row violates row-level security policy"})"});
+
+    // WHEN an answer completes
+    answer(QStringLiteral("text"));
+
+    // THEN no picture was uploaded and the answer stays shown
+    EXPECT_TRUE(backend.objects().empty());
+    EXPECT_EQ(model->resultText(), QStringLiteral("text"));
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+}
+
+} // namespace
+} // namespace brivane::capture

@@ -1,0 +1,393 @@
+// The answer window's state: loading, streaming, completion, failure, retry, copy and history.
+#include "capture/AnswerViewModel.h"
+
+#include "brivane/logger/LogManager.h"
+#include "brivane/logger/Logging.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAnswerStream.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace brivane::capture {
+namespace {
+
+using test::processEventsUntil;
+
+// Every line that reaches the hub, written while the caller waits.
+class RecordedLog final : public logger::Logging {
+public:
+    void log(const std::string& message, logger::Level level) override {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(message, level);
+    }
+    std::vector<std::pair<std::string, logger::Level>> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+    static RecordedLog& shared() {
+        static const std::shared_ptr<RecordedLog> sink = [] {
+            auto made = std::make_shared<RecordedLog>();
+            made->setLevels({logger::kAllLevels.begin(), logger::kAllLevels.end()});
+            logger::LogManager::shared().setLoggingConcurrencyMode(logger::LoggingConcurrencyMode::syncSerial);
+            logger::LogManager::shared().add(made);
+            return made;
+        }();
+        return *sink;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, logger::Level>> lines_;
+};
+
+class AnswerViewModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordedLog::shared().clear();
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        model = AnswerViewModel::create(picture, OAIPromts::Explain(), {chat, events, history});
+        QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
+    }
+
+    // No request is left waiting for its stream when the test ends.
+    void TearDown() override { chat->endAll(); }
+
+    std::shared_ptr<test::AnswerScript> script(std::size_t index = 0) { return chat->script(index); }
+    bool waitFinished(int count = 1) {
+        return processEventsUntil([&] { return finished >= count; });
+    }
+    bool waitText(const QString& text) {
+        return processEventsUntil([&] { return model->resultText() == text; });
+    }
+    std::vector<std::string> linesContaining(const std::string& part) {
+        logger::LogManager::shared().flush();
+        std::vector<std::string> found;
+        for (const auto& [line, level] : RecordedLog::shared().lines()) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
+    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<AnswerViewModel> model;
+    int finished = 0;
+};
+
+TEST_F(AnswerViewModelTest, NewModelShowsTheEmptyAnswerThenLoadsAndSendsOneEvent) {
+    // GIVEN a model that has not sent anything yet
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->resultText().isEmpty());
+
+    // WHEN the content comes on screen
+    model->sendMessage();
+
+    // THEN the progress indicator shows, one event went out and the picture went as JPEG
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::loading);
+    EXPECT_EQ(events->count, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return chat->requestCount() == 1; }));
+    EXPECT_EQ(chat->instructions.front(), OAIPromts::Explain().instruction());
+    EXPECT_TRUE(chat->jpegs.front().startsWith("\xFF\xD8"));
+}
+
+TEST_F(AnswerViewModelTest, EmptyFirstPieceEndsLoadingAndLaterPiecesFillTheAnswer) {
+    // GIVEN a running request
+    model->sendMessage();
+
+    // WHEN the first piece carries no text
+    script()->emptyPiece();
+    ASSERT_TRUE(processEventsUntil([&] { return !model->isLoading(); }));
+
+    // THEN the empty answer area shows, and later pieces fill it
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->resultText().isEmpty());
+    script()->piece(QStringLiteral("Hello"));
+    EXPECT_TRUE(waitText(QStringLiteral("Hello")));
+}
+
+TEST_F(AnswerViewModelTest, ThreePiecesWithStopYieldTheWholeSentenceAndSaveIt) {
+    // GIVEN a signed-in user and a request
+    history->userId = QStringLiteral("9F1C2B3A-0000-4000-8000-00000000ABCD");
+    model->sendMessage();
+
+    // WHEN two halves of a sentence arrive, then an empty piece with the finish reason stop
+    testing::internal::CaptureStdout();
+    script()->piece(QStringLiteral("The sky is "));
+    script()->piece(QStringLiteral("blue."));
+    script()->emptyPiece(QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished());
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN the whole sentence is the answer, the finish line printed once, the scroll bars shown
+    EXPECT_EQ(model->resultText(), QStringLiteral("The sky is blue."));
+    EXPECT_EQ(out, "Stream finished with reason: stop.\n");
+    EXPECT_TRUE(model->isScrollBarVisible());
+    EXPECT_FALSE(model->isReading());
+    // AND the history got the whole sentence with the user's id, then the picture under the row's id
+    ASSERT_EQ(history->rows.size(), 1U);
+    EXPECT_EQ(history->rows[0].result, QStringLiteral("The sky is blue."));
+    EXPECT_EQ(history->rows[0].userId, *history->userId);
+    EXPECT_EQ(history->rows[0].kind, OAIPromts::Kind::Explain);
+    ASSERT_EQ(history->uploads.size(), 1U);
+    EXPECT_EQ(history->uploads[0].entryId, QStringLiteral("42"));
+    EXPECT_TRUE(history->uploads[0].jpeg.startsWith("\xFF\xD8"));
+    EXPECT_EQ(linesContaining("Save prompt entry id: 42").size(), 1U);
+}
+
+TEST_F(AnswerViewModelTest, OnlyTheFirstChoiceOfAResultCounts) {
+    // GIVEN a running request
+    model->sendMessage();
+
+    // WHEN a result carries two choices
+    script()->chunk(AnswerChunk{{AnswerChoice{QStringLiteral("first"), std::nullopt},
+                                 AnswerChoice{QStringLiteral("second"), QStringLiteral("stop")}}});
+    script()->end();
+    ASSERT_TRUE(waitFinished());
+
+    // THEN only the first choice's text is in the answer
+    EXPECT_EQ(model->resultText(), QStringLiteral("first"));
+}
+
+TEST_F(AnswerViewModelTest, PiecesAfterTheFinishReasonAreNotApplied) {
+    // GIVEN a request whose stream goes on after its finish reason
+    model->sendMessage();
+    script()->piece(QStringLiteral("Done"), QStringLiteral("length"));
+    script()->piece(QStringLiteral(" and more"));
+    script()->end();
+
+    // WHEN the request completes
+    ASSERT_TRUE(waitFinished());
+
+    // THEN the later pieces were never read
+    EXPECT_EQ(model->resultText(), QStringLiteral("Done"));
+    EXPECT_EQ(script()->pending(), 2U);
+}
+
+TEST_F(AnswerViewModelTest, ResultsWithoutChoicesAreSkipped) {
+    // GIVEN a running request
+    model->sendMessage();
+
+    // WHEN a result without choices comes before the text
+    script()->chunk(AnswerChunk{});
+    script()->piece(QStringLiteral("text"), QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished());
+
+    // THEN it adds nothing and the answer completes
+    EXPECT_EQ(model->resultText(), QStringLiteral("text"));
+    EXPECT_TRUE(model->isScrollBarVisible());
+}
+
+TEST_F(AnswerViewModelTest, StreamEndingBeforeAnyPieceCompletesWithAnEmptyAnswer) {
+    // GIVEN a request whose stream ends with no piece at all
+    model->sendMessage();
+    script()->end();
+
+    // WHEN it completes
+    ASSERT_TRUE(waitFinished());
+
+    // THEN the progress indicator is gone, the answer is empty and a retry starts a new request
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->resultText().isEmpty());
+    model->sendMessage();
+    EXPECT_EQ(events->count, 2);
+}
+
+TEST_F(AnswerViewModelTest, TryAgainIsIgnoredWhileLoadingAndWhileStreaming) {
+    // GIVEN a request still waiting for its first piece
+    model->sendMessage();
+    ASSERT_TRUE(processEventsUntil([&] { return chat->requestCount() == 1; }));
+
+    // WHEN Try Again is pressed while loading
+    model->sendMessage();
+
+    // THEN nothing changes and no second event is sent
+    EXPECT_EQ(events->count, 1);
+    EXPECT_TRUE(model->isLoading());
+
+    // WHEN text is streaming in and Try Again is pressed again
+    script()->piece(QStringLiteral("partial"));
+    ASSERT_TRUE(waitText(QStringLiteral("partial")));
+    model->sendMessage();
+    test::processEventsFor(std::chrono::milliseconds(20));
+
+    // THEN the text stays, no event and no second request went out
+    EXPECT_EQ(model->resultText(), QStringLiteral("partial"));
+    EXPECT_EQ(events->count, 1);
+    EXPECT_EQ(chat->requestCount(), 1U);
+    script()->end();
+    ASSERT_TRUE(waitFinished());
+}
+
+TEST_F(AnswerViewModelTest, TryAgainAfterCompletionResetsTheView) {
+    // GIVEN a completed and copied answer
+    model->sendMessage();
+    script()->piece(QStringLiteral("answer"), QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished());
+    model->copy();
+    ASSERT_TRUE(model->isCopied());
+
+    // WHEN Try Again is pressed
+    model->sendMessage();
+
+    // THEN the text is cleared, the progress indicator shows, scroll bars hide, the copy symbol is back
+    EXPECT_TRUE(model->resultText().isEmpty());
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::loading);
+    EXPECT_FALSE(model->isScrollBarVisible());
+    EXPECT_FALSE(model->isCopied());
+    EXPECT_EQ(events->count, 2);
+    ASSERT_TRUE(processEventsUntil([&] { return chat->requestCount() == 2; }));
+}
+
+TEST_F(AnswerViewModelTest, CopyPutsTheTextAsItIsNow) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("something else"));
+
+    // GIVEN a request that is loading
+    model->sendMessage();
+
+    // WHEN Copy is pressed
+    model->copy();
+
+    // THEN the empty text is on the clipboard and the check mark shows
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    EXPECT_TRUE(model->isCopied());
+
+    // WHEN Copy is pressed while text streams in
+    script()->piece(QStringLiteral("so far"));
+    ASSERT_TRUE(waitText(QStringLiteral("so far")));
+    model->copy();
+
+    // THEN the text so far is on the clipboard
+    EXPECT_EQ(clipboard->text(), QStringLiteral("so far"));
+    script()->end();
+    ASSERT_TRUE(waitFinished());
+}
+
+TEST_F(AnswerViewModelTest, StreamErrorShowsTheErrorViewAndRetryClearsIt) {
+    // GIVEN a signed-in user and a stream that fails after some text
+    history->userId = QStringLiteral("USER");
+    model->sendMessage();
+    script()->piece(QStringLiteral("half"));
+    script()->fail(QStringLiteral("The network connection was lost."));
+
+    // WHEN the failure arrives
+    ASSERT_TRUE(waitFinished());
+
+    // THEN the error view shows, the text is kept for Copy, nothing is saved and the failure is logged
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+    EXPECT_EQ(model->resultText(), QStringLiteral("half"));
+    EXPECT_TRUE(history->rows.empty());
+    const auto lines = linesContaining("Failed to send message to OpenAI API: The network connection was lost.");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find("sendMessage()"), std::string::npos);
+
+    // WHEN Try Again is pressed in the error view
+    model->sendMessage();
+
+    // THEN a new request starts and the error view is gone
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::loading);
+    EXPECT_FALSE(model->error().has_value());
+    EXPECT_EQ(events->count, 2);
+    script(1)->piece(QStringLiteral("whole"), QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished(2));
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_EQ(model->resultText(), QStringLiteral("whole"));
+}
+
+struct HistoryCase {
+    const char* name;
+    bool signedIn;
+    std::optional<QString> savedId;
+    std::optional<QString> saveError;
+    std::optional<QString> uploadError;
+    std::size_t rows;
+    std::size_t uploads;
+    std::vector<std::string> logged;   // every line that must appear
+    std::vector<std::string> unlogged; // parts that must not appear
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
+
+class AnswerHistoryTest : public AnswerViewModelTest, public ::testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(AnswerHistoryTest, CompletionStoresTheAnswerAsTheUserAndBackendAllow) {
+    const HistoryCase& c = GetParam();
+    // GIVEN the user and the backend's outcomes of the case
+    if (c.signedIn) {
+        history->userId = QStringLiteral("USER-1");
+    }
+    history->saveResult = {c.savedId, c.saveError};
+    history->uploadError = c.uploadError;
+
+    // WHEN an answer completes
+    model->sendMessage();
+    script()->piece(QStringLiteral("answer"), QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished());
+
+    // THEN rows, uploads and log lines are as expected, and the answer stays on screen
+    EXPECT_EQ(history->rows.size(), c.rows);
+    EXPECT_EQ(history->uploads.size(), c.uploads);
+    for (const std::string& line : c.logged) {
+        EXPECT_EQ(linesContaining(line).size(), 1U) << line;
+    }
+    for (const std::string& part : c.unlogged) {
+        EXPECT_TRUE(linesContaining(part).empty()) << part;
+    }
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_EQ(model->resultText(), QStringLiteral("answer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerHistoryTest,
+    ::testing::Values(
+        HistoryCase{"SignedOut", false, QStringLiteral("42"), std::nullopt, std::nullopt, 0, 0, {},
+                    {"prompt entry", "upload"}},
+        HistoryCase{"SavedAndUploaded", true, QStringLiteral("42"), std::nullopt, std::nullopt, 1, 1,
+                    {"savePromptHistory() - line "}, {"Failed"}},
+        HistoryCase{"NoIdNoUpload", true, std::nullopt, std::nullopt, std::nullopt, 1, 0, {},
+                    {"prompt entry", "upload"}},
+        HistoryCase{"SaveFails", true, std::nullopt, QStringLiteral("row-level security"), std::nullopt, 1, 0,
+                    {"Failed to save prompt entry into db: row-level security"}, {"upload"}},
+        HistoryCase{"UploadFails", true, QStringLiteral("42"), std::nullopt, QStringLiteral("Duplicate"), 1, 1,
+                    {"Save prompt entry id: 42",
+                     "Failed to upload picture for entry with id:42 to supabase storage: Duplicate"},
+                    {"id: 42 to"}}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AnswerViewModelTest, ClosedWindowsRequestStillSavesItsHistory) {
+    // GIVEN a signed-in user and a request whose window (the model's only owner) goes away mid-stream
+    history->userId = QStringLiteral("USER-1");
+    model->sendMessage();
+    script()->piece(QStringLiteral("kept "));
+    ASSERT_TRUE(waitText(QStringLiteral("kept ")));
+    std::weak_ptr<AnswerViewModel> alive = model;
+    model.reset();
+    ASSERT_FALSE(alive.expired());
+
+    // WHEN the stream completes afterwards
+    script()->piece(QStringLiteral("answer"), QStringLiteral("stop"));
+    ASSERT_TRUE(processEventsUntil([&] { return !history->uploads.empty(); }));
+
+    // THEN the whole answer is stored and the model is released once the request is over
+    ASSERT_EQ(history->rows.size(), 1U);
+    EXPECT_EQ(history->rows[0].result, QStringLiteral("kept answer"));
+    EXPECT_TRUE(processEventsUntil([&] { return alive.expired(); }));
+}
+
+} // namespace
+} // namespace brivane::capture

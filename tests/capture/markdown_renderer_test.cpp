@@ -1,0 +1,362 @@
+#include "capture/MarkdownRenderer.h"
+
+#include <memory>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+using brivane::capture::MarkdownRenderer;
+
+namespace {
+
+std::unique_ptr<QTextDocument> rendered(const QString& markdown) {
+    auto document = std::make_unique<QTextDocument>();
+    MarkdownRenderer::render(markdown, *document);
+    return document;
+}
+
+QTextBlock blockWithText(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text() == text) {
+            return block;
+        }
+    }
+    return {};
+}
+
+// The character format of the first fragment holding `text`.
+QTextCharFormat formatOf(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(text)) {
+                return it.fragment().charFormat();
+            }
+        }
+    }
+    ADD_FAILURE() << "no fragment with " << text.toStdString();
+    return {};
+}
+
+bool usesFixedPitchFont(const QTextCharFormat& format) {
+    return format.fontFixedPitch() && QFontInfo(format.font()).fixedPitch();
+}
+
+} // namespace
+
+TEST(MarkdownRendererTest, UsesTheRegularFamilyAtSixteenPoints) {
+    // GIVEN any answer WHEN it is rendered
+    const auto document = rendered(QStringLiteral("Plain words."));
+    // THEN its base font is the proportional system family at 16 points
+    const QFont font = document->defaultFont();
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 16.0);
+    EXPECT_EQ(font.families(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).families());
+    EXPECT_FALSE(QFontInfo(font).fixedPitch());
+    EXPECT_EQ(document->toPlainText(), QStringLiteral("Plain words."));
+}
+
+TEST(MarkdownRendererTest, HeadingsCarryTheirLevelInBoldAndShrinkByLevel) {
+    // GIVEN the six heading levels
+    const auto document = rendered(QStringLiteral("# One\n## Two\n### Three\n#### Four\n##### Five\n###### Six\n"));
+    const QString names[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+    qreal previousSize = 1000;
+    for (int level = 1; level <= 6; ++level) {
+        // WHEN each is looked up THEN it is a heading block of its level, bold, smaller than the one above
+        const QTextBlock block = blockWithText(*document, names[level - 1]);
+        ASSERT_TRUE(block.isValid()) << level;
+        EXPECT_EQ(block.blockFormat().headingLevel(), level);
+        const QTextCharFormat format = formatOf(*document, names[level - 1]);
+        EXPECT_EQ(format.fontWeight(), QFont::Bold) << level;
+        EXPECT_LE(format.fontPointSize(), previousSize) << level;
+        previousSize = format.fontPointSize();
+    }
+    EXPECT_DOUBLE_EQ(formatOf(*document, "One").fontPointSize(), 32.0);
+    EXPECT_DOUBLE_EQ(formatOf(*document, "Four").fontPointSize(), 16.0);
+}
+
+TEST(MarkdownRendererTest, InlineStylesBecomeCharacterFormats) {
+    // GIVEN a paragraph with every inline style WHEN rendered
+    const auto document = rendered(QStringLiteral("a *slanted* b **heavy** c ~~gone~~ d `mono()` e ***both***"));
+    // THEN each run has its own character format
+    EXPECT_TRUE(formatOf(*document, "slanted").fontItalic());
+    EXPECT_EQ(formatOf(*document, "heavy").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(*document, "gone").fontStrikeOut());
+    const QTextCharFormat code = formatOf(*document, "mono()");
+    EXPECT_TRUE(usesFixedPitchFont(code));
+    EXPECT_TRUE(code.hasProperty(QTextFormat::BackgroundBrush));
+    const QTextCharFormat both = formatOf(*document, "both");
+    EXPECT_TRUE(both.fontItalic());
+    EXPECT_EQ(both.fontWeight(), QFont::Bold);
+    const QTextCharFormat plain = formatOf(*document, "a ");
+    EXPECT_FALSE(plain.fontItalic());
+    EXPECT_FALSE(plain.hasProperty(QTextFormat::FontWeight));
+    EXPECT_FALSE(plain.hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_EQ(document->blockCount(), 1);
+}
+
+TEST(MarkdownRendererTest, FencedCodeIsMonospacedOnATintKeepingItsLines) {
+    // GIVEN a fenced block with a blank line inside and a tilde fence WHEN rendered
+    const auto document = rendered(QStringLiteral("```cpp\nint a;\n\n  int b;\n```\n\n~~~\n# not a heading\n~~~\n"));
+    // THEN each line is a block of its own, blank and indented lines kept, all in a fixed-pitch
+    // font on a tinted background, with the block's spacing above its first and below its last line
+    const QTextBlock first = blockWithText(*document, QStringLiteral("int a;"));
+    ASSERT_TRUE(first.isValid()) << document->toPlainText().toStdString();
+    const QTextBlock blank = first.next();
+    const QTextBlock last = blank.next();
+    EXPECT_EQ(blank.text(), QString());
+    EXPECT_EQ(last.text(), QStringLiteral("  int b;"));
+    for (const QTextBlock& line : {first, blank, last}) {
+        EXPECT_TRUE(line.blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+        EXPECT_TRUE(usesFixedPitchFont(line.charFormat()));
+    }
+    EXPECT_GT(first.blockFormat().topMargin(), 0.0);
+    EXPECT_EQ(first.blockFormat().bottomMargin(), 0.0);
+    EXPECT_EQ(last.blockFormat().bottomMargin(), MarkdownRenderer::kBlockSpacing);
+    EXPECT_TRUE(usesFixedPitchFont(formatOf(*document, "int a;")));
+    const QTextBlock tilde = blockWithText(*document, QStringLiteral("# not a heading"));
+    ASSERT_TRUE(tilde.isValid());
+    EXPECT_EQ(tilde.blockFormat().headingLevel(), 0);
+    EXPECT_TRUE(usesFixedPitchFont(formatOf(*document, "# not a heading")));
+    EXPECT_EQ(document->blockCount(), 4);
+}
+
+TEST(MarkdownRendererTest, IndentedCodeIsCodeToo) {
+    // GIVEN an indented code block WHEN rendered THEN it is monospaced like a fenced one
+    const auto document = rendered(QStringLiteral("Text:\n\n    x = 1\n    y = 2\n"));
+    ASSERT_TRUE(blockWithText(*document, QStringLiteral("x = 1")).isValid());
+    ASSERT_TRUE(blockWithText(*document, QStringLiteral("y = 2")).isValid());
+    EXPECT_TRUE(usesFixedPitchFont(formatOf(*document, "x = 1")));
+}
+
+TEST(MarkdownRendererTest, BlockQuotesIndentByDepth) {
+    // GIVEN a quote holding a deeper quote WHEN rendered
+    const auto document = rendered(QStringLiteral("> outer\n>\n> > inner\n\nafter"));
+    // THEN each level indents one step further and the text after it is not indented
+    const QTextBlock outer = blockWithText(*document, "outer");
+    const QTextBlock inner = blockWithText(*document, "inner");
+    const QTextBlock after = blockWithText(*document, "after");
+    EXPECT_EQ(outer.blockFormat().indent(), 1);
+    EXPECT_EQ(outer.blockFormat().intProperty(QTextFormat::BlockQuoteLevel), 1);
+    EXPECT_EQ(inner.blockFormat().indent(), 2);
+    EXPECT_EQ(inner.blockFormat().intProperty(QTextFormat::BlockQuoteLevel), 2);
+    EXPECT_EQ(after.blockFormat().indent(), 0);
+    EXPECT_FALSE(after.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel));
+}
+
+TEST(MarkdownRendererTest, NestedListsBecomeNestedTextLists) {
+    // GIVEN bullets three deep with an ordered list inside WHEN rendered
+    const auto document = rendered(QStringLiteral("- a\n  - b\n    - c\n      1. one\n      2. two\n- d\n\nend"));
+    const QTextBlock a = blockWithText(*document, "a");
+    const QTextBlock b = blockWithText(*document, "b");
+    const QTextBlock c = blockWithText(*document, "c");
+    const QTextBlock one = blockWithText(*document, "one");
+    const QTextBlock two = blockWithText(*document, "two");
+    const QTextBlock d = blockWithText(*document, "d");
+    ASSERT_TRUE(a.textList() && b.textList() && c.textList() && one.textList() && d.textList());
+    // THEN the outer items share one list, each level has its own list indented one step more
+    EXPECT_EQ(a.textList(), d.textList());
+    EXPECT_EQ(a.textList()->count(), 2);
+    EXPECT_EQ(a.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(a.textList()->format().indent(), 1);
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListCircle);
+    EXPECT_EQ(b.textList()->format().indent(), 2);
+    EXPECT_EQ(c.textList()->format().style(), QTextListFormat::ListSquare);
+    EXPECT_EQ(c.textList()->format().indent(), 3);
+    EXPECT_EQ(one.textList(), two.textList());
+    EXPECT_EQ(one.textList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(one.textList()->format().indent(), 4);
+    EXPECT_EQ(one.textList()->itemNumber(two), 1);
+    // AND the text after the list is in none
+    EXPECT_EQ(blockWithText(*document, "end").textList(), nullptr);
+}
+
+TEST(MarkdownRendererTest, LongBulletListsLookLikeOneList) {
+    // GIVEN a bullet list longer than one chunk WHEN rendered
+    QString markdown;
+    for (int i = 0; i < 40; ++i) {
+        markdown += QStringLiteral("- item %1\n").arg(i);
+    }
+    const auto document = rendered(markdown);
+    // THEN every item is a list item of the same format, in lists of at most one chunk
+    const QTextListFormat first = blockWithText(*document, "item 0").textList()->format();
+    for (int i = 0; i < 40; ++i) {
+        const QTextBlock block = blockWithText(*document, QStringLiteral("item %1").arg(i));
+        ASSERT_TRUE(block.isValid() && block.textList()) << i;
+        EXPECT_EQ(block.textList()->format(), first) << i;
+        EXPECT_LE(block.textList()->count(), MarkdownRenderer::kListChunk) << i;
+    }
+}
+
+TEST(MarkdownRendererTest, OrderedListsKeepTheirNumbering) {
+    struct Case {
+        const char* markdown;
+        const char* firstItem;
+        QTextListFormat::Style style;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"1. first\n2. second", "first", QTextListFormat::ListDecimal, "."},
+        {"1. first\n2. second\n3. c\n4. d\n5. e\n6. f\n7. g\n8. h\n9. i\n10. j\n11. k\n12. l\n13. m\n"
+         "14. n\n15. o\n16. p\n17. q\n18. second to last\n19. last",
+         "first", QTextListFormat::ListDecimal, "."},
+        {"1) first\n2) second", "first", QTextListFormat::ListDecimal, ")"},
+        // A list continued after a code block starts at its own number.
+        {"3. first\n4. second", "3. first", QTextListFormat::ListStyleUndefined, nullptr},
+    };
+    for (const Case& c : cases) {
+        // GIVEN an ordered list WHEN rendered THEN its items are numbered as written
+        const auto document = rendered(QString::fromUtf8(c.markdown));
+        const QTextBlock first = blockWithText(*document, QString::fromUtf8(c.firstItem));
+        ASSERT_TRUE(first.isValid() && first.textList()) << c.markdown;
+        EXPECT_EQ(first.textList()->format().style(), c.style) << c.markdown;
+        if (c.suffix != nullptr) {
+            EXPECT_EQ(first.textList()->format().numberSuffix(), QString::fromUtf8(c.suffix)) << c.markdown;
+            // a counting list stays one list, however long
+            for (QTextBlock block = first; block.isValid(); block = block.next()) {
+                EXPECT_EQ(block.textList(), first.textList()) << c.markdown;
+            }
+        } else {
+            EXPECT_TRUE(blockWithText(*document, "4. second").isValid()) << c.markdown;
+        }
+    }
+}
+
+TEST(MarkdownRendererTest, TightListsHaveNoParagraphGapsAndLooseListsDo) {
+    // GIVEN a tight and a loose list WHEN rendered
+    const auto document = rendered(QStringLiteral("- t1\n- t2\n\ntext\n\n- l1\n\n- l2\n"));
+    // THEN tight items sit together, loose items keep paragraph spacing, the lists end with spacing
+    EXPECT_EQ(blockWithText(*document, "t1").blockFormat().bottomMargin(), 0.0);
+    EXPECT_EQ(blockWithText(*document, "t2").blockFormat().bottomMargin(), MarkdownRenderer::kBlockSpacing);
+    EXPECT_EQ(blockWithText(*document, "l1").blockFormat().bottomMargin(), MarkdownRenderer::kBlockSpacing);
+    EXPECT_NE(blockWithText(*document, "t1").textList(), blockWithText(*document, "l1").textList());
+}
+
+TEST(MarkdownRendererTest, TaskItemsShowTheirBoxes) {
+    // GIVEN a task list with an open and a done item WHEN rendered
+    const auto document = rendered(QStringLiteral("- [ ] buy milk\n- [x] write code\n- plain"));
+    // THEN the items start with an empty and a crossed box, in the same list as a plain item
+    const QTextBlock open = blockWithText(*document, QStringLiteral("\u2610 buy milk"));
+    const QTextBlock done = blockWithText(*document, QStringLiteral("\u2612 write code"));
+    ASSERT_TRUE(open.isValid() && done.isValid()) << document->toPlainText().toStdString();
+    EXPECT_TRUE(open.textList() != nullptr);
+    EXPECT_EQ(open.textList(), done.textList());
+    EXPECT_EQ(open.textList(), blockWithText(*document, "plain").textList());
+}
+
+TEST(MarkdownRendererTest, TablesHaveBordersAHeaderRowAndAlignedCells) {
+    // GIVEN a table with three alignments and a short row WHEN rendered
+    const auto document = rendered(QStringLiteral("| Name | Qty | Price |\n|:-----|:---:|------:|\n"
+                                                  "| pear | 2 | 1.50 |\n| fig | **9** |\n"));
+    QTextCursor cursor(document.get());
+    cursor.setPosition(blockWithText(*document, "pear").position());
+    QTextTable* table = cursor.currentTable();
+    ASSERT_NE(table, nullptr);
+    // THEN it is one table of 3 rows by 3 columns, bordered, with one header row in bold
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->format().headerRowCount(), 1);
+    EXPECT_GT(table->format().border(), 0);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("Name"));
+    EXPECT_EQ(formatOf(*document, "Name").fontWeight(), QFont::Bold);
+    EXPECT_NE(formatOf(*document, "pear").fontWeight(), QFont::Bold);
+    // AND the columns keep their alignment, the missing cell stays empty, inline styles work in cells
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().blockFormat().alignment(), Qt::AlignLeft);
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(table->cellAt(1, 2).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
+    EXPECT_EQ(table->cellAt(2, 2).firstCursorPosition().block().text(), QString());
+    EXPECT_EQ(formatOf(*document, "9").fontWeight(), QFont::Bold);
+}
+
+TEST(MarkdownRendererTest, LinksAreAnchorsWithTheirAddress) {
+    struct Case {
+        const char* markdown;
+        const char* text;
+        const char* href;
+    };
+    const Case cases[] = {
+        {"see [the site](https://example.com/a?b=1 \"Title\") now", "the site", "https://example.com/a?b=1"},
+        {"angle <https://example.org/x>", "https://example.org/x", "https://example.org/x"},
+        {"bare www.example.net here", "www.example.net", "http://www.example.net"},
+        {"mail me@example.com", "me@example.com", "mailto:me@example.com"},
+    };
+    for (const Case& c : cases) {
+        // GIVEN a link WHEN rendered THEN its text is an anchor to its address
+        const auto document = rendered(QString::fromUtf8(c.markdown));
+        const QTextCharFormat format = formatOf(*document, QString::fromUtf8(c.text));
+        EXPECT_TRUE(format.isAnchor()) << c.markdown;
+        EXPECT_EQ(format.anchorHref(), QString::fromUtf8(c.href)) << c.markdown;
+        EXPECT_TRUE(format.fontUnderline()) << c.markdown;
+    }
+    EXPECT_EQ(formatOf(*rendered("[t](https://e.com \"Title\")"), "t").toolTip(), QStringLiteral("Title"));
+    EXPECT_FALSE(formatOf(*rendered("see [the site](https://e.com) now"), "see").isAnchor());
+}
+
+TEST(MarkdownRendererTest, ImagesShowAsTheirAltText) {
+    // GIVEN an image, also inside a link WHEN rendered
+    const auto document = rendered(QStringLiteral("![a *red* cat](cat.png) and [![logo](l.png)](https://e.com)"));
+    // THEN only the alt text shows; no picture is loaded or referenced
+    EXPECT_EQ(document->toPlainText(), QStringLiteral("a red cat and logo"));
+    EXPECT_FALSE(document->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    EXPECT_TRUE(formatOf(*document, "logo").isAnchor());
+    EXPECT_FALSE(formatOf(*document, "cat").isImageFormat());
+}
+
+TEST(MarkdownRendererTest, ThematicBreakIsARule) {
+    // GIVEN two paragraphs around a break WHEN rendered THEN an empty block between them draws a rule
+    const auto document = rendered(QStringLiteral("above\n\n---\n\nbelow"));
+    ASSERT_EQ(document->blockCount(), 3);
+    const QTextBlock rule = document->begin().next();
+    EXPECT_TRUE(rule.text().isEmpty());
+    EXPECT_TRUE(rule.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+}
+
+TEST(MarkdownRendererTest, LineBreaks) {
+    // GIVEN a soft and a hard line break WHEN rendered THEN the soft one is a space, the hard one a line break
+    EXPECT_EQ(rendered(QStringLiteral("one\ntwo"))->begin().text(), QStringLiteral("one two"));
+    EXPECT_EQ(rendered(QStringLiteral("one  \ntwo"))->begin().text(), QStringLiteral("one\u2028two"));
+    EXPECT_EQ(rendered(QStringLiteral("one\\\ntwo"))->begin().text(), QStringLiteral("one\u2028two"));
+}
+
+TEST(MarkdownRendererTest, RawHtmlShowsAsLiteralTextAndIsNeverInterpreted) {
+    // GIVEN raw HTML as a block and inline, with tags that would load, run or style things
+    const QString markdown = QStringLiteral("<div style=\"color:red\">block</div>\n\n"
+                                            "x <b>bold</b> <img src=\"https://e.com/p.png\"> "
+                                            "<a href=\"https://evil.example\">go</a> <script>alert(1)</script>\n");
+    // WHEN rendered
+    const auto document = rendered(markdown);
+    // THEN the tags show as the characters they are, nothing is bold, no image, no anchor
+    const QString text = document->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("<div style=\"color:red\">block</div>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>bold</b>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"https://e.com/p.png\">")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<script>alert(1)</script>")));
+    EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_FALSE(format.isAnchor()) << it.fragment().text().toStdString();
+            EXPECT_NE(format.fontWeight(), QFont::Bold) << it.fragment().text().toStdString();
+            EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush)) << it.fragment().text().toStdString();
+        }
+    }
+}
+
+TEST(MarkdownRendererTest, EmptyAndHostileInputs) {
+    // GIVEN no text WHEN rendered THEN one empty block
+    const auto empty = rendered(QString());
+    EXPECT_EQ(empty->blockCount(), 1);
+    EXPECT_TRUE(empty->toPlainText().isEmpty());
+    // GIVEN very deep nesting WHEN rendered THEN it renders without exhausting the stack
+    const auto deep = rendered(QString(QStringLiteral("> ")).repeated(2000) + QStringLiteral("deep") +
+                               QStringLiteral("\n\n") + QString(QStringLiteral("*")).repeated(5000) + "x");
+    EXPECT_TRUE(deep->toPlainText().contains(QStringLiteral("deep")));
+    // GIVEN text with a NUL and lone surrogates WHEN rendered THEN it renders what it can
+    const auto odd = rendered(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0xD800));
+    EXPECT_TRUE(odd->toPlainText().startsWith(QStringLiteral("a")));
+}

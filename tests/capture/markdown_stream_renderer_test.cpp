@@ -1,0 +1,297 @@
+#include "capture/MarkdownStreamRenderer.h"
+
+#include <random>
+#include <vector>
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "capture/MarkdownRenderer.h"
+#include "support/EventLoopWait.h"
+#include "support/TextDocumentDump.h"
+
+using brivane::capture::MarkdownRenderer;
+using brivane::capture::MarkdownStreamRenderer;
+using brivane::test::TextDocumentDump;
+
+namespace {
+
+struct Sample {
+    const char* name;
+    const char* markdown;
+};
+
+// Texts whose later parts change how earlier parts render, or that cross the kept/re-rendered boundary.
+const Sample kSamples[] = {
+    {"paragraphs and headings", "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
+                                "Setext\n------\n\nLast line without end"},
+    {"fenced code with blank lines",
+     "Intro\n\n```python\ndef f():\n\n\n    return 1\n```\n\nAfter\n\n~~~\n```\n\nstill code\n~~~\n\nend\n"},
+    {"unclosed fence", "Text\n\n```\ncode\n\nmore code\n\n# not a heading"},
+    {"loose list across blank lines", "- one\n- two\n\n- three\n\n  continued\n\nafter list\n\n1. a\n\n2. b\n"},
+    {"ordered list broken by code", "1. first\n\n```\nx\n```\n\n2. second\n3. third\n"},
+    {"nested lists and tasks", "- a\n  - b\n\n    - c\n- [ ] todo\n- [x] done\n\n* other bullet\n"},
+    {"tables", "| a | b |\n|---|:-:|\n| 1 | 2 |\n| 3 |\n\ntext between\n\n| x |\n|---|\n| y |\n\n| last | t |\n|--|--|\n"},
+    {"table after a paragraph line", "Some text\n| h1 | h2 |\n| -- | -- |\n| c1 | c2 |\n\nafter\n"},
+    {"list holding a table and code",
+     "- item\n\n  | a | b |\n  |---|---|\n  | 1 | 2 |\n\n- next\n\n  ```\n  code\n\n  more\n  ```\n\nend\n"},
+    {"quotes", "> quote\n>\n> > deeper\n\n> another quote\n\nlazy\n> quote\ncontinues\n\nend"},
+    {"indented code with blank lines", "para\n\n    code 1\n\n    code 2\n\nafter\n"},
+    {"html blocks", "<!--\ncomment\n\nstill comment\n-->\n\n<div>\nblock\n</div>\n\ntext <b>x</b>\n"},
+    {"reference links defined later", "See [the docs][docs] and [this].\n\nMore text\n\n[docs]: https://e.com/d\n"
+                                      "[this]: https://e.com/t \"T\"\n\nend"},
+    {"breaks and rules", "a\n\n---\n\n***\n\nb  \nc\\\nd\n\n___"},
+    {"unicode and crlf", "Grüße 😀 – ok\r\n\r\n- ünï\r\n- 😀\r\n\r\n```\r\nx\r\n\r\ny\r\n```\r\n\r\nend"},
+    {"starts with a table", "| a |\n|---|\n| 1 |\n\nafter\n"},
+    {"long loose list with blocks in items",
+     "1. step one\n\n   detail\n\n2. step two\n\n   ```\n   code\n\n   more\n   ```\n\n3. step three\n"
+     "   - sub a\n   - sub b\n\n4. four\n   > quoted\n\n5. five\n\nafter"},
+    {"tight list turning loose", "- a\n- b\n- c\n  - c1\n- d\n\n- e\n- f\n"},
+    {"list from five with tasks", "5. five\n6. six\n7. [ ] seven\n8. [x] eight\n\nend"},
+    {"list ended by a rule", "- a\n- b\n---\n- c\n\n* d\n"},
+    {"long fenced code after a paragraph line",
+     "Here is the script:\n```sh\n#!/bin/sh\nset -e\n\nfor f in *.txt; do\n  echo \"$f\"\n\ndone\n``\n"
+     "`` not a fence\n````\n```\n\nafter the code\n```\nopen again\n\n"},
+    {"list items holding tables", "- one\n\n  | a |\n  |---|\n  | 1 |\n- two\n\n  | b |\n  |---|\n- three"},
+};
+
+std::string oneShotDump(const QString& markdown) {
+    QTextDocument document;
+    MarkdownRenderer::render(markdown, document);
+    return TextDocumentDump::dump(document).toStdString();
+}
+
+std::string dumpOf(const QTextDocument& document) {
+    return TextDocumentDump::dump(document).toStdString();
+}
+
+std::vector<QString> cut(const QString& text, const std::vector<int>& sizes) {
+    std::vector<QString> pieces;
+    qsizetype at = 0;
+    size_t next = 0;
+    while (at < text.size()) {
+        const qsizetype size = sizes[next++ % sizes.size()];
+        pieces.push_back(text.mid(at, size));
+        at += size;
+    }
+    return pieces;
+}
+
+std::vector<int> randomSizes(unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> size(1, 23);
+    std::vector<int> sizes;
+    for (int i = 0; i < 97; ++i) {
+        sizes.push_back(size(generator));
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(MarkdownStreamRendererTest, StreamedDocumentEqualsOneShotRenderAfterEveryUpdate) {
+    const std::vector<std::pair<const char*, std::vector<int>>> cuts = {
+        {"1 byte", {1}}, {"4 bytes", {4}}, {"random", randomSizes(7)}, {"other random", randomSizes(2026)}};
+    for (const Sample& sample : kSamples) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        for (const auto& [cutName, sizes] : cuts) {
+            // GIVEN a text cut into pieces
+            QTextDocument document;
+            MarkdownStreamRenderer stream(&document);
+            QString received;
+            for (const QString& piece : cut(text, sizes)) {
+                // WHEN each piece is appended and shown
+                stream.append(piece);
+                stream.flush();
+                received += piece;
+                // THEN the document equals a one-shot render of the text so far
+                // (half of a surrogate pair waits for its other half)
+                const QString shown = received.back().isHighSurrogate() ? received.chopped(1) : received;
+                ASSERT_EQ(dumpOf(document), oneShotDump(shown))
+                    << sample.name << ", " << cutName << ", after " << received.size() << " characters";
+            }
+            QTextDocument reference;
+            MarkdownRenderer::render(text, reference);
+            EXPECT_EQ(document.toHtml().toStdString(), reference.toHtml().toStdString()) << sample.name << ", " << cutName;
+            EXPECT_EQ(stream.markdown().toStdString(), text.toStdString());
+        }
+    }
+}
+
+TEST(MarkdownStreamRendererTest, RandomMixturesEqualOneShotRenderAfterEveryUpdate) {
+    // Fragments that interact across blank lines: lists that continue or end, fences that
+    // open and close, lazy lines, tables, quotes.
+    const char* const fragments[] = {
+        "# Head\n", "Some text\n", "more *text* here\n", "\n", "\n", "\n", "- item\n", "- [x] task\n",
+        "  - nested\n", "    deeper or code\n", "1. one\n", "2) two\n", "7. seven\n", "```\n", "~~~py\n",
+        "> quote\n", ">\n", "| a | b |\n", "|---|--:|\n", "| 1 | 2 |\n", "---\n", "===\n", "  continued\n",
+        "<div>\n", "</div>\n", "***bold*** `code`\n", "* star\n", "+ plus\n", "    indented\n",
+    };
+    std::mt19937 generator(42);
+    std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
+    for (int round = 0; round < 30; ++round) {
+        // GIVEN a random mixture of fragments
+        QString text;
+        for (int i = 0; i < 40; ++i) {
+            text += QString::fromUtf8(fragments[pick(generator)]);
+        }
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        QString received;
+        for (const QString& piece : cut(text, randomSizes(static_cast<unsigned>(round)))) {
+            // WHEN it streams in THEN every update equals the one-shot render of the text so far
+            stream.append(piece);
+            stream.flush();
+            received += piece;
+            ASSERT_EQ(dumpOf(document), oneShotDump(received)) << "round " << round << ":\n"
+                                                               << received.toStdString();
+        }
+    }
+}
+
+TEST(MarkdownStreamRendererTest, CoalescedUpdatesEqualOneShotRender) {
+    for (const Sample& sample : kSamples) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        // GIVEN pieces shown only every few pieces, as frames would
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        int count = 0;
+        for (const QString& piece : cut(text, randomSizes(11))) {
+            stream.append(piece);
+            if (++count % 3 == 0) {
+                stream.flush();
+            }
+        }
+        // WHEN the rest is shown THEN the document equals the one-shot render
+        stream.flush();
+        EXPECT_EQ(dumpOf(document), oneShotDump(text)) << sample.name;
+    }
+}
+
+TEST(MarkdownStreamRendererTest, PieceBoundaryInsideAFenceMarker) {
+    // GIVEN a fence marker cut after its second backtick, and code with a blank line
+    const QString text = QStringLiteral("Before\n\n```js\nlet a = 1;\n\nlet b = 2;\n```\n\nAfter\n");
+    const qsizetype cutAt = text.indexOf(QStringLiteral("```")) + 2;
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    // WHEN both halves are streamed
+    stream.append(text.left(cutAt));
+    stream.flush();
+    EXPECT_EQ(dumpOf(document), oneShotDump(text.left(cutAt)));
+    stream.append(text.mid(cutAt));
+    stream.flush();
+    // THEN the code renders as one block, as in a one-shot render
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("let a = 1;\n\nlet b = 2;")));
+}
+
+TEST(MarkdownStreamRendererTest, KeepsSettledBlocksAndReparsesOnlyTheTail) {
+    // GIVEN a long answer of many sections streamed in small pieces
+    QString text;
+    for (int i = 0; i < 40; ++i) {
+        text += QStringLiteral("## Section %1\n\nSome text for section %1.\n\n- point\n- point\n\n").arg(i);
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    for (const QString& piece : cut(text, {5})) {
+        stream.append(piece);
+        stream.flush();
+    }
+    // THEN all but the last blocks are settled, the settled part ends at a block start
+    const QByteArray utf8 = text.toUtf8();
+    EXPECT_GT(stream.settledBytes(), utf8.size() * 9 / 10);
+    EXPECT_LT(stream.settledBytes(), utf8.size());
+    EXPECT_EQ(utf8.mid(stream.settledBytes() - 2, 2), QByteArray("\n\n"));
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, KeepsTheCompleteItemsOfAGrowingList) {
+    // GIVEN one long loose list, the whole answer, streamed in small pieces
+    QString text;
+    for (int i = 1; i <= 60; ++i) {
+        text += QStringLiteral("- Step %1 does **this**.\n\n  1. detail\n  2. more\n\n").arg(i);
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    for (const QString& piece : cut(text, {6})) {
+        stream.append(piece);
+        stream.flush();
+    }
+    // THEN nearly all its items are kept and the document equals the one-shot render
+    EXPECT_EQ(stream.settledBytes(), 0);
+    EXPECT_GE(stream.keptListItems(), 58);
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ALaterReferenceDefinitionRelinksEarlierText) {
+    // GIVEN settled text that uses a reference defined only at the end
+    const QString head = QStringLiteral("Read [the guide].\n\nmore\n\nand more\n\n");
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    stream.append(head);
+    stream.flush();
+    EXPECT_GT(stream.settledBytes(), 0);
+    EXPECT_FALSE(document.toHtml().contains(QStringLiteral("https://e.com/g")));
+    // WHEN the definition arrives, even without a final line end
+    stream.append(QStringLiteral("[the guide]: https://e.com/g"));
+    stream.flush();
+    // THEN the earlier text becomes the link, as in a one-shot render
+    EXPECT_TRUE(document.toHtml().contains(QStringLiteral("https://e.com/g")));
+    EXPECT_EQ(dumpOf(document), oneShotDump(head + QStringLiteral("[the guide]: https://e.com/g")));
+}
+
+TEST(MarkdownStreamRendererTest, UpdatesAreCoalescedToOnePerFrame) {
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    int rendered = 0;
+    QObject::connect(&stream, &MarkdownStreamRenderer::rendered, [&] { ++rendered; });
+    // GIVEN several pieces appended at once
+    stream.append(QStringLiteral("Hello "));
+    stream.append(QStringLiteral("**wor"));
+    stream.append(QStringLiteral("ld**"));
+    // THEN nothing is rendered yet
+    EXPECT_TRUE(stream.hasPendingUpdate());
+    EXPECT_EQ(rendered, 0);
+    EXPECT_TRUE(document.toPlainText().isEmpty());
+    // WHEN the frame timer fires THEN one update shows all of them
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return rendered > 0; }));
+    EXPECT_EQ(rendered, 1);
+    EXPECT_FALSE(stream.hasPendingUpdate());
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Hello world"));
+    // AND a flush with nothing new renders nothing
+    stream.flush();
+    EXPECT_EQ(rendered, 1);
+}
+
+TEST(MarkdownStreamRendererTest, SetMarkdownReplacesEverything) {
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    for (int i = 0; i < 5; ++i) {
+        stream.append(QStringLiteral("para %1\n\n").arg(i));
+        stream.flush();
+    }
+    // WHEN the text is replaced, e.g. emptied for a new request
+    stream.setMarkdown(QString());
+    // THEN the document is empty at once and a new stream starts from scratch
+    EXPECT_TRUE(document.toPlainText().isEmpty());
+    EXPECT_EQ(stream.settledBytes(), 0);
+    stream.append(QStringLiteral("# New"));
+    stream.flush();
+    EXPECT_EQ(dumpOf(document), oneShotDump(QStringLiteral("# New")));
+}
+
+TEST(MarkdownStreamRendererTest, SurrogatePairSplitBetweenPieces) {
+    // GIVEN an emoji whose two UTF-16 halves arrive in different pieces
+    const QString text = QStringLiteral("smile \U0001F600 done");
+    const qsizetype half = text.indexOf(QChar(0xD83D)) + 1;
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    stream.append(text.left(half));
+    stream.flush();
+    stream.append(text.mid(half));
+    stream.flush();
+    // THEN the emoji is intact
+    EXPECT_EQ(document.toPlainText(), text);
+    EXPECT_EQ(stream.markdown().toStdString(), text.toStdString());
+}

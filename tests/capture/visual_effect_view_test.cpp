@@ -1,0 +1,113 @@
+#include "capture/VisualEffectBacking.h"
+#include "capture/VisualEffectView.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+using brivane::capture::VisualEffectBacking;
+using brivane::capture::VisualEffectView;
+using Material = VisualEffectView::Material;
+using BlendingMode = VisualEffectView::BlendingMode;
+using State = VisualEffectView::State;
+
+namespace {
+
+struct PanelCase {
+    const char* panel;
+    bool emphasized;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.panel;
+}
+
+class PanelBackingTable : public testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelBackingTable, BlendsWithinTheWindowUntilTheFirstUpdateThenMirrorsTheFields) {
+    // GIVEN a panel's backing: popover material, behind-window, active
+    const PanelCase& c = GetParam();
+    VisualEffectView view(Material::popover, BlendingMode::behindWindow, State::active, c.emphasized);
+    VisualEffectBacking* hosted = view.coordinator().visualEffectView();
+
+    // THEN before its first update the hosted view blends within the window and is not layered
+    EXPECT_EQ(hosted->blendingMode(), BlendingMode::withinWindow);
+    EXPECT_FALSE(hosted->wantsLayer());
+
+    // WHEN it is shown (its first update)
+    view.resize(200, 100);
+    view.show();
+
+    // THEN the hosted view carries the four fields and the layer flag
+    EXPECT_EQ(view.coordinator().visualEffectView(), hosted);
+    EXPECT_EQ(hosted->material(), Material::popover);
+    EXPECT_EQ(static_cast<int>(hosted->material()), 6);
+    EXPECT_EQ(hosted->blendingMode(), BlendingMode::behindWindow);
+    EXPECT_EQ(static_cast<int>(hosted->blendingMode()), 0);
+    EXPECT_EQ(hosted->state(), State::active);
+    EXPECT_EQ(static_cast<int>(hosted->state()), 1);
+    EXPECT_EQ(hosted->isEmphasized(), c.emphasized);
+    EXPECT_TRUE(hosted->wantsLayer());
+    EXPECT_EQ(hosted->geometry(), view.rect());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelBackingTable,
+                         testing::Values(PanelCase{"action_bar_and_dialogs", true}, PanelCase{"answer_view", false}),
+                         [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.panel); });
+
+TEST(VisualEffectViewTest, EveryUpdateAssignsAllSettingsInOrder) {
+    // GIVEN a shown backing
+    VisualEffectView view(Material::popover, BlendingMode::behindWindow, State::active, true);
+    view.show();
+    QStringList assigned;
+    QObject::connect(view.coordinator().visualEffectView(), &VisualEffectBacking::settingAssigned,
+                     [&](const QString& name) { assigned.append(name); });
+
+    // WHEN it is updated with unchanged fields
+    view.updatePlatformView();
+
+    // THEN all settings are assigned again, in order, and keep their values
+    EXPECT_EQ(assigned, (QStringList{"material", "blendingMode", "state", "emphasized", "wantsLayer"}));
+    EXPECT_EQ(view.coordinator().visualEffectView()->material(), Material::popover);
+    EXPECT_TRUE(view.coordinator().visualEffectView()->isEmphasized());
+
+    // WHEN one field changes
+    assigned.clear();
+    view.setEmphasized(false);
+
+    // THEN the whole update runs again with the new value
+    EXPECT_EQ(assigned.size(), 5);
+    EXPECT_FALSE(view.coordinator().visualEffectView()->isEmphasized());
+}
+
+TEST(VisualEffectViewTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
+    struct Case {
+        State state;
+        bool translucent;
+    };
+    for (const Case c : {Case{State::active, true}, Case{State::inactive, false}}) {
+        // GIVEN a backing in a window
+        QWidget window;
+        window.resize(200, 100);
+        auto* view = new VisualEffectView(Material::popover, BlendingMode::behindWindow, c.state, true, &window);
+        view->resize(200, 100);
+        window.show();
+
+        // WHEN it is grabbed
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        // THEN its middle is the window colour, see-through only while active, and its corners round
+        const QColor middle = image.pixelColor(100, 50);
+        const QColor windowColour = view->palette().color(QPalette::Window);
+        EXPECT_NEAR(middle.red(), windowColour.red(), 3);
+        if (c.translucent) {
+            EXPECT_GT(middle.alpha(), 180);
+            EXPECT_LT(middle.alpha(), 255);
+        } else {
+            EXPECT_EQ(middle.alpha(), 255);
+        }
+        EXPECT_LT(image.pixelColor(0, 0).alpha(), 40);
+    }
+}
+
+} // namespace

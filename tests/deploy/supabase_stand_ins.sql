@@ -1,0 +1,42 @@
+-- The parts of a Supabase database that schema.sql relies on, reduced to what the policies touch:
+-- the roles, auth.uid() (read from the request's JWT claim setting, as on the real service),
+-- auth.users, and the storage tables with storage.foldername().
+create role anon nologin;
+create role authenticated nologin;
+
+create schema auth;
+create table auth.users (id uuid primary key, email text);
+create function auth.uid() returns uuid
+    language sql stable
+    as $$ select nullif(current_setting('request.jwt.claim.sub', true), '')::uuid $$;
+
+create schema storage;
+create table storage.buckets (
+    id text primary key,
+    name text not null unique,
+    public boolean not null default false
+);
+create table storage.objects (
+    id uuid primary key default gen_random_uuid(),
+    bucket_id text not null references storage.buckets (id),
+    name text not null,
+    owner uuid default auth.uid(),
+    created_at timestamptz not null default now(),
+    unique (bucket_id, name)
+);
+alter table storage.objects enable row level security;
+create function storage.foldername(name text) returns text[]
+    language plpgsql immutable
+    as $$
+declare
+    parts text[];
+begin
+    parts := string_to_array(name, '/');
+    return parts[1:array_length(parts, 1) - 1];
+end
+$$;
+
+grant usage on schema public, auth, storage to anon, authenticated;
+grant execute on function auth.uid(), storage.foldername(text) to anon, authenticated;
+grant select on storage.buckets to anon, authenticated;
+grant select, insert on storage.objects to anon, authenticated;

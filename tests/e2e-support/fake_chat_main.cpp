@@ -1,0 +1,68 @@
+// The loopback chat-completions fake as a program of its own, for end-to-end tests that start the
+// real program against it. Every request gets the same short streamed answer. It prints its base
+// URL, then one line per request received, and writes each request's body to the dump folder.
+//
+//   brivane_fake_chat --dump FOLDER
+//
+// Output (one line each, flushed):
+//   BRIVANE_OPENAI_BASE_URL=http://127.0.0.1:N/v1
+//   REQUEST <n> <method> <target> <body bytes>     (the body is in FOLDER/request-<n>.json)
+#include "support/FakeChatServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include <time.h>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: brivane_fake_chat --dump FOLDER\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string(argv[1]) != "--dump") {
+        return usage();
+    }
+    const std::string folder = argv[2];
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        brivane::test::FakeChatServer server;
+        server.setScenario(brivane::test::FakeChatServer::answer({"The picture ", "shows a test pattern."}));
+        std::printf("BRIVANE_OPENAI_BASE_URL=%s\n", server.baseUrl().toString().toStdString().c_str());
+        std::fflush(stdout);
+
+        std::size_t reported = 0;
+        const timespec poll{0, 20 * 1000 * 1000};
+        for (;;) {
+            const auto requests = server.requests();
+            for (; reported < requests.size(); ++reported) {
+                const auto& request = requests[reported];
+                const std::string path = folder + "/request-" + std::to_string(reported + 1) + ".json";
+                std::ofstream(path, std::ios::binary) << request.body;
+                std::printf("REQUEST %zu %s %s %zu\n", reported + 1, request.method.c_str(), request.target.c_str(),
+                            request.body.size());
+                std::fflush(stdout);
+            }
+            if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) {
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "brivane_fake_chat: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+// Without a reachable session bus the keychain answers at once as "no item" instead of hanging.
+// (Its own executable: a process that has already reached a bus keeps that connection.)
+#include "platform/Keychain.h"
+#include "platform/SupabaseClient.h"
+#include "support/FakeBackend.h"
+#include "support/RecordingLogSink.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::platform::Keychain;
+using brivane::test::runTask;
+
+TEST(KeychainWithoutBus, EveryCallFailsFastAsNoItem) {
+    // GIVEN a session bus address where nothing listens
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brivane-test-bus");
+    Keychain keychain(QStringLiteral("app.brivane.Brivane.tests"));
+
+    // WHEN reading, writing and deleting / THEN none and false, and the calls return
+    EXPECT_EQ(runTask(keychain.read(QStringLiteral("item"))), std::nullopt);
+    EXPECT_FALSE(runTask(keychain.write(QStringLiteral("item"), QStringLiteral("secret"))));
+    EXPECT_FALSE(runTask(keychain.remove(QStringLiteral("item"))));
+}
+
+TEST(KeychainWithoutBus, NoAddressAndNoUserBusMeansNoBus) {
+    // GIVEN neither an address nor a per-user bus socket (a bus would otherwise be autolaunched)
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent/brivane-runtime");
+
+    // WHEN asked / THEN no bus, and a read answers none at once
+    EXPECT_FALSE(Keychain::sessionBusAvailable());
+    EXPECT_EQ(runTask(Keychain().read(QStringLiteral("item"))), std::nullopt);
+}
+
+TEST(KeychainWithoutBus, SignInStillWorksForTheRunAndSaysTheSessionIsNotKept) {
+    // GIVEN no reachable bus and a backend
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brivane-test-bus");
+    brivane::test::FakeBackend fake;
+    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
+    brivane::platform::SupabaseClient client(brivane::platform::SupabaseConfig{fake.url(), fake.anonKey()});
+    auto log = brivane::test::RecordingLogSink::attach();
+
+    // WHEN signing in with the real keychain layer
+    runTask(client.auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+
+    // THEN the session holds for this run and one line says it could not be kept
+    EXPECT_EQ(runTask(client.auth().session()).userId, QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
+    EXPECT_EQ(log->linesContaining("could not be kept in the keychain").size(), 1U);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+using brivane::platform::SingleInstance;
+using Result = SingleInstance::Result;
+
+namespace {
+
+constexpr const char* kHelperVariable = "BRIVANE_SINGLE_INSTANCE_HELPER_LOCK";
+
+// When this binary is started as the "other copy", it takes the lock, says so, and waits to be
+// killed; it never runs the tests.
+class OtherCopyEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const QString lockPath = qEnvironmentVariable(kHelperVariable);
+        if (lockPath.isEmpty()) {
+            return;
+        }
+        SingleInstance instance(lockPath);
+        std::cout << (instance.tryAcquire() == Result::acquired ? "locked" : "refused") << std::endl;
+        ::pause();
+        ::_exit(0);
+    }
+};
+
+[[maybe_unused]] const auto* const otherCopy = ::testing::AddGlobalTestEnvironment(new OtherCopyEnvironment);
+
+// The other copy's answer line, past the test runner's own notes.
+QByteArray answerOf(QProcess& process) {
+    while (process.waitForReadyRead(30000) || process.canReadLine()) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line == "locked" || line == "refused") {
+                return line;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstLetsGo) {
+    // GIVEN a first copy holding the lock
+    QTemporaryDir runtime;
+    const QString path = runtime.path() + "/brivane.lock";
+    SingleInstance first(path);
+    ASSERT_EQ(first.tryAcquire(), Result::acquired);
+
+    // WHEN a second copy starts
+    SingleInstance second(path);
+    const Result refused = second.tryAcquire();
+
+    // THEN it is refused and names the first copy's process
+    EXPECT_EQ(refused, Result::alreadyRunning);
+    EXPECT_FALSE(second.isAcquired());
+    EXPECT_EQ(second.ownerPid(), QCoreApplication::applicationPid());
+    EXPECT_EQ(second.alreadyRunningMessage(),
+              QString("Brivane is already running (process %1).").arg(QCoreApplication::applicationPid()));
+
+    // AND once the first copy ends, a new copy may run
+    first.release();
+    EXPECT_EQ(second.tryAcquire(), Result::acquired);
+}
+
+TEST(SingleInstanceTest, LockOfAKilledProcessIsTakenOver) {
+    // GIVEN another process of this program holding the lock
+    QTemporaryDir runtime;
+    const QString path = runtime.path() + "/brivane.lock";
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kHelperVariable, path);
+    other.setProcessEnvironment(environment);
+    // The runner sets environments up only when some test is chosen; the helper stops before it runs.
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SingleInstanceTest.DefaultLockLivesInTheRuntimeFolderPerDataFolder"});
+    ASSERT_TRUE(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
+    });
+    ASSERT_EQ(answerOf(other), "locked");
+
+    // WHEN this process starts while it runs
+    SingleInstance instance(path);
+    const Result whileRunning = instance.tryAcquire();
+    const qint64 owner = instance.ownerPid();
+
+    // THEN it is refused, naming the other process
+    EXPECT_EQ(whileRunning, Result::alreadyRunning);
+    EXPECT_EQ(owner, other.processId());
+
+    // WHEN the other process is killed without letting go
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished());
+
+    // THEN the lock is free again
+    EXPECT_EQ(instance.tryAcquire(), Result::acquired);
+}
+
+TEST(SingleInstanceTest, UnusableLockFolderLetsTheProgramRun) {
+    // GIVEN a lock path under a file, where no lock can be made
+    QTemporaryDir runtime;
+    const QString blocker = runtime.path() + "/not-a-folder";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SingleInstance instance(blocker + "/brivane.lock");
+
+    // WHEN the lock is tried
+    const Result result = instance.tryAcquire();
+
+    // THEN it is reported as unavailable, not as another running copy
+    EXPECT_EQ(result, Result::unavailable);
+    EXPECT_FALSE(instance.isAcquired());
+}
+
+TEST(SingleInstanceTest, DefaultLockLivesInTheRuntimeFolderPerDataFolder) {
+    // GIVEN a runtime folder and two data folders
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("XDG_DATA_HOME", "/tmp/brivane-data-a");
+    const QString forA = SingleInstance::defaultLockFilePath();
+    qputenv("XDG_DATA_HOME", "/tmp/brivane-data-b");
+    const QString forB = SingleInstance::defaultLockFilePath();
+
+    // THEN each data folder has its own lock in the runtime folder
+    EXPECT_TRUE(forA.startsWith(runtime.path() + "/app.brivane.Brivane-"));
+    EXPECT_TRUE(forA.endsWith(".lock"));
+    EXPECT_NE(forA, forB);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,174 @@
+// Global shortcuts against a real X server: the test starts its own Xvfb and runs the checks in
+// a child copy of this program on the xcb platform (the test main runs offscreen otherwise).
+#include "platform/KeyboardShortcuts.h"
+
+#include "support/EventLoopWait.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// Xlib last: its macros (None, Bool, Status...) clash with names above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using brivane::platform::HotKeyStatus;
+using brivane::platform::KeyboardShortcuts;
+
+namespace {
+
+constexpr const char* kChildFlag = "BRIVANE_X11_HOTKEY_CHILD";
+
+bool inChild() {
+    return qEnvironmentVariableIsSet(kChildFlag);
+}
+
+bool sendKeys(const QString& keys) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+} // namespace
+
+TEST(X11HotKeyTest, ShortcutsWorkOnARealXServer) {
+    if (inChild()) {
+        GTEST_SKIP() << "runs in the parent only";
+    }
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    // GIVEN a private X server on a display number nobody uses
+    int display = 0;
+    for (int n = 140 + static_cast<int>(getpid() % 50); n < 400; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            display = n;
+            break;
+        }
+    }
+    ASSERT_NE(display, 0);
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }));
+
+    // WHEN the checks run in a child on that display
+    QTemporaryDir config;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11HotKeyChild.*")});
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+
+    // THEN every check passed there
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+}
+
+void ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce() {
+    // GIVEN Super+2 for the capture with a key-up handler
+    KeyboardShortcuts shortcuts;
+    ASSERT_TRUE(shortcuts.globalShortcutsAvailable());
+    int captures = 0;
+    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreen, [&captures] { ++captures; });
+    ASSERT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreen), HotKeyStatus::active);
+
+    // WHEN Super+2 is pressed and released THEN the handler runs once
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return captures == 1; }));
+
+    // WHEN 2 alone is pressed THEN nothing (the grab names Super)
+    ASSERT_TRUE(sendKeys(QStringLiteral("2")));
+    brivane::test::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(captures, 1);
+
+    // WHEN CapsLock is on THEN Super+2 still works
+    ASSERT_TRUE(sendKeys(QStringLiteral("Caps_Lock")));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return captures == 2; }));
+    ASSERT_TRUE(sendKeys(QStringLiteral("Caps_Lock")));
+}
+
+void EscapeOnlyWhileBoundAndResetReleasesIt() {
+    KeyboardShortcuts shortcuts;
+    int cancels = 0;
+    // GIVEN a cancel handler and no cancel shortcut
+    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreenCancel, [&cancels] { ++cancels; });
+    EXPECT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreenCancel), HotKeyStatus::none);
+
+    // WHEN Escape is bound (a capture is open) and pressed THEN the handler runs
+    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreenCancel, QKeySequence(Qt::Key_Escape));
+    ASSERT_TRUE(sendKeys(QStringLiteral("Escape")));
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return cancels == 1; }));
+
+    // WHEN the binding is reset (the capture ended) and Escape is pressed THEN nothing runs
+    shortcuts.reset(KeyboardShortcuts::kCaptureScreenCancel);
+    ASSERT_TRUE(sendKeys(QStringLiteral("Escape")));
+    brivane::test::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(cancels, 1);
+}
+
+void AShortcutHeldByAnotherProgramIsReportedAsTaken() {
+    // GIVEN another X client that grabbed Control+F5
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const KeyCode f5 = XKeysymToKeycode(other, XK_F5);
+    XGrabKey(other, f5, ControlMask, XDefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    // WHEN this program asks for the same shortcut
+    KeyboardShortcuts shortcuts;
+    shortcuts.setShortcut(QStringLiteral("taken"), QKeySequence(Qt::CTRL | Qt::Key_F5));
+    shortcuts.onKeyUp(QStringLiteral("taken"), [] {});
+
+    // THEN the failure is reported with a text for the settings, and nothing of it stays grabbed
+    EXPECT_EQ(shortcuts.status(QStringLiteral("taken")), HotKeyStatus::taken);
+    EXPECT_FALSE(brivane::platform::hotKeyStatusText(HotKeyStatus::taken).isEmpty());
+    XCloseDisplay(other);
+}
+
+namespace {
+
+// The checks exist as tests only in the child, so test discovery never lists them.
+template <void (*Check)()> class ChildCheck : public ::testing::Test {
+  public:
+    void TestBody() override { Check(); }
+};
+
+template <void (*Check)()> void registerCheck(const char* name) {
+    ::testing::RegisterTest("X11HotKeyChild", name, nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new ChildCheck<Check>(); });
+}
+
+const bool registered = [] {
+    if (inChild()) {
+        registerCheck<&ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce>(
+            "ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce");
+        registerCheck<&EscapeOnlyWhileBoundAndResetReleasesIt>("EscapeOnlyWhileBoundAndResetReleasesIt");
+        registerCheck<&AShortcutHeldByAnotherProgramIsReportedAsTaken>(
+            "AShortcutHeldByAnotherProgramIsReportedAsTaken");
+    }
+    return true;
+}();
+
+} // namespace

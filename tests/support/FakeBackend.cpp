@@ -1,0 +1,469 @@
+#include "support/FakeBackend.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QUuid>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace brivane::test {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+std::string base64Url(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes).toBase64(kBase64Url).toStdString();
+}
+
+std::optional<std::string> fromBase64Url(const std::string& text) {
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), kBase64Url);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return decoded.decoded.toStdString();
+}
+
+long long nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void answerJson(httplib::Response& response, int status, const json& body) {
+    response.status = status;
+    response.set_content(body.dump(), "application/json");
+}
+
+// Storage reports every refusal as HTTP 400 with the real status in the body.
+void storageError(httplib::Response& response, const std::string& status, const std::string& code,
+                  const std::string& error, const std::string& message) {
+    answerJson(response, 400, {{"statusCode", status}, {"code", code}, {"error", error}, {"message", message}});
+}
+
+} // namespace
+
+std::string FakeBackend::Request::header(const std::string& name) const {
+    const auto found = headers.find(lower(name));
+    return found == headers.end() ? std::string() : found->second;
+}
+
+FakeBackend::FakeBackend(int port) : m_server(std::make_unique<httplib::Server>()) {
+    m_server->set_payload_max_length(64 * 1024 * 1024);
+    // One request per connection: a kept-alive connection would hold up stop() for seconds.
+    m_server->set_keep_alive_max_count(1);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Delete(".*", handler);
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    } else if (m_server->bind_to_port("127.0.0.1", port)) {
+        m_port = port;
+    } else {
+        m_port = -1;
+    }
+    if (m_port <= 0) {
+        throw std::runtime_error("The fake backend could not listen on 127.0.0.1.");
+    }
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() only works on a running server: wait until the accept loop has begun.
+    while (!m_server->is_running()) {
+        std::this_thread::yield();
+    }
+}
+
+FakeBackend::~FakeBackend() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
+    m_server->stop();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+QString FakeBackend::url() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString FakeBackend::anonKey() const {
+    const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
+    const std::string payload = base64Url(R"({"iss":"fake-backend","role":"anon"})");
+    return QString::fromStdString(header + "." + payload + "." + sign(header + "." + payload));
+}
+
+void FakeBackend::addUser(User user) {
+    const std::lock_guard lock(m_mutex);
+    m_users.push_back(std::move(user));
+}
+
+void FakeBackend::setTokenLifetime(std::chrono::seconds lifetime) {
+    const std::lock_guard lock(m_mutex);
+    m_tokenLifetime = lifetime;
+}
+
+void FakeBackend::scriptNext(const std::string& route, Scripted answer) {
+    const std::lock_guard lock(m_mutex);
+    m_scripts[route].push_back(std::move(answer));
+}
+
+void FakeBackend::endAllSessions() {
+    const std::lock_guard lock(m_mutex);
+    m_sessions.clear();
+}
+
+std::vector<FakeBackend::Request> FakeBackend::requests() const {
+    const std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<FakeBackend::Request> FakeBackend::requestsTo(const std::string& route) const {
+    std::vector<Request> matching;
+    for (const Request& request : requests()) {
+        if ((request.method + " " + request.path).rfind(route, 0) == 0) {
+            matching.push_back(request);
+        }
+    }
+    return matching;
+}
+
+std::vector<std::string> FakeBackend::rows() const {
+    const std::lock_guard lock(m_mutex);
+    return m_rows;
+}
+
+std::map<std::string, FakeBackend::StoredObject> FakeBackend::objects() const {
+    const std::lock_guard lock(m_mutex);
+    return m_objects;
+}
+
+std::string FakeBackend::stateJson() const {
+    const std::lock_guard lock(m_mutex);
+    json rows = json::array();
+    for (const std::string& row : m_rows) {
+        rows.push_back(json::parse(row));
+    }
+    json objects = json::array();
+    for (const auto& [key, object] : m_objects) {
+        objects.push_back({{"key", key},
+                           {"size", object.bytes.size()},
+                           {"contentType", object.contentType},
+                           {"cacheControl", object.cacheControl}});
+    }
+    json requests = json::array();
+    for (const Request& request : m_requests) {
+        requests.push_back({{"method", request.method}, {"path", request.path}, {"query", request.query}});
+    }
+    return json{{"rows", rows}, {"objects", objects}, {"requests", requests}}.dump();
+}
+
+std::string FakeBackend::sign(const std::string& content) const {
+    const QByteArray mac = QMessageAuthenticationCode::hash(QByteArray::fromStdString(content),
+                                                            QByteArray::fromStdString(m_secret), QCryptographicHash::Sha256);
+    return mac.toBase64(kBase64Url).toStdString();
+}
+
+std::string FakeBackend::newUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+std::string FakeBackend::issueAccessToken(const std::string& userId, std::chrono::seconds lifetime) {
+    const std::string sessionId = newUuid();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sessions[sessionId] = Session{userId, "refresh-" + newUuid(), false};
+    }
+    const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
+    const json payload{{"sub", userId},
+                       {"role", "authenticated"},
+                       {"session_id", sessionId},
+                       {"exp", nowSeconds() + lifetime.count()}};
+    const std::string content = header + "." + base64Url(payload.dump());
+    return content + "." + sign(content);
+}
+
+void FakeBackend::handle(const httplib::Request& request, httplib::Response& response) {
+    Request seen;
+    seen.method = request.method;
+    seen.path = request.path;
+    for (const auto& [name, value] : request.params) {
+        seen.query += (seen.query.empty() ? "" : "&") + name + "=" + value;
+    }
+    for (const auto& [name, value] : request.headers) {
+        seen.headers.emplace(lower(name), value);
+    }
+    seen.body = request.body;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requests.push_back(seen);
+    }
+
+    const std::string route = request.method + " " + request.path;
+    if (route == "GET /__fake/state") {
+        answerJson(response, 200, json::parse(stateJson()));
+        return;
+    }
+    if (playScripted(route, response)) {
+        return;
+    }
+    if (request.get_header_value("apikey") != anonKey().toStdString()) {
+        answerJson(response, 401, {{"message", "Invalid API key"}});
+        return;
+    }
+    if (route == "POST /auth/v1/token") {
+        handleToken(request, response);
+    } else if (route == "GET /auth/v1/user") {
+        handleUser(request, response);
+    } else if (route == "POST /auth/v1/logout") {
+        handleLogout(request, response);
+    } else if (route == "POST /rest/v1/user_entries") {
+        handleInsert(request, response);
+    } else if (route.rfind("POST /storage/v1/object/", 0) == 0) {
+        handleUpload(request, response);
+    } else {
+        answerJson(response, 404, {{"code", 404}, {"error_code", "not_found"}, {"msg", "Not found"}});
+    }
+}
+
+bool FakeBackend::playScripted(const std::string& route, httplib::Response& response) {
+    std::unique_lock lock(m_mutex);
+    for (auto& [prefix, answers] : m_scripts) {
+        if (answers.empty() || route.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const Scripted answer = answers.front();
+        answers.pop_front();
+        if (answer.delay.count() > 0) {
+            m_stopped.wait_for(lock, answer.delay, [this] { return m_stopping; });
+        }
+        response.status = answer.status;
+        if (!answer.body.empty()) {
+            response.set_content(answer.body, answer.contentType);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string FakeBackend::sessionAnswer(const User& user) {
+    std::chrono::seconds lifetime;
+    {
+        const std::lock_guard lock(m_mutex);
+        lifetime = m_tokenLifetime;
+    }
+    const std::string access = issueAccessToken(user.id, lifetime);
+    std::string refresh;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto payload = json::parse(*fromBase64Url(access.substr(access.find('.') + 1, access.rfind('.') - access.find('.') - 1)));
+        refresh = m_sessions.at(payload.at("session_id").get<std::string>()).refreshToken;
+    }
+    json userJson{{"id", user.id}, {"aud", "authenticated"}, {"role", "authenticated"}};
+    userJson["email"] = user.email ? json(*user.email) : json("");
+    return json{{"access_token", access},
+                {"token_type", "bearer"},
+                {"expires_in", lifetime.count()},
+                {"expires_at", nowSeconds() + lifetime.count()},
+                {"refresh_token", refresh},
+                {"user", userJson}}
+        .dump();
+}
+
+void FakeBackend::handleToken(const httplib::Request& request, httplib::Response& response) {
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object()) {
+        answerJson(response, 400, {{"code", "bad_json"}, {"message", "Could not parse request body as JSON"}});
+        return;
+    }
+    const std::string grant = request.get_param_value("grant_type");
+    if (grant == "password") {
+        const std::string email = body.value("email", "");
+        const std::string password = body.value("password", "");
+        std::optional<User> match;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const User& user : m_users) {
+                if (user.email && *user.email == email && user.password == password) {
+                    match = user;
+                }
+            }
+        }
+        if (!match) {
+            answerJson(response, 400, {{"code", "invalid_credentials"}, {"message", "Invalid login credentials"}});
+            return;
+        }
+        response.status = 200;
+        response.set_content(sessionAnswer(*match), "application/json");
+        return;
+    }
+    if (grant == "refresh_token") {
+        const std::string token = body.value("refresh_token", "");
+        std::optional<User> owner;
+        std::string failure = "refresh_token_not_found";
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto& [id, session] : m_sessions) {
+                if (session.refreshToken != token) {
+                    continue;
+                }
+                if (session.refreshUsed) {
+                    failure = "refresh_token_already_used";
+                    break;
+                }
+                session.refreshUsed = true;
+                for (const User& user : m_users) {
+                    if (user.id == session.userId) {
+                        owner = user;
+                    }
+                }
+            }
+        }
+        if (!owner) {
+            answerJson(response, 400, {{"code", failure}, {"message", "Invalid Refresh Token"}});
+            return;
+        }
+        response.status = 200;
+        response.set_content(sessionAnswer(*owner), "application/json");
+        return;
+    }
+    answerJson(response, 400, {{"code", "unsupported_grant_type"}, {"message", "Unsupported grant type"}});
+}
+
+std::optional<std::string> FakeBackend::verify(const httplib::Request& request, std::string& reason) {
+    const std::string authorization = request.get_header_value("Authorization");
+    if (authorization.rfind("Bearer ", 0) != 0) {
+        reason = "no_authorization";
+        return std::nullopt;
+    }
+    const std::string token = authorization.substr(7);
+    const auto first = token.find('.');
+    const auto last = token.rfind('.');
+    if (first == std::string::npos || first == last || sign(token.substr(0, last)) != token.substr(last + 1)) {
+        reason = "bad_jwt";
+        return std::nullopt;
+    }
+    const auto payloadText = fromBase64Url(token.substr(first + 1, last - first - 1));
+    const json payload = payloadText ? json::parse(*payloadText, nullptr, false) : json();
+    if (!payload.is_object() || !payload.contains("sub")) {
+        reason = "anon";
+        return std::nullopt;
+    }
+    if (payload.value("exp", 0LL) <= nowSeconds()) {
+        reason = "expired";
+        return std::nullopt;
+    }
+    const std::lock_guard lock(m_mutex);
+    if (m_sessions.count(payload.value("session_id", "")) == 0) {
+        reason = "session_not_found";
+        return std::nullopt;
+    }
+    return payload.at("sub").get<std::string>();
+}
+
+void FakeBackend::handleUser(const httplib::Request& request, httplib::Response& response) {
+    std::string reason;
+    const auto userId = verify(request, reason);
+    if (!userId) {
+        answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    for (const User& user : m_users) {
+        if (user.id == *userId) {
+            answerJson(response, 200, {{"id", user.id}, {"email", user.email ? json(*user.email) : json("")}});
+            return;
+        }
+    }
+    answerJson(response, 404, {{"code", "user_not_found"}, {"message", "User not found"}});
+}
+
+void FakeBackend::handleLogout(const httplib::Request& request, httplib::Response& response) {
+    std::string reason;
+    const auto userId = verify(request, reason);
+    if (!userId) {
+        answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_sessions, [&](const auto& entry) { return entry.second.userId == *userId; });
+    response.status = 204;
+}
+
+void FakeBackend::handleInsert(const httplib::Request& request, httplib::Response& response) {
+    std::string reason;
+    const auto userId = verify(request, reason);
+    if (!userId) {
+        answerJson(response, 401, {{"code", "PGRST301"}, {"message", "JWT invalid: " + reason}, {"details", nullptr}, {"hint", nullptr}});
+        return;
+    }
+    json row = json::parse(request.body, nullptr, false);
+    if (!row.is_object()) {
+        answerJson(response, 400, {{"code", "PGRST102"}, {"message", "Empty or invalid json"}, {"details", nullptr}, {"hint", nullptr}});
+        return;
+    }
+    if (lower(row.value("user_id", "")) != lower(*userId)) {
+        answerJson(response, 403, {{"code", "42501"},
+                                   {"message", "new row violates row-level security policy for table \"user_entries\""},
+                                   {"details", nullptr},
+                                   {"hint", nullptr}});
+        return;
+    }
+    const std::string id = newUuid();
+    row["id"] = id;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_rows.push_back(row.dump());
+    }
+    if (request.get_header_value("Accept") == "application/vnd.pgrst.object+json") {
+        answerJson(response, 201, {{"id", id}});
+    } else {
+        answerJson(response, 201, json::array({{{"id", id}}}));
+    }
+}
+
+void FakeBackend::handleUpload(const httplib::Request& request, httplib::Response& response) {
+    std::string reason;
+    const auto userId = verify(request, reason);
+    if (!userId) {
+        storageError(response, "403", "InvalidJWT", "Unauthorized", "invalid signature or expired token");
+        return;
+    }
+    const std::string rest = request.path.substr(std::string("/storage/v1/object/").size());
+    const auto slash = rest.find('/');
+    const std::string bucket = rest.substr(0, slash);
+    const std::string key = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    if (bucket != "assets") {
+        storageError(response, "404", "NoSuchBucket", "Bucket not found", "Bucket not found");
+        return;
+    }
+    if (lower(key.substr(0, key.find('/'))) != lower(*userId)) {
+        storageError(response, "403", "AccessDenied", "Unauthorized", "new row violates row-level security policy");
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    const std::string fullKey = bucket + "/" + key;
+    if (m_objects.count(fullKey) != 0 && request.get_header_value("x-upsert") != "true") {
+        storageError(response, "409", "ResourceAlreadyExists", "Duplicate", "The resource already exists");
+        return;
+    }
+    m_objects[fullKey] = StoredObject{request.body, request.get_header_value("Content-Type"),
+                                      request.get_header_value("cache-control"), *userId};
+    answerJson(response, 200, {{"Id", newUuid()}, {"Key", fullKey}});
+}
+
+} // namespace brivane::test
