@@ -41,8 +41,8 @@ void writeRing(const fs::path& logs) {
         std::size_t written = 0;
         for (int line = 0; written < kRingBytes / kFiles; ++line) {
             std::string record = "[Selvo-Logger] [INFO 2024-01-0" + std::to_string(file + 1) +
-                                 " 10:11:12] LoginView.cpp - signIn() - line 153: attempt " + std::to_string(line) +
-                                 " ended after a lookup of the stored session";
+                                 " 10:11:12] LoginView.cpp - signIn() - line 153: attempt " +
+                                 std::to_string(line) + " ended after a lookup of the stored session";
             if (line % 40 == 0) {
                 record += "\n  detail line one\n  detail line two";
             }
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         auto settings = std::make_shared<MemorySettingsStore>();
         settings->setInteger(FileLoggerManager::kCurrentLogFileNumberKey, 2);
         settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
-        const FileLogger fileLogger(
-            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{settings, documents, LogClock::system()}));
+        const FileLogger fileLogger(std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{settings, documents, LogClock::system()}));
         brivane::app::FileLogsView view(fileLogger);
         view.resize(500, 600);
         view.show();
@@ -82,15 +82,16 @@ int main(int argc, char** argv) {
         view.grab(); // paint the visible rows
         const double totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         rows = view.listView()->model()->rowCount();
-        std::printf("run %d: %d rows, shown and painted in %.1f ms (ratio to the 1 s budget %.3f)\n", run + 1, rows,
-                    totalMs, totalMs / kBudgetMs);
+        std::printf("run %d: %d rows, shown and painted in %.1f ms (ratio to the 1 s budget %.3f)\n", run + 1,
+                    rows, totalMs, totalMs / kBudgetMs);
         totals.push_back(totalMs);
     }
     std::sort(totals.begin(), totals.end());
     const double median = totals[totals.size() / 2];
-    std::printf("median: %.1f ms to open the log window over a %.0f MB ring (%d rows); ratio to the 1 s budget: "
-                "%.3f (goal <= 1.0)\n",
-                median, kRingBytes / (1024.0 * 1024.0), rows, median / kBudgetMs);
+    std::printf(
+        "median: %.1f ms to open the log window over a %.0f MB ring (%d rows); ratio to the 1 s budget: "
+        "%.3f (goal <= 1.0)\n",
+        median, kRingBytes / (1024.0 * 1024.0), rows, median / kBudgetMs);
     fs::remove_all(documents);
     return 0;
 }

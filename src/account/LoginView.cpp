@@ -94,7 +94,8 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     column->addStretch(1);
 
     // Ctrl+Return (and Enter on the keypad) presses the button, which refuses an invalid form.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, viewModel_, &LoginViewModel::pressSignIn);
@@ -142,7 +143,8 @@ void LoginView::applyLoading() {
         signInButton_->setIcon(QIcon());
         signInButton_->setText(QString());
     } else {
-        signInButton_->setIcon(app::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)));
+        signInButton_->setIcon(
+            app::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)));
         signInButton_->setText(tr("Sign In"));
     }
     progress_->setVisible(loading);

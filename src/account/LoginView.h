@@ -19,7 +19,7 @@ class LoginViewModel;
 // state and the attempt live in LoginViewModel; the view mirrors it and forwards the keys.
 class LoginView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `window` is closed after a successful sign-in; the view takes `viewModel` over.
     LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent = nullptr);
 
@@ -30,12 +30,12 @@ public:
     QProgressBar* progressIndicator() const noexcept { return progress_; }
     QLabel* errorLabel() const noexcept { return errorLabel_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void applyLoading();
     void applyValidity();
     void applyError();

@@ -16,7 +16,7 @@ class AuthManager;
 // attempt at a time as the view starts them.
 class LoginViewModel final : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const QString kFailedText = QStringLiteral("Failed to sign in.");
 
     // Over the shared AuthManager unless one is given (tests).
@@ -49,7 +49,7 @@ public:
     // Failures log the backend's text (never the password) and show kFailedText.
     QCoro::Task<bool> signIn();
 
-signals:
+  signals:
     void isLoadingChanged(bool loading);
     void emailChanged(const QString& email);
     void passwordChanged(const QString& password);
@@ -60,7 +60,7 @@ signals:
     // An attempt ended with the user signed in and looked up.
     void signedIn();
 
-private:
+  private:
     QCoro::Task<> runAttempt();
     void setLoading(bool loading);
     void setError(std::optional<QString> error);

@@ -13,7 +13,7 @@ class AccountSettingsViewModel;
 // time it comes on screen and after every sign-in or sign-out.
 class AccountSettingsView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The view takes the model over.
     explicit AccountSettingsView(AccountSettingsViewModel* viewModel, QWidget* parent = nullptr);
 
@@ -22,10 +22,10 @@ public:
     QLabel* accountLabel() const noexcept { return account_; }
     QPushButton* button() const noexcept { return button_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void apply();
 
     AccountSettingsViewModel* viewModel_;

@@ -11,14 +11,15 @@
 namespace brivane::app {
 
 AccountSettingsViewModel::AccountSettingsViewModel(account::AuthManager* authManager,
-                                                   platform::NotificationCenter* notificationCenter, QObject* parent)
-    : QObject(parent),
-      authManager_(authManager != nullptr ? authManager : &account::AuthManager::shared()),
+                                                   platform::NotificationCenter* notificationCenter,
+                                                   QObject* parent)
+    : QObject(parent), authManager_(authManager != nullptr ? authManager : &account::AuthManager::shared()),
       notificationCenter_(notificationCenter != nullptr ? notificationCenter
                                                         : &platform::NotificationCenter::defaultCenter()) {
     // Every sign-in or sign-out, from whichever thread, reloads here afterwards on the main thread.
-    connect(authManager_, &account::AuthManager::currentUserSubject, this,
-            [this](const std::optional<account::AppUser>&) { reload(); }, Qt::QueuedConnection);
+    connect(
+        authManager_, &account::AuthManager::currentUserSubject, this,
+        [this](const std::optional<account::AppUser>&) { reload(); }, Qt::QueuedConnection);
 }
 
 AccountSettingsViewModel::State AccountSettingsViewModel::state() const noexcept {

@@ -22,11 +22,12 @@ namespace brivane::app {
 // and the one button that signs in (through the login window) or out.
 class AccountSettingsViewModel final : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class State { loading, signedOut, signedIn };
 
     static inline const QString kLoadingText = QStringLiteral("Loading...");
-    static inline const QString kSignedOutText = QStringLiteral("Sign in to a Brivane account to use it on this computer");
+    static inline const QString kSignedOutText =
+        QStringLiteral("Sign in to a Brivane account to use it on this computer");
     static inline const QString kSignInText = QStringLiteral("Sign In");
     static inline const QString kSignOutText = QStringLiteral("Sign Out");
 
@@ -48,10 +49,10 @@ public:
     void pressButton();
     QCoro::Task<> signOut();
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void set(bool loading, std::optional<account::AppUser> user);
     void setLoading(bool loading);
 

@@ -14,7 +14,7 @@ namespace brivane::app {
 // and kept (not freed) when closed unless asked otherwise.
 class AppWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Style {
         titled = 0x1,
         closable = 0x2,
@@ -51,13 +51,13 @@ public:
     // Shows, raises and activates the window.
     void makeKeyAndOrderFront();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     static Qt::WindowFlags windowFlagsFor(StyleMask styleMask);
 
     StyleMask styleMask_;

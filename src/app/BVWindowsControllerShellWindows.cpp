@@ -14,31 +14,22 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QVBoxLayout>
 
 namespace brivane::app {
 
 namespace {
 
 constexpr QSize kPermissionWindowSize(448, 310);
-constexpr QSize kPermissionViewSize(400, 270);
-constexpr QSize kOnboardingViewSize(500, 400);
+// The onboarding content needs 500 x 400; the window takes its content's size, as a hosted view
+// sizes its window, so nothing of it is cut off.
+constexpr QSize kOnboardingWindowSize(500, 400);
 constexpr QSize kLoginWindowSize(348, 592);
 constexpr QSize kLogsWindowSize(500, 600);
 
-// The view in a fixed frame, centred in the window's content.
-QWidget* framed(QWidget* view, QSize frame) {
-    auto* host = new QWidget();
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    view->setFixedSize(frame);
-    layout->addWidget(view, 0, Qt::AlignCenter);
-    return host;
-}
-
 // Looks the stored session up; without one (or on any failure) asks for the login window on the
 // main thread, without a message.
-QCoro::Task<> checkSessionAfterOnboarding(account::AuthManager* authManager, QPointer<BVWindowsController> controller) {
+QCoro::Task<> checkSessionAfterOnboarding(account::AuthManager* authManager,
+                                          QPointer<BVWindowsController> controller) {
     bool found = false;
     try {
         co_await authManager->loadCurrentUser();
@@ -79,8 +70,9 @@ void BVWindowsController::setTerminateHandler(std::function<void()> terminate) {
 AppWindow* BVWindowsController::showPermissionWindow(std::function<void()> onContinue) {
     BVPermissionsController& permissions =
         permissionsController_ != nullptr ? *permissionsController_ : BVPermissionsController::shared();
-    auto* window = new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                            AppWindow::Style::fullSizeContentView);
+    auto* window =
+        new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
+                                                 AppWindow::Style::fullSizeContentView);
     // Nothing else holds this window: it is freed once closed.
     window->setReleasedWhenClosed(true);
     QPointer<AppWindow> weakWindow(window);
@@ -94,7 +86,7 @@ AppWindow* BVWindowsController::showPermissionWindow(std::function<void()> onCon
         }
     };
     auto* view = new PermissionView(permissions.screenRecordingPermission(), std::move(continuation));
-    window->setContentView(framed(view, kPermissionViewSize));
+    window->setContentView(view);
     QPointer<BVWindowsController> controller(this);
     window->setShouldClose([controller](AppWindow& closing) {
         return controller ? controller->windowShouldClose(closing) : true;
@@ -117,11 +109,13 @@ bool BVWindowsController::windowShouldClose(AppWindow&) {
 }
 
 AppWindow* BVWindowsController::showOnboardingWindow() {
-    auto* window = new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::fullSizeContentView);
+    auto* window = new AppWindow(kOnboardingWindowSize,
+                                 AppWindow::Style::titled | AppWindow::Style::fullSizeContentView);
     window->setReleasedWhenClosed(true);
     QPointer<AppWindow> weakWindow(window);
     QPointer<BVWindowsController> controller(this);
-    account::AuthManager* authManager = authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
+    account::AuthManager* authManager =
+        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
     auto continuation = [weakWindow, controller, authManager] {
         if (weakWindow) {
             weakWindow->close();
@@ -129,7 +123,7 @@ AppWindow* BVWindowsController::showOnboardingWindow() {
         checkSessionAfterOnboarding(authManager, controller);
     };
     auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
-    window->setContentView(framed(view, kOnboardingViewSize));
+    window->setContentView(view);
     window->makeKeyAndOrderFront();
     return window;
 }
@@ -143,10 +137,11 @@ AppWindow* BVWindowsController::showLoginWindow() {
         return loginWindow_;
     }
     auto* window = new AppWindow(kLoginWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                        AppWindow::Style::fullSizeContentView);
+                                                       AppWindow::Style::fullSizeContentView);
     loginWindow_ = window;
     window->setFloating(true);
-    account::AuthManager* authManager = authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
+    account::AuthManager* authManager =
+        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
     window->setContentView(new account::LoginView(window, new account::LoginViewModel(authManager)));
     window->setMovableByWindowBackground(true);
     window->center();
@@ -157,7 +152,7 @@ AppWindow* BVWindowsController::showLoginWindow() {
 
 AppWindow* BVWindowsController::showLogsWindow() {
     auto* window = new AppWindow(kLogsWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                       AppWindow::Style::fullSizeContentView);
+                                                      AppWindow::Style::fullSizeContentView);
     window->setReleasedWhenClosed(true);
     const logger::FileLogger fileLogger;
     window->setContentView(new FileLogsView(fileLogger));

@@ -66,8 +66,8 @@ QSize FileLogsItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {option.rect.width() > 0 ? option.rect.width() : 200, height};
 }
 
-bool FileLogsItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) {
+bool FileLogsItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event != nullptr && event->type() == QEvent::ToolTip && index.isValid()) {
         QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
         return true;

@@ -9,7 +9,7 @@ namespace brivane::app {
 // sign); the whole record shows as a tool tip.
 class FileLogsItemDelegate final : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int kPadding = 6;
@@ -18,7 +18,8 @@ public:
     // The body on one line: its closing line feed dropped, inner line feeds shown as " ⏎ ".
     static QString oneLineBody(const QString& body);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;

@@ -24,7 +24,7 @@ class FileLogsViewModel;
 // opens the Documents folder (where the log folder lies).
 class FileLogsView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Reads the records once, now.
     explicit FileLogsView(const logger::FileLogger& fileLogger, QWidget* parent = nullptr);
     // Over a model made elsewhere; the view takes it over.
@@ -37,10 +37,10 @@ public:
     // How a folder is opened (the desktop's file browser by default).
     void setUrlOpener(std::function<void(const QUrl&)> opener);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     FileLogsViewModel* model_;
     capture::VisualEffectView* backing_ = nullptr;
     QListView* list_ = nullptr;

@@ -78,16 +78,18 @@ HotkeySettingsView::HotkeySettingsView(HotkeySettingsViewModel* viewModel, QWidg
     // or when the editor finishes by itself.
     recorder_->installEventFilter(this);
     connect(recorder_, &QKeySequenceEdit::editingFinished, this, [this] {
-        if (!recorder_->keySequence().isEmpty() && recorder_->keySequence() != viewModel_->captureShortcut()) {
+        if (!recorder_->keySequence().isEmpty() &&
+            recorder_->keySequence() != viewModel_->captureShortcut()) {
             recordFromEditor();
         }
     });
-    connect(viewModel_, &HotkeySettingsViewModel::captureShortcutChanged, this, [this](const QKeySequence& sequence) {
-        if (recorder_->keySequence() != sequence) {
-            const QSignalBlocker blocker(recorder_);
-            recorder_->setKeySequence(sequence);
-        }
-    });
+    connect(viewModel_, &HotkeySettingsViewModel::captureShortcutChanged, this,
+            [this](const QKeySequence& sequence) {
+                if (recorder_->keySequence() != sequence) {
+                    const QSignalBlocker blocker(recorder_);
+                    recorder_->setKeySequence(sequence);
+                }
+            });
     connect(viewModel_, &HotkeySettingsViewModel::shortcutMessageChanged, this,
             [this](const QString& message) { showMessage(shortcutMessage_, message); });
     connect(startupToggle_, &QCheckBox::toggled, viewModel_, &HotkeySettingsViewModel::setOpenOnStartup);

@@ -15,7 +15,7 @@ class HotkeySettingsViewModel;
 // "Open logs". The state lives in HotkeySettingsViewModel.
 class HotkeySettingsView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The view takes the model over.
     explicit HotkeySettingsView(HotkeySettingsViewModel* viewModel, QWidget* parent = nullptr);
 
@@ -27,10 +27,10 @@ public:
     QLabel* feedbackLabel() const noexcept { return feedback_; }
     QPushButton* openLogsButton() const noexcept { return openLogs_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void recordFromEditor();
 
     HotkeySettingsViewModel* viewModel_;

@@ -20,14 +20,13 @@ bool refuses(platform::HotKeyStatus status) {
 HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
                                                  std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
                                                  std::function<void()> openLogs, QObject* parent)
-    : QObject(parent),
-      shortcuts_(std::move(shortcuts)),
-      launchAtLogin_(std::move(launchAtLogin)),
+    : QObject(parent), shortcuts_(std::move(shortcuts)), launchAtLogin_(std::move(launchAtLogin)),
       openLogs_(std::move(openLogs)) {}
 
 HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
-    : HotkeySettingsViewModel(sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
-                              [] { BVWindowsController::shared().showLogsWindow(); }, parent) {}
+    : HotkeySettingsViewModel(
+          sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
+          [] { BVWindowsController::shared().showLogsWindow(); }, parent) {}
 
 HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 
@@ -65,8 +64,8 @@ bool HotkeySettingsViewModel::recordShortcut(const QKeySequence& sequence) {
         return false;
     }
     // Stored; a desktop without global shortcuts is said, not refused.
-    setShortcutMessage(platform::hotKeyStatusText(status == platform::HotKeyStatus::unavailable ? status
-                                                                                                  : platform::HotKeyStatus::active));
+    setShortcutMessage(platform::hotKeyStatusText(
+        status == platform::HotKeyStatus::unavailable ? status : platform::HotKeyStatus::active));
     emit captureShortcutChanged(recorded);
     return true;
 }
@@ -77,7 +76,8 @@ bool HotkeySettingsViewModel::openOnStartup() const {
 
 bool HotkeySettingsViewModel::setOpenOnStartup(bool enabled) {
     const bool ok = launchAtLogin_->setEnabled(enabled);
-    setStartupMessage(ok ? QString() : tr("Could not change the startup setting: %1").arg(launchAtLogin_->lastError()));
+    setStartupMessage(ok ? QString()
+                         : tr("Could not change the startup setting: %1").arg(launchAtLogin_->lastError()));
     emit openOnStartupChanged(launchAtLogin_->isEnabled());
     return ok;
 }

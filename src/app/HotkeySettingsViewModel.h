@@ -21,7 +21,7 @@ namespace brivane::app {
 // over the autostart entry, and the "Open logs" action.
 class HotkeySettingsViewModel final : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const QString kAutoPasteKey = QStringLiteral("autoPaste");
     static constexpr bool kAutoPasteDefault = false;
     static inline const QString kFeedbackAddress = QStringLiteral("feedback@brivane.app");
@@ -60,13 +60,13 @@ public:
 
     void openLogs();
 
-signals:
+  signals:
     void captureShortcutChanged(const QKeySequence& sequence);
     void shortcutMessageChanged(const QString& message);
     void openOnStartupChanged(bool enabled);
     void startupMessageChanged(const QString& message);
 
-private:
+  private:
     void setShortcutMessage(const QString& message);
     void setStartupMessage(const QString& message);
 

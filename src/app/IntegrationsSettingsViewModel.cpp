@@ -7,9 +7,9 @@
 namespace brivane::app {
 
 IntegrationsSettingsViewModel::IntegrationsSettingsViewModel(std::shared_ptr<platform::SecretStore> store,
-                                                             platform::ApiKeySource* keySource, QObject* parent)
-    : QObject(parent),
-      securedOpenAIKey_(new KeychainStorage(kOpenAIKeyItem, std::move(store), this)),
+                                                             platform::ApiKeySource* keySource,
+                                                             QObject* parent)
+    : QObject(parent), securedOpenAIKey_(new KeychainStorage(kOpenAIKeyItem, std::move(store), this)),
       keySource_(keySource != nullptr ? keySource : &platform::ApiKeySource::shared()) {
     // The program makes one at start; the settings window shows over it.
     if (SettingsWindow::shared().viewModel() == nullptr) {

@@ -19,12 +19,13 @@ class KeychainStorage;
 // session bus or keyring the key is "" and the program runs on.
 class IntegrationsSettingsViewModel final : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const QString kOpenAIKeyItem = QStringLiteral("SettingsOpenAIApiKey");
 
     // Over the keyring and the shared key source unless others are given (tests).
     explicit IntegrationsSettingsViewModel(std::shared_ptr<platform::SecretStore> store = nullptr,
-                                           platform::ApiKeySource* keySource = nullptr, QObject* parent = nullptr);
+                                           platform::ApiKeySource* keySource = nullptr,
+                                           QObject* parent = nullptr);
     ~IntegrationsSettingsViewModel() override;
 
     KeychainStorage& securedOpenAIKey() const noexcept { return *securedOpenAIKey_; }
@@ -32,11 +33,11 @@ public:
     // The keyring has answered (with the key or with nothing).
     bool hasReadKey() const;
 
-signals:
+  signals:
     void openAIKeyChanged(const QString& key);
     void keyRead();
 
-private:
+  private:
     void setOpenAIKey(const QString& key);
 
     KeychainStorage* securedOpenAIKey_;

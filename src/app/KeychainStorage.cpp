@@ -13,8 +13,8 @@ namespace brivane::app {
 
 namespace {
 
-QCoro::Task<> readItem(QPointer<KeychainStorage> storage, std::shared_ptr<platform::SecretStore> store, QString key,
-                       std::function<void(QString)> done) {
+QCoro::Task<> readItem(QPointer<KeychainStorage> storage, std::shared_ptr<platform::SecretStore> store,
+                       QString key, std::function<void(QString)> done) {
     std::optional<QString> value;
     try {
         value = co_await store->read(key);
@@ -30,8 +30,7 @@ QCoro::Task<> readItem(QPointer<KeychainStorage> storage, std::shared_ptr<platfo
 } // namespace
 
 KeychainStorage::KeychainStorage(QString key, std::shared_ptr<platform::SecretStore> store, QObject* parent)
-    : QObject(parent),
-      key_(std::move(key)),
+    : QObject(parent), key_(std::move(key)),
       keychainManager_(store ? std::move(store)
                              : std::make_shared<platform::Keychain>(QString::fromUtf8(build::kIdentifier))) {
     startRead();

@@ -15,7 +15,7 @@ namespace brivane::app {
 // answers asynchronously (valueRead), and an absent item or a failed read gives "".
 class KeychainStorage final : public QObject {
     Q_OBJECT
-public:
+  public:
     // Over the given store; without one, the keyring under the program's id as service name.
     explicit KeychainStorage(QString key, std::shared_ptr<platform::SecretStore> store = nullptr,
                              QObject* parent = nullptr);
@@ -25,10 +25,10 @@ public:
     const QString& wrappedValue() const noexcept { return wrappedValue_; }
     bool hasRead() const noexcept { return hasRead_; }
 
-signals:
+  signals:
     void valueRead(const QString& value);
 
-private:
+  private:
     void startRead();
 
     QString key_;

@@ -21,7 +21,8 @@ constexpr int kIconSize = 100;
 } // namespace
 
 QStringList OnboardingView::exampleLines() {
-    return {QStringLiteral("Attention is all you need"), QStringLiteral("Good vs. Evil - Friedrich Nietzsche"),
+    return {QStringLiteral("Attention is all you need"),
+            QStringLiteral("Good vs. Evil - Friedrich Nietzsche"),
             QStringLiteral("ROAS as a north star metric"), QStringLiteral("Code A113")};
 }
 

@@ -19,23 +19,24 @@ namespace brivane::app {
 // and the continue button, which records that onboarding was seen and runs onContinue.
 class OnboardingView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     static inline const QString kShowOnboardingKey = QStringLiteral("SettingsShowOnboarding");
     static inline const QString kShortcutText = QStringLiteral("Hit \u23182 on your keyboard");
     // The lines to draw a box around; shown as they are.
     static QStringList exampleLines();
 
     // `settings` holds "SettingsShowOnboarding"; the view only writes it.
-    OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue, QWidget* parent = nullptr);
+    OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
+                   QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     QPushButton* continueButton() const noexcept { return continueButton_; }
     bool isLoading() const noexcept { return isLoading_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void continueAction();
 
     std::unique_ptr<QSettings> settings_;

@@ -19,7 +19,7 @@ class Permission;
 // asks for access and, once it is granted, runs onContinue.
 class PermissionView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     static inline const QString kHeading = QStringLiteral("Enable Screen Recording Permissions");
 
     PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent = nullptr);
@@ -27,10 +27,10 @@ public:
     QPushButton* allowButton() const noexcept { return allowButton_; }
     bool isLoading() const noexcept { return isLoading_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     Permission& permission_;
     std::function<void()> onContinue_;
     // Starts true as its window is made; nothing reads it.

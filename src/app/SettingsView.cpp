@@ -37,7 +37,8 @@ SettingsView::SettingsView(IntegrationsSettingsViewModel& settings, HotkeySettin
     const QColor tint = palette().color(QPalette::WindowText);
     tabs_->addTab(framed(general_, tabs_), symbolIcon(QStringLiteral("gear"), tint), tr("General"));
     tabs_->addTab(framed(account_, tabs_), symbolIcon(QStringLiteral("at"), tint), tr("Account"));
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { setWindowTitle(tabs_->tabText(index)); });
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this](int index) { setWindowTitle(tabs_->tabText(index)); });
     setWindowTitle(tabs_->tabText(tabs_->currentIndex()));
 }
 

@@ -16,7 +16,7 @@ class IntegrationsSettingsViewModel;
 // tab's label, which is how the status-bar menu finds it.
 class SettingsView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 400;
 
@@ -29,7 +29,7 @@ public:
     HotkeySettingsView* generalTab() const noexcept { return general_; }
     AccountSettingsView* accountTab() const noexcept { return account_; }
 
-private:
+  private:
     IntegrationsSettingsViewModel& settings_;
     QTabWidget* tabs_ = nullptr;
     HotkeySettingsView* general_ = nullptr;

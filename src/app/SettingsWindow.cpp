@@ -34,7 +34,8 @@ SettingsView* SettingsWindow::open() {
             return nullptr;
         }
         window_ = factory_ ? factory_(*viewModel_)
-                           : new SettingsView(*viewModel_, new HotkeySettingsViewModel(), new AccountSettingsViewModel());
+                           : new SettingsView(*viewModel_, new HotkeySettingsViewModel(),
+                                              new AccountSettingsViewModel());
         if (window_ == nullptr) {
             return nullptr;
         }

@@ -14,7 +14,7 @@ class SettingsView;
 // brought back for the rest of the run.
 class SettingsWindow final : public QObject {
     Q_OBJECT
-public:
+  public:
     using ViewFactory = std::function<SettingsView*(IntegrationsSettingsViewModel&)>;
 
     static SettingsWindow& shared();
@@ -30,7 +30,7 @@ public:
     // The window when it has been made.
     SettingsView* window() const;
 
-private:
+  private:
     QPointer<IntegrationsSettingsViewModel> viewModel_;
     ViewFactory factory_;
     QPointer<SettingsView> window_;

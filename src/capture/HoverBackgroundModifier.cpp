@@ -14,7 +14,7 @@
 namespace brivane::capture {
 
 HoverBackgroundModifier::HoverBackgroundModifier(QAbstractButton* button, ColorScheme scheme, int animatedMs)
-    : QObject(button), button_(button), colorScheme_(scheme) {
+    : QObject(button), button_(button), target_(button), colorScheme_(scheme) {
     if (animatedMs > 0) {
         fade_ = new QVariantAnimation(this);
         fade_->setDuration(animatedMs);
@@ -72,7 +72,9 @@ void HoverBackgroundModifier::setHovering(bool hovering) {
 }
 
 bool HoverBackgroundModifier::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == button_) {
+    // Compared as plain objects: converting `watched` to a button while it is being destroyed
+    // (child widgets still send events then) is undefined.
+    if (watched == target_) {
         switch (event->type()) {
         case QEvent::HoverEnter:
         case QEvent::Enter:

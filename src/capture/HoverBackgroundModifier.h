@@ -51,6 +51,8 @@ private:
     void paintBackground();
 
     QPointer<QAbstractButton> button_;
+    // The same object, kept as a plain QObject for comparisons during its destruction.
+    const QObject* target_;
     ColorScheme colorScheme_;
     bool isHovering_ = false;
     double progress_ = 0.0;

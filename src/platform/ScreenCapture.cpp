@@ -2,6 +2,7 @@
 
 #include "platform/DecimalText.h"
 #include "platform/ImageEncoder.h"
+#include "platform/X11ShmScreenGrabber.h"
 
 #include "brivane/logger/Log.h"
 
@@ -42,6 +43,10 @@ std::optional<QImage> ScreenCapture::grabScreen(QScreen* screen) {
     if (screen == nullptr) {
         logger::log("Unable to get a screen to capture", logger::Level::error);
         return std::nullopt;
+    }
+    // On a local X server the shared-memory way is several times faster; it copes with no other case.
+    if (auto fast = X11ShmScreenGrabber::shared().grab(screen)) {
+        return fast;
     }
     const QPixmap pixmap = screen->grabWindow(0);
     if (pixmap.isNull()) {

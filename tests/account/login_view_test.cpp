@@ -28,7 +28,7 @@ using brivane::test::processEventsUntil;
 using brivane::test::RecordingLogSink;
 
 class LoginViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         controller.setAuthManager(auth.manager.get());
         window = controller.showLoginWindow();
@@ -71,7 +71,7 @@ TEST_F(LoginViewTest, ButtonIsEnabledExactlyWhenBothTextsAreNonEmpty) {
         {"", "secret", false},
         {"alice@example.com", "secret", true},
         {"not an address", "secret", true}, // no check of the address's form
-        {" ", "   ", true},                  // blanks count as text
+        {" ", "   ", true},                 // blanks count as text
     };
     for (const Case& c : cases) {
         // GIVEN the texts typed into the form
@@ -79,7 +79,8 @@ TEST_F(LoginViewTest, ButtonIsEnabledExactlyWhenBothTextsAreNonEmpty) {
         type(view->passwordField(), c.password);
 
         // THEN the form's validity and the button follow
-        EXPECT_EQ(view->viewModel().isValid(), c.valid) << c.email.toStdString() << "/" << c.password.toStdString();
+        EXPECT_EQ(view->viewModel().isValid(), c.valid)
+            << c.email.toStdString() << "/" << c.password.toStdString();
         EXPECT_EQ(view->signInButton()->isEnabled(), c.valid) << c.email.toStdString();
     }
 }

@@ -40,13 +40,14 @@ using brivane::test::runTask;
 using State = AccountSettingsViewModel::State;
 
 class AccountSettingsViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(autostart.isValid()); }
 
     // The settings window over the fake backend, its Account tab selected and shown.
     std::unique_ptr<SettingsView> openSettings(bool show = true) {
         auto* general = new HotkeySettingsViewModel(
-            {[] { return std::optional<QKeySequence>(); }, [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; }},
+            {[] { return std::optional<QKeySequence>(); },
+             [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; }},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(
             integrations, general, new AccountSettingsViewModel(auth.manager.get(), &center));
@@ -89,7 +90,8 @@ TEST_F(AccountSettingsViewTest, OpeningWithoutASessionShowsLoadingThenSignIn) {
     auto settings = openSettings(false);
     AccountSettingsView& tab = *settings->accountTab();
     std::vector<std::vector<QString>> seen;
-    QObject::connect(&tab.viewModel(), &AccountSettingsViewModel::changed, &tab, [&] { seen.push_back(shown(tab)); });
+    QObject::connect(&tab.viewModel(), &AccountSettingsViewModel::changed, &tab,
+                     [&] { seen.push_back(shown(tab)); });
     settings->show();
 
     // THEN it shows "Loading..." and then the sign-in text with "Sign In"
@@ -141,7 +143,8 @@ TEST_F(AccountSettingsViewTest, FailedSignOutKeepsTheUserWithoutAMessage) {
 
     // WHEN "Sign Out" is clicked
     QTest::mouseClick(tab.button(), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return auth.backend.requestsTo("POST /auth/v1/logout").size() == 1; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return auth.backend.requestsTo("POST /auth/v1/logout").size() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return settled(tab); }));
 
     // THEN the address and "Sign Out" are back
@@ -169,7 +172,8 @@ TEST_F(AccountSettingsViewTest, SigningInThroughTheLoginWindowUpdatesTheOpenTab)
     // GIVEN the settings window open on the signed-out Account tab, "Sign In" opening the login window
     BVWindowsController controller;
     controller.setAuthManager(auth.manager.get());
-    center.addObserver("brivane.showLoginWindow", nullptr, [&](const auto&) { controller.showLoginWindow(); });
+    center.addObserver("brivane.showLoginWindow", nullptr,
+                       [&](const auto&) { controller.showLoginWindow(); });
     auto settings = openSettings();
     AccountSettingsView& tab = *settings->accountTab();
     ASSERT_TRUE(processEventsUntil([&] { return settled(tab); }));

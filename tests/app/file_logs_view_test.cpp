@@ -58,7 +58,8 @@ TEST(FileLogsViewTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
     const QString logs = documents.path() + "/logs/";
     writeFile(logs + "0.log", record("[INFO 2024-01-03 10:00:00]", "zero"));
     writeFile(logs + "1.log", record("[INFO 2024-01-04 10:00:00]", "one"));
-    writeFile(logs + "2.log", record("[ERROR 2024-01-05 10:00:00]", "two") + record("[ERROR 2024-01-05 10:00:00]", "two"));
+    writeFile(logs + "2.log",
+              record("[ERROR 2024-01-05 10:00:00]", "two") + record("[ERROR 2024-01-05 10:00:00]", "two"));
     writeFile(logs + "3.log", record("[INFO 2024-01-02 10:00:00]", "three\nsecond line"));
     const FileLogger fileLogger = fileLoggerAt(documents.path(), 2);
 
@@ -75,13 +76,16 @@ TEST(FileLogsViewTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
     for (int row = 0; row < model->rowCount(); ++row) {
         bodies.push_back(model->index(row, 0).data(FileLogsViewModel::BodyRole).toString().toStdString());
     }
-    EXPECT_EQ(bodies, (std::vector<std::string>{"two\n", "two\n", "three\nsecond line\n", "zero\n", "one\n"}));
-    EXPECT_EQ(model->index(2, 0).data(FileLogsViewModel::HeaderRole).toString(), "[INFO 2024-01-02 10:00:00]");
+    EXPECT_EQ(bodies,
+              (std::vector<std::string>{"two\n", "two\n", "three\nsecond line\n", "zero\n", "one\n"}));
+    EXPECT_EQ(model->index(2, 0).data(FileLogsViewModel::HeaderRole).toString(),
+              "[INFO 2024-01-02 10:00:00]");
     // AND rows are alike in height, the first one laid out at the top
     EXPECT_TRUE(view.listView()->uniformItemSizes());
     EXPECT_EQ(view.listView()->indexAt(QPoint(5, 5)).row(), 0);
     // AND a record of several lines reads on one row
-    EXPECT_EQ(FileLogsItemDelegate::oneLineBody("three\nsecond line\n"), QString::fromUtf8("three \u23CE second line"));
+    EXPECT_EQ(FileLogsItemDelegate::oneLineBody("three\nsecond line\n"),
+              QString::fromUtf8("three \u23CE second line"));
 }
 
 TEST(FileLogsViewTest, NoLogFilesShowAnEmptyListAboveTheButton) {

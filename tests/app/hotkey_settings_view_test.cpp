@@ -52,7 +52,7 @@ struct FakeShortcuts {
 };
 
 class HotkeySettingsViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid());
         previousConfig = qgetenv("XDG_CONFIG_HOME");
@@ -64,7 +64,8 @@ protected:
     std::unique_ptr<HotkeySettingsView> makeView() {
         // The autostart folder as the program finds it: under XDG_CONFIG_HOME.
         return std::make_unique<HotkeySettingsView>(new HotkeySettingsViewModel(
-            shortcuts.api(), std::make_unique<LaunchAtLogin>(LaunchAtLogin::defaultAutostartDirectory(), "/usr/bin/brivane"),
+            shortcuts.api(),
+            std::make_unique<LaunchAtLogin>(LaunchAtLogin::defaultAutostartDirectory(), "/usr/bin/brivane"),
             [this] { ++logWindows; }));
     }
 
@@ -175,11 +176,11 @@ TEST_F(HotkeySettingsViewTest, SettingsWindowTitleFollowsTheSelectedTab) {
     // GIVEN the settings window
     brivane::test::FakeAuth auth;
     IntegrationsSettingsViewModel integrations(std::make_shared<brivane::test::MemorySecretStore>());
-    SettingsView settings(integrations,
-                          new HotkeySettingsViewModel(shortcuts.api(),
-                                                      std::make_unique<LaunchAtLogin>(config.path(), "/usr/bin/brivane"),
-                                                      [] {}),
-                          new AccountSettingsViewModel(auth.manager.get()));
+    SettingsView settings(
+        integrations,
+        new HotkeySettingsViewModel(
+            shortcuts.api(), std::make_unique<LaunchAtLogin>(config.path(), "/usr/bin/brivane"), [] {}),
+        new AccountSettingsViewModel(auth.manager.get()));
 
     // THEN the tabs are "General" and "Account", and the title is the selected tab's label
     ASSERT_EQ(settings.tabs()->count(), 2);

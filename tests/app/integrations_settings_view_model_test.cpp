@@ -26,7 +26,7 @@ using brivane::test::runTask;
 
 // A store whose every read throws, as a broken keyring connection might.
 class ThrowingSecretStore final : public brivane::platform::SecretStore {
-public:
+  public:
     QCoro::Task<std::optional<QString>> read(QString) override {
         throw std::runtime_error("keyring exploded");
         co_return std::nullopt;

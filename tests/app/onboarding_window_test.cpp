@@ -26,7 +26,7 @@ using brivane::test::FakeAuth;
 using brivane::test::processEventsUntil;
 
 class OnboardingWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid());
         previousConfig = qgetenv("XDG_CONFIG_HOME");

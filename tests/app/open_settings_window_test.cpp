@@ -21,19 +21,19 @@ using brivane::app::SettingsWindow;
 // Delegates that answer one or both of the fallback slots.
 class BothSlotsDelegate : public QObject {
     Q_OBJECT
-public:
+  public:
     int settings = 0;
     int preferences = 0;
-public slots:
+  public slots:
     void showSettingsWindow() { ++settings; }
     void showPreferencesWindow() { ++preferences; }
 };
 
 class PreferencesOnlyDelegate : public QObject {
     Q_OBJECT
-public:
+  public:
     int preferences = 0;
-public slots:
+  public slots:
     void showPreferencesWindow() { ++preferences; }
 };
 

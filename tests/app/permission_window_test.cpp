@@ -30,7 +30,7 @@ using brivane::test::processEventsFor;
 using brivane::test::processEventsUntil;
 
 class PermissionWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         permission.setPollInterval(10ms);
         controller.setPermissionsController(&permissions);
@@ -67,7 +67,8 @@ TEST_F(PermissionWindowTest, ShowsTheHeadingTheExplanationAndTheAllowButton) {
 }
 
 TEST_F(PermissionWindowTest, GrantAfterTwoPollsClosesTheWindowAndContinuesOnce) {
-    // GIVEN the permission window, and access that the button's check and one poll deny, the second poll grants
+    // GIVEN the permission window, and access that the button's check and one poll deny, the second poll
+    // grants
     int continued = 0;
     QPointer<AppWindow> window = controller.showPermissionWindow([&] { ++continued; });
     access->grantAfterDenials(access->preflightCount() + 2);

@@ -6,8 +6,8 @@ namespace brivane::test {
 
 FakeAuth::FakeAuth() {
     backend.addUser(kAlice);
-    client = std::make_shared<platform::SupabaseClient>(platform::SupabaseConfig{backend.url(), backend.anonKey()},
-                                                        secrets);
+    client = std::make_shared<platform::SupabaseClient>(
+        platform::SupabaseConfig{backend.url(), backend.anonKey()}, secrets);
     manager = std::make_unique<account::AuthManager>(client);
 }
 
