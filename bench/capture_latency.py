@@ -217,7 +217,9 @@ def start_brivane(binary, screen, home, chat):
     env = dict(screen.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                BRIVANE_OPENAI_BASE_URL=f"http://127.0.0.1:{chat.port}/v1",
-               OPENAI_API_KEY="bench-key-not-a-secret", ASAN_OPTIONS="detect_leaks=0")
+               OPENAI_API_KEY="bench-key-not-a-secret", ASAN_OPTIONS="detect_leaks=0",
+               # No session bus: the key comes from the environment, never from a keyring prompt.
+               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
     log = open(os.path.join(home, "brivane.out"), "w")
     return subprocess.Popen([binary], env=env, stdout=log, stderr=subprocess.STDOUT)
 

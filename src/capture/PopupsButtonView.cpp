@@ -14,9 +14,9 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHoverEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
 
@@ -116,6 +116,31 @@ void PopupsButtonView::hideEvent(QHideEvent* event) {
         QCoreApplication::sendEvent(button->label(), &leave);
         button->finishAnimation();
     }
+}
+
+void PopupsButtonView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dragOffset_ = event->globalPosition().toPoint() - window()->pos();
+    event->accept();
+}
+
+void PopupsButtonView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragOffset_ || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    window()->move(event->globalPosition().toPoint() - *dragOffset_);
+    event->accept();
+}
+
+void PopupsButtonView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragOffset_.reset();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void PopupsButtonView::showLanguagesSheet(bool showing) {

@@ -2,8 +2,11 @@
 
 #include "capture/LanguagesListView.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QToolButton;
 
@@ -40,6 +43,10 @@ class PopupsButtonView final : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Dragging the bar's background moves its window.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void showLanguagesSheet(bool showing);
@@ -58,6 +65,7 @@ class PopupsButtonView final : public QWidget {
     GlowEffect* glow_;
     QPointer<LanguagesListView> languagesSheet_;
     QPointer<LanguagesListView> stylesSheet_;
+    std::optional<QPoint> dragOffset_; // pointer minus window position while dragging
 };
 
 } // namespace brivane::capture

@@ -3,6 +3,7 @@
 #include "capture/GettingImageView.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -39,13 +40,24 @@ QRectF ScreenPictureView::fillRect(const QSizeF& picture, const QSizeF& view) {
                   drawn);
 }
 
-void ScreenPictureView::paintEvent(QPaintEvent* /*event*/) {
+void ScreenPictureView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (!frame_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(fillRect(frame_.deviceIndependentSize(), QSizeF(size())), frame_);
+    const QRectF view(rect());
+    const QRectF target = frame_.isNull() ? QRectF() : fillRect(frame_.deviceIndependentSize(), view.size());
+    if (!target.contains(view)) {
+        painter.fillRect(event->rect(), Qt::black);
     }
+    if (frame_.isNull()) {
+        return;
+    }
+    // The usual case, the frame of this very screen: a plain copy of the exposed part, no scaling
+    // (a 4K frame scaled through the smooth path costs several frames' time).
+    if (target == view && frame_.deviceIndependentSize() == view.size()) {
+        painter.drawImage(QPointF(0, 0), frame_);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, frame_);
 }
 
 void ScreenPictureView::showEvent(QShowEvent* event) {

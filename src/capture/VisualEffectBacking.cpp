@@ -68,7 +68,10 @@ void VisualEffectBacking::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+    // Only a translucent window can show through the rounded corners; an opaque one would show
+    // black there, so it gets its own plain colour instead.
+    const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
+    painter.fillRect(rect(), translucent ? QColor(Qt::transparent) : palette().color(QPalette::Window));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), kCornerRadius), fillColor());
 }

@@ -1,15 +1,15 @@
 // The action bar window: its look as a window, its buttons, its sheets and its reset.
 #include "capture/PopupButtonsWindow.h"
 
+#include "capture/ActionBarPlacement.h"
 #include "capture/ExpandableButton.h"
 #include "capture/ExpandableButtonLabel.h"
-#include "capture/GlowEffect.h"
 #include "capture/GlowEffectVM.h"
 #include "capture/HoverBackgroundModifier.h"
 #include "capture/LanguagesListView.h"
 #include "capture/PopupsButtonView.h"
-#include "capture/ActionBarPlacement.h"
 #include "support/EventLoopWait.h"
+#include "support/WidgetMouse.h"
 
 #include <QCoreApplication>
 #include <QHoverEvent>
@@ -195,4 +195,20 @@ TEST_F(PopupButtonsWindowTest, ClosingTheBarDropsAHoverTheWindowCouldNotSeeEnd) 
     EXPECT_FALSE(modifier->isHovering());
     EXPECT_FALSE(bar.view()->answerButton()->isHovering());
     EXPECT_FALSE(bar.view()->answerButton()->label()->isTextShown());
+}
+
+TEST_F(PopupButtonsWindowTest, DraggingTheBackgroundMovesTheBar) {
+    // GIVEN the bar at (300, 200)
+    bar.placeAt(QPointF(300, 200));
+    ASSERT_EQ(bar.pos(), QPoint(300, 200));
+
+    // WHEN its background is dragged 20 right and 10 down
+    brivane::test::WidgetMouse::press(bar.view(), QPoint(6, 20));
+    brivane::test::WidgetMouse::move(bar.view(), QPoint(26, 30));
+    brivane::test::WidgetMouse::release(bar.view(), QPoint(26, 30));
+
+    // THEN the bar moved with the pointer, and a later move without the button does nothing
+    EXPECT_EQ(bar.pos(), QPoint(320, 210));
+    brivane::test::WidgetMouse::move(bar.view(), QPoint(60, 30), Qt::NoButton);
+    EXPECT_EQ(bar.pos(), QPoint(320, 210));
 }

@@ -86,8 +86,9 @@ TEST(VisualEffectViewTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
         bool translucent;
     };
     for (const Case c : {Case{State::active, true}, Case{State::inactive, false}}) {
-        // GIVEN a backing in a window
+        // GIVEN a backing in a translucent window
         QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground);
         window.resize(200, 100);
         auto* view = new VisualEffectView(Material::popover, BlendingMode::behindWindow, c.state, true, &window);
         view->resize(200, 100);
@@ -108,6 +109,23 @@ TEST(VisualEffectViewTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
         }
         EXPECT_LT(image.pixelColor(0, 0).alpha(), 40);
     }
+}
+
+TEST(VisualEffectViewTest, InAnOpaqueWindowTheCornersTakeTheWindowColour) {
+    // GIVEN a backing in a window that cannot show through (no compositor, or an ordinary window)
+    QWidget window;
+    window.resize(200, 100);
+    auto* view = new VisualEffectView(Material::popover, BlendingMode::behindWindow, State::active, false, &window);
+    view->resize(200, 100);
+    window.show();
+    // WHEN it is grabbed
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // THEN the corners are the window colour, never black
+    const QColor corner = image.pixelColor(0, 0);
+    const QColor windowColour = view->palette().color(QPalette::Window);
+    EXPECT_EQ(corner.alpha(), 255);
+    EXPECT_NEAR(corner.red(), windowColour.red(), 3);
+    EXPECT_NEAR(corner.green(), windowColour.green(), 3);
 }
 
 } // namespace

@@ -1,18 +1,21 @@
 // The loopback chat-completions fake as a program of its own, for end-to-end tests that start the
 // real program against it. Every request gets the same short streamed answer. It prints its base
 // URL, then one line per request received, and writes each request's body to the dump folder.
+// With --pause-ms, every piece of the answer waits that long, so a test can watch it stream in.
 //
-//   brivane_fake_chat --dump FOLDER
+//   brivane_fake_chat --dump FOLDER [--pause-ms N]
 //
 // Output (one line each, flushed):
 //   BRIVANE_OPENAI_BASE_URL=http://127.0.0.1:N/v1
 //   REQUEST <n> <method> <target> <body bytes>     (the body is in FOLDER/request-<n>.json)
 #include "support/FakeChatServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <cstdlib>
 #include <string>
 
 #include <time.h>
@@ -20,17 +23,28 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: brivane_fake_chat --dump FOLDER\n", stderr);
+    std::fputs("usage: brivane_fake_chat --dump FOLDER [--pause-ms N]\n", stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--dump") {
+    std::string folder;
+    long pauseMs = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string argument = argv[i];
+        if (argument == "--dump") {
+            folder = argv[i + 1];
+        } else if (argument == "--pause-ms") {
+            pauseMs = std::strtol(argv[i + 1], nullptr, 10);
+        } else {
+            return usage();
+        }
+    }
+    if (folder.empty() || argc % 2 == 0 || pauseMs < 0) {
         return usage();
     }
-    const std::string folder = argv[2];
 
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -40,7 +54,8 @@ int main(int argc, char** argv) {
 
     try {
         brivane::test::FakeChatServer server;
-        server.setScenario(brivane::test::FakeChatServer::answer({"The picture ", "shows a test pattern."}));
+        server.setScenario(brivane::test::FakeChatServer::answer({"The picture ", "shows a test pattern."},
+                                                                  std::chrono::milliseconds(pauseMs)));
         std::printf("BRIVANE_OPENAI_BASE_URL=%s\n", server.baseUrl().toString().toStdString().c_str());
         std::fflush(stdout);
 

@@ -87,6 +87,8 @@ printf '[General]\nSettingsShowOnboarding=false\n' >"$work/config/Brivane/Brivan
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export BRIVANE_OPENAI_BASE_URL=$(sed -n 's/^BRIVANE_OPENAI_BASE_URL=//p' "$work/chat.out")
 export OPENAI_API_KEY=e2e-placeholder-key
+# No session bus: the key comes from the environment and nothing waits on a keyring prompt.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 "$binary" >"$work/brivane.out" 2>&1 &
 brivane=$!
 pids+=($brivane)
@@ -179,4 +181,5 @@ PY
 )
 [[ $grab_free == free ]] || fail "Escape is still grabbed after the capture ended"
 kill -0 "$brivane" 2>/dev/null || fail "the program stopped"
+if grep -q -E "AddressSanitizer|runtime error:" "$work/brivane.out"; then fail "the sanitizers reported an error"; fi
 echo "capture to answer passed"

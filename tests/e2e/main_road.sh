@@ -45,8 +45,8 @@ fi
 
 # ---- Inside the session bus ----
 work=$BRIVANE_E2E_WORK
-rm -rf "$shots"
 mkdir -p "$shots"
+rm -rf "$shots"/*.png "$shots"/*.out "$shots/logs"
 pids=()
 brivane=
 step=0
@@ -62,7 +62,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-log_file() { echo "$XDG_DATA_HOME/Brivane/Documents/logs/0.log"; }
+# The log file written last (a new day starts the next file of the ring).
+log_file() {
+  local newest
+  newest=$(ls -t "$XDG_DATA_HOME"/Brivane/Documents/logs/*.log 2>/dev/null | head -n 1) || true
+  echo "${newest:-$XDG_DATA_HOME/Brivane/Documents/logs/0.log}"
+}
 
 fail() {
   echo "FAIL: $*"
@@ -142,14 +147,11 @@ backend_state() { curl -sf "$backend_url/__fake/state"; }
 backend_requests() { backend_state | jq --arg m "$1" --arg p "$2" '[.requests[] | select(.method == $m and .path == $p)] | length'; }
 
 # ---- The desktop: X server, window manager, compositor, tray ----
-display=0
-for ((n = 100 + $$ % 300; n < 700; n++)); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-((display)) || fail "no free X display number"
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.out" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
-wait_until 15 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start: $(cat "$work/xvfb.out")"
+wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.out")"
+display=$(tr -d '[:space:]' <"$work/xvfb.display")
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
@@ -191,7 +193,9 @@ backend_url=$(sed -n 's/^BRIVANE_SUPABASE_URL=//p' "$work/backend.out")
 export BRIVANE_SUPABASE_URL=$backend_url
 export BRIVANE_SUPABASE_ANON_KEY=$(sed -n 's/^BRIVANE_SUPABASE_ANON_KEY=//p' "$work/backend.out")
 mkdir -p "$work/requests"
-"$fakechat" --dump "$work/requests" >"$work/chat.out" 2>&1 &
+# Each piece of the answer comes 1.5 s after the one before, so the answer is seen streaming in.
+pause_ms=1500
+"$fakechat" --dump "$work/requests" --pause-ms "$pause_ms" >"$work/chat.out" 2>&1 &
 pids+=($!)
 wait_until 15 grep -q '^BRIVANE_OPENAI_BASE_URL=' "$work/chat.out" || fail "the chat fake did not start"
 export BRIVANE_OPENAI_BASE_URL=$(sed -n 's/^BRIVANE_OPENAI_BASE_URL=//p' "$work/chat.out")
@@ -220,7 +224,6 @@ shot "onboarding"
 # WHEN the user continues
 # The button "I get it. Let's go!" sits centred in the lower part of the window; it is the
 # window's only control, so it also takes the keyboard once the window is active.
-geometry "$onboarding"
 xdotool windowactivate --sync "$onboarding" 2>/dev/null || true
 xdotool key --clearmodifiers space
 wait_until 10 no_window 500x400 || fail "the onboarding window did not close on its button"
@@ -273,6 +276,7 @@ xdotool click 1
 
 # THEN the chat fake gets the Explain request with the picture
 wait_until 15 test -s "$work/requests/request-1.json" || fail "no chat request arrived after Explain"
+requested_ms=$(($(date +%s%N) / 1000000))
 sleep 0.2
 jq -e '.stream == true
        and ([.messages[].content | arrays | .[] | select(.type == "text") | .text
@@ -286,6 +290,13 @@ wait_until 10 no_window 1920x1080 || fail "the capture window stayed after Expla
 wait_until 15 answer_window >/dev/null || fail "no answer window (400 wide) opened"
 answer=$(answer_window)
 answer_text="The picture shows a test pattern."
+# Between the first piece and the second, the window holds "The picture " only.
+mid_stream_ms=$((requested_ms + pause_ms + pause_ms / 2))
+now_ms=$(($(date +%s%N) / 1000000))
+if ((now_ms < mid_stream_ms)); then
+  sleep "$(printf '%d.%03d' $(((mid_stream_ms - now_ms) / 1000)) $(((mid_stream_ms - now_ms) % 1000)))"
+fi
+shot "answer-streaming"
 
 # THEN the backend receives the history row with the whole answer, and the picture under the
 # user's upper-case id
@@ -427,6 +438,8 @@ wait "$brivane_second" || second_status=$?
 brivane=
 ((second_status == 0)) || fail "run 2: the program ended with status $second_status"
 tail -n 3 "$(log_file)" | grep -q -F "NSApplication: WillTerminate" || fail "run 2: the quit line is not at the end of the log file"
+
+if grep -E "AddressSanitizer|runtime error:" "$work"/brivane-*.out; then fail "the sanitizers reported an error (above)"; fi
 
 # The session lives in the keyring only: no token or password in a plain file, log or output.
 refresh_token_pattern='refresh-[0-9a-f]{8}-'
