@@ -170,6 +170,9 @@ class Screen:
                 if not self.d.pending_events():
                     continue
             ev = self.d.next_event()
+            if os.environ.get("STARTUP_BENCH_DEBUG"):
+                print("  event", ev.__class__.__name__, hex(ev.window.id),
+                      hex(ev.parent.id) if ev.type == X.ReparentNotify else "", file=sys.stderr)
             if ev.type == X.ReparentNotify and watched is None:
                 if ev.parent.id == self.root.id or not self._in_tray(ev.parent):
                     continue
@@ -186,6 +189,9 @@ class Screen:
                 watched = ev.window.id
             elif ev.type == X.MapNotify and watched is not None and ev.window.id == watched:
                 return time.perf_counter()
+        if os.environ.get("STARTUP_BENCH_DEBUG"):
+            print(f"  trayer status {self.trayer.poll()}", file=sys.stderr)
+            subprocess.run(["xwininfo", "-root", "-tree"], env=self.env)
         raise TimeoutError("no tray icon appeared")
 
 

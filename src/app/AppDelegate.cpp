@@ -113,6 +113,9 @@ void AppDelegate::initialSetup() {
             BVWindowsController::shared().showGettingImageWindows();
         }
     });
+    // Escape belongs to the cancel name only while a capture is open; a run that ended mid-capture
+    // may have left it stored, and it must not become a global hot key for every program.
+    shortcuts.reset(platform::KeyboardShortcuts::kCaptureScreenCancel);
     shortcuts.onKeyUp(platform::KeyboardShortcuts::kCaptureScreenCancel, [self] {
         if (self) {
             BVWindowsController::shared().closeGettingImageWindows();

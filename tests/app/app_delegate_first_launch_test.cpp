@@ -29,6 +29,20 @@ TEST(AppDelegate, FirstLaunchWritesDefaultsBindsTheHotKeyAndShowsOnboarding) {
     EXPECT_EQ(test::countVisibleWindowsWith<app::OnboardingView>(), 1);
 }
 
+TEST(AppDelegate, AnEscapeLeftStoredByAnInterruptedCaptureIsReleased) {
+    // GIVEN a previous run that ended while a capture had Escape bound
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    platform::KeyboardShortcuts::shared().setShortcut(platform::KeyboardShortcuts::kCaptureScreenCancel,
+                                                      QKeySequence(Qt::Key_Escape));
+    // WHEN the program sets up
+    app::AppDelegate delegate;
+    delegate.initialSetup();
+    // THEN Escape is no longer a hot key
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreenCancel),
+              std::nullopt);
+}
+
 TEST(AppDelegate, ARecordedShortcutIsKept) {
     // GIVEN a user who recorded another capture shortcut
     QTemporaryDir folder;
