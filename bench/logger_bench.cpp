@@ -85,6 +85,21 @@ template <class Produce> double runProducers(int threads, Produce produce, Clock
     return sum / threads;
 }
 
+// Ends one run: the time since the producers were released, and every line counted on disk.
+bool recordRun(benchmark::State& state, const std::string& peer, int threads, const fs::path& folder, double caller,
+               Clock::time_point released) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - released).count();
+    state.SetIterationTime(seconds);
+    const auto lines = countLines(folder);
+    fs::remove_all(folder);
+    if (lines != static_cast<std::size_t>(kMessages / threads * threads)) {
+        state.SkipWithError("lines are missing");
+        return false;
+    }
+    results[peer + "/" + std::to_string(threads)].push_back({caller, kMessages / seconds});
+    return true;
+}
+
 void BM_Brivane(benchmark::State& state) {
     using namespace brivane::logger;
     const int threads = static_cast<int>(state.range(0));
@@ -109,15 +124,9 @@ void BM_Brivane(benchmark::State& state) {
             },
             released);
         hub->flush();
-        const double seconds = std::chrono::duration<double>(Clock::now() - released).count();
-        state.SetIterationTime(seconds);
-        const auto lines = countLines(folder);
-        fs::remove_all(folder);
-        if (lines != static_cast<std::size_t>(kMessages / threads * threads)) {
-            state.SkipWithError("lines are missing");
+        if (!recordRun(state, "brivane", threads, folder, caller, released)) {
             return;
         }
-        results["brivane/" + std::to_string(threads)].push_back({caller, kMessages / seconds});
     }
 }
 
@@ -144,15 +153,9 @@ void BM_Spdlog(benchmark::State& state) {
         logger.reset();
         sink.reset();
         spdlog::shutdown(); // drains the pool and closes the file
-        const double seconds = std::chrono::duration<double>(Clock::now() - released).count();
-        state.SetIterationTime(seconds);
-        const auto lines = countLines(folder);
-        fs::remove_all(folder);
-        if (lines != static_cast<std::size_t>(kMessages / threads * threads)) {
-            state.SkipWithError("lines are missing");
+        if (!recordRun(state, "spdlog", threads, folder, caller, released)) {
             return;
         }
-        results["spdlog/" + std::to_string(threads)].push_back({caller, kMessages / seconds});
     }
 }
 

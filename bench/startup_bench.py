@@ -10,14 +10,21 @@ the two programs; one warm-up run of each is discarded, then medians are quoted.
     trayer. Detected from X events, not by polling: the root window is watched for ReparentNotify
     (SubstructureNotifyMask); a window reparented into one of trayer's windows and owned by the
     launched process (_NET_WM_PID, when set) is then watched for MapNotify (StructureNotifyMask,
-    with its map state read right after selecting, so a map that came first is not missed);
+    with its map state read right after selecting, so a map that came first is not missed).
+    Should those events be missed (an icon docked after the window manager framed it), a walk of
+    trayer's windows every 20 ms finds it; such runs are marked "seen by scan";
   * idle memory: after the tray icon shows, the process sits idle for --idle seconds (5 s), then
-    VmRSS is read from /proc/PID/status and Pss (and its anonymous part) from
-    /proc/PID/smaps_rollup.
+    VmRSS is read from /proc/PID/status, and Pss (with its anonymous and file parts) and Uss
+    (private pages) from /proc/PID/smaps_rollup. VmRSS does not depend on what else runs; Pss and
+    Uss drop when other processes map the same libraries (other Qt 6 programs lower ours, other
+    Qt 5 programs Flameshot's), so compare those on a quiet machine.
 
 Brivane runs with SettingsShowOnboarding=false and no backend configured (BRIVANE_SUPABASE_URL
 empty), so it opens its login window after start-up; its idle memory includes that window.
-Flameshot gets the flameshot.ini that keeps its dialogs closed.
+Flameshot gets the flameshot.ini that keeps its dialogs closed. The Secret Service that Brivane
+asks for is started by the bus on demand, with a throwaway home as well, and ended afterwards.
+--breakdown adds, for the last run, memory per mapped file and the process's threads by name.
+STARTUP_BENCH_DEBUG=1 prints the X events seen while waiting for each tray icon.
 
     /usr/bin/python3 bench/startup_bench.py --brivane build/release/brivane [--runs 7] [--breakdown]
 or  cmake --build <build> --target startup_bench
@@ -160,17 +167,56 @@ class Screen:
         self.tray_windows.update(seen)
         return True
 
+    def _tray_panels(self):
+        """trayer's own top windows (found once, by class), under which docked icons live."""
+        if not getattr(self, "panels", None):
+            found, pending = [], [self.root]
+            while pending:
+                window = pending.pop()
+                try:
+                    wm_class = window.get_wm_class()
+                    if wm_class and any("trayer" in part.lower() for part in wm_class):
+                        found.append(window)
+                        continue
+                    pending.extend(window.query_tree().children)
+                except error.XError:
+                    continue
+            self.panels = found
+        return self.panels
+
+    def _docked_icon(self, pid):
+        """A viewable window of pid somewhere inside trayer, or None."""
+        pending = list(self._tray_panels())
+        while pending:
+            window = pending.pop()
+            try:
+                if self._pid_of(window) == pid and window.get_attributes().map_state == X.IsViewable:
+                    return window
+                pending.extend(window.query_tree().children)
+            except error.XError:
+                continue
+        return None
+
     def wait_tray_icon(self, pid, timeout):
-        """Blocks until a window of pid is mapped inside trayer; returns perf_counter() of that moment."""
+        """Blocks until a window of pid is mapped inside trayer.
+
+        Returns perf_counter() of that moment and how it was seen: "event" (ReparentNotify into
+        trayer, then MapNotify or an already viewable map state), or "scan" (a window docked
+        in a way the events above missed, e.g. docked after the window manager had framed it;
+        found by walking trayer's windows every 20 ms, so up to 20 ms late).
+        """
+        debug = bool(os.environ.get("STARTUP_BENCH_DEBUG"))
         deadline = time.monotonic() + timeout
         watched = None
         while time.monotonic() < deadline:
             if not self.d.pending_events():
-                select.select([self.d.fileno()], [], [], 0.05)
+                select.select([self.d.fileno()], [], [], 0.02)
                 if not self.d.pending_events():
+                    if self._docked_icon(pid) is not None:
+                        return time.perf_counter(), "scan"
                     continue
             ev = self.d.next_event()
-            if os.environ.get("STARTUP_BENCH_DEBUG"):
+            if debug:
                 print("  event", ev.__class__.__name__, hex(ev.window.id),
                       hex(ev.parent.id) if ev.type == X.ReparentNotify else "", file=sys.stderr)
             if ev.type == X.ReparentNotify and watched is None:
@@ -185,13 +231,13 @@ class Screen:
                 except error.XError:
                     continue
                 if state != X.IsUnmapped:
-                    return time.perf_counter()
+                    return time.perf_counter(), "event"
                 watched = ev.window.id
             elif ev.type == X.MapNotify and watched is not None and ev.window.id == watched:
-                return time.perf_counter()
-        if os.environ.get("STARTUP_BENCH_DEBUG"):
-            print(f"  trayer status {self.trayer.poll()}", file=sys.stderr)
-            subprocess.run(["xwininfo", "-root", "-tree"], env=self.env)
+                return time.perf_counter(), "event"
+        print(f"no tray icon of pid {pid} after {timeout:g} s; trayer "
+              f"{'running' if self.trayer.poll() is None else 'ended'}; windows:", file=sys.stderr)
+        subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=sys.stderr)
         raise TimeoutError("no tray icon appeared")
 
 
@@ -270,7 +316,7 @@ class Program:
                                          start_new_session=True)
         try:
             try:
-                shown = screen.wait_tray_icon(self.proc.pid, timeout)
+                shown, how = screen.wait_tray_icon(self.proc.pid, timeout)
             except TimeoutError:
                 with open(self.log_path) as log:
                     sys.stderr.write(f"{self.label} showed no tray icon; its output:\n{log.read()[-4000:]}\n")
@@ -289,7 +335,7 @@ class Program:
             self.proc = None
         # The icon leaves the tray before the next program starts.
         time.sleep(0.3)
-        return elapsed, memory, breakdown
+        return elapsed, how, memory, breakdown
 
 
 def write(path, text):
@@ -385,17 +431,18 @@ def main():
         print(f"screen {args.size}x24 on Xvfb {screen.name}, openbox, trayer; {args.runs} runs each after one "
               f"warm-up, interleaved; idle {args.idle:g} s", flush=True)
         print("tray item shown = the program's window reparented into trayer and mapped there "
-              "(X ReparentNotify on the root, then MapNotify on that window)", flush=True)
+              "(X ReparentNotify on the root, then MapNotify on that window; 20 ms scan of trayer's "
+              "windows as a fallback)", flush=True)
         breakdowns = {}
         for index in range(args.runs + 1):
             order = programs if index % 2 == 0 else list(reversed(programs))
             for program in order:
                 last = index == args.runs
-                elapsed, memory, breakdown = program.run(screen, args.idle, args.timeout, last and args.breakdown)
+                elapsed, how, memory, breakdown = program.run(screen, args.idle, args.timeout, last and args.breakdown)
                 tag = "warm-up" if index == 0 else f"run {index}"
                 print(f"  {tag:8} {program.label:10} start {elapsed:7.1f} ms  VmRSS {memory['VmRSS'] / 1024:6.1f} MiB"
                       f"  Pss {memory['Pss'] / 1024:6.1f} MiB  Uss {memory['Uss'] / 1024:6.1f} MiB"
-                      f"  threads {memory['Threads']}", flush=True)
+                      f"  threads {memory['Threads']}" + ("  (seen by scan)" if how == "scan" else ""), flush=True)
                 if index > 0:
                     program.start_ms.append(elapsed)
                     program.memory.append(memory)
@@ -420,6 +467,7 @@ def main():
         goal = [rows[0], rows[1], rows[2]]
         verdict = all(a / b <= 1.0 for _, a, b in goal)
         print(f"goal (start time, VmRSS and Pss ratios <= 1.00): {'met' if verdict else 'NOT met'}")
+        print("(Pss and Uss fall when other processes map the same libraries; VmRSS does not.)")
 
         for label, ((rows_, count), threads) in breakdowns.items():
             print(f"\n{label}: largest of {count} mappings by Pss (kB), last run")

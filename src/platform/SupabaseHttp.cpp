@@ -123,4 +123,24 @@ SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) 
     return details;
 }
 
+QJsonObject SupabaseHttp::requireJsonObject(const Response& response, const QString& action) {
+    if (response.status < 200 || response.status > 299) {
+        const ErrorDetails details = errorDetails(response);
+        QString text = QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
+        if (!details.code.isEmpty()) {
+            text += QStringLiteral(", ") + details.code;
+        }
+        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status, details.code);
+    }
+    const std::optional<QJsonObject> object = response.jsonObject();
+    if (!object) {
+        throw SupabaseError(SupabaseError::Kind::InvalidResponse,
+                            QStringLiteral("%1 got an answer that is not one JSON object (HTTP %2).")
+                                .arg(action)
+                                .arg(response.status),
+                            response.status);
+    }
+    return *object;
+}
+
 } // namespace brivane::platform

@@ -43,6 +43,10 @@ public:
     };
     static ErrorDetails errorDetails(const Response& response);
 
+    // The JSON object of a successful answer. A refusal (non-2xx) and an answer that is not one
+    // JSON object are thrown, their message beginning with `action` (e.g. Uploading "a/b").
+    static QJsonObject requireJsonObject(const Response& response, const QString& action);
+
 private:
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray verb, QByteArray body);
 

@@ -23,23 +23,7 @@ QCoro::Task<QJsonObject> SupabaseRestClient::insertReturningSingle(QString table
 
     const SupabaseHttp::Response response =
         co_await m_http->post(std::move(request), QJsonDocument(row).toJson(QJsonDocument::Compact));
-    if (response.status < 200 || response.status > 299) {
-        const SupabaseHttp::ErrorDetails details = SupabaseHttp::errorDetails(response);
-        QString text = QStringLiteral("Saving into \"%1\" was refused: %2 (HTTP %3").arg(table, details.message).arg(details.status);
-        if (!details.code.isEmpty()) {
-            text += QStringLiteral(", ") + details.code;
-        }
-        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status, details.code);
-    }
-    const std::optional<QJsonObject> object = response.jsonObject();
-    if (!object) {
-        throw SupabaseError(SupabaseError::Kind::InvalidResponse,
-                            QStringLiteral("Saving into \"%1\" got an answer that is not one JSON object (HTTP %2).")
-                                .arg(table)
-                                .arg(response.status),
-                            response.status);
-    }
-    co_return *object;
+    co_return SupabaseHttp::requireJsonObject(response, QStringLiteral("Saving into \"%1\"").arg(table));
 }
 
 } // namespace brivane::platform

@@ -31,23 +31,7 @@ QCoro::Task<QJsonObject> SupabaseStorageClient::upload(QString bucket, QString p
 
     const SupabaseHttp::Response response = co_await m_http->post(std::move(request), data);
     const QString where = bucket + QLatin1Char('/') + key;
-    if (response.status < 200 || response.status > 299) {
-        const SupabaseHttp::ErrorDetails details = SupabaseHttp::errorDetails(response);
-        QString text = QStringLiteral("Uploading \"%1\" was refused: %2 (HTTP %3").arg(where, details.message).arg(details.status);
-        if (!details.code.isEmpty()) {
-            text += QStringLiteral(", ") + details.code;
-        }
-        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status, details.code);
-    }
-    const std::optional<QJsonObject> object = response.jsonObject();
-    if (!object) {
-        throw SupabaseError(SupabaseError::Kind::InvalidResponse,
-                            QStringLiteral("Uploading \"%1\" got an answer that is not JSON (HTTP %2).")
-                                .arg(where)
-                                .arg(response.status),
-                            response.status);
-    }
-    co_return *object;
+    co_return SupabaseHttp::requireJsonObject(response, QStringLiteral("Uploading \"%1\"").arg(where));
 }
 
 } // namespace brivane::platform
