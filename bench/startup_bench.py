@@ -484,4 +484,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except KeyboardInterrupt as stopped:
+        sys.exit(f"interrupted ({stopped or 'SIGINT'}); everything started was ended")
