@@ -7,6 +7,7 @@
 #include "capture/VisualEffectView.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -52,6 +53,12 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     auto* icon = new QLabel(this);
     icon->setFixedSize(kIconSize, kIconSize);
     icon->setPixmap(app::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
+    // The same soft shadow as the onboarding window's icon.
+    auto* shadow = new QGraphicsDropShadowEffect(icon);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 0);
+    shadow->setColor(QColor(0, 0, 0, 84));
+    icon->setGraphicsEffect(shadow);
     auto* header = new QHBoxLayout();
     header->addStretch(1);
     header->addWidget(icon);

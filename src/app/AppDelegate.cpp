@@ -34,10 +34,10 @@ namespace {
 
 AppDelegate* runningDelegate = nullptr;
 
-QCoro::Task<> checkStoredSession(QPointer<AppDelegate> delegate) {
+QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<AppDelegate> delegate) {
     bool signedIn = false;
     try {
-        co_await account::AuthManager::shared().loadCurrentUser();
+        co_await authManager->loadCurrentUser();
         signedIn = true;
     } catch (...) {
         // No stored session, or the lookup failed: the login window asks instead.
@@ -132,7 +132,10 @@ void AppDelegate::initialSetup() {
     emit initialSetupFinished();
 }
 
-void AppDelegate::startSessionCheck() { checkStoredSession(QPointer<AppDelegate>(this)); }
+void AppDelegate::startSessionCheck() {
+    checkStoredSession(authManager_ != nullptr ? authManager_ : &account::AuthManager::shared(),
+                       QPointer<AppDelegate>(this));
+}
 
 void AppDelegate::onShowLoginWindow() { BVWindowsController::shared().showLoginWindow(); }
 

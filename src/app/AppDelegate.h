@@ -9,6 +9,10 @@ class FileLogger;
 class ConsoleLogger;
 } // namespace brivane::logger
 
+namespace brivane::account {
+class AuthManager;
+} // namespace brivane::account
+
 namespace brivane::app {
 
 class BVStatusBarController;
@@ -45,6 +49,9 @@ public:
     void visitArchive();
     void showHowItWorks();
 
+    // Whose stored session start-up looks up (the shared one by default; tests hand in their own).
+    void setAuthManager(account::AuthManager* authManager) { authManager_ = authManager; }
+
 signals:
     // Start-up has run completely (tests wait for it).
     void initialSetupFinished();
@@ -57,6 +64,7 @@ private:
     std::unique_ptr<BVStatusBarController> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
+    account::AuthManager* authManager_ = nullptr;
 };
 
 } // namespace brivane::app

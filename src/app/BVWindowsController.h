@@ -67,7 +67,7 @@ public:
     // The capture windows that are open; non-empty while a capture is under way.
     const QList<QWidget*>& getingScreenshotWindows() const noexcept { return getingScreenshotWindows_; }
 
-    // Starts a capture on the screen under the pointer (the primary screen when none holds it):
+    // Starts a capture on the screen under the pointer (none holds it: logged, nothing opens):
     // freezes that screen, covers it with the capture window and binds Escape to
     // "captureScreenCancel". A request while a capture is under way is ignored (printed).
     void showGettingImageWindows();

@@ -46,17 +46,12 @@ void BVWindowsController::showGettingImageWindows() {
 
     QScreen* screen = platform::ScreenCapture::screenAt(QCursor::pos());
     if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            logger::log("No screen holds the pointer; the capture covers the primary screen", logger::Level::info);
-        }
-    }
-    if (screen == nullptr) {
-        logger::log("There is no screen to capture; the capture ends", logger::Level::error);
+        logger::log("No screen holds the pointer; the capture ends", logger::Level::error);
         return;
     }
 
     // The screen the window covers is the one frozen, at its own pixel density.
+    platform::ScreenCapture::printScaleFactor(screen->devicePixelRatio());
     const std::optional<QImage> frame =
         screenGrabber_ ? screenGrabber_(screen) : platform::ScreenCapture::grabScreen(screen);
     if (!frame || frame->isNull()) {

@@ -1,10 +1,13 @@
 #include "capture/LanguagesListView.h"
 
+#include "app/SymbolIcons.h"
+#include "capture/Button2ViewModifier.h"
+#include "capture/ColorScheme.h"
+
 #include <QFont>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,12 +28,17 @@ LanguagesListView::LanguagesListView(std::optional<QString> current,
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->addItems(model_->items());
 
+    const QColor foreground = palette().color(QPalette::WindowText);
     QFont medium = select_->font();
     medium.setWeight(QFont::Medium);
     select_->setFont(medium);
-    select_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    select_->setIcon(app::symbolIcon(QStringLiteral("checkmark.circle"), foreground));
+    select_->setIconSize(QSize(18, 18));
+    select_->setFixedHeight(35);
+    Button2ViewModifier::apply(select_, colorSchemeOf(palette()));
 
-    close_->setText(QStringLiteral("✕"));
+    close_->setIcon(app::symbolIcon(QStringLiteral("xmark"), foreground));
+    close_->setIconSize(QSize(10, 10));
     close_->setAccessibleName(tr("Close"));
     close_->setFixedSize(18, 18);
     close_->setStyleSheet(QStringLiteral("QToolButton { border-radius: 9px; font-size: 9px; }"));

@@ -1,17 +1,12 @@
 #include "brivane/logger/ConcurrentQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brivane::logger {
 
-ConcurrentQueue::ConcurrentQueue(unsigned threads) {
-    if (threads == 0) {
-        threads = std::clamp(std::thread::hardware_concurrency(), 2U, 8U);
-    }
-    for (unsigned i = 0; i < threads; ++i) {
-        workers_.emplace_back([this] { run(); });
-    }
-}
+ConcurrentQueue::ConcurrentQueue(unsigned threads)
+    : threads_(threads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2U, 8U) : threads) {}
 
 ConcurrentQueue::~ConcurrentQueue() {
     {
@@ -28,13 +23,17 @@ void ConcurrentQueue::async(Task task) {
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(task));
+        // Only one logging mode uses this pool: its threads start with its first task.
+        while (workers_.size() < threads_) {
+            workers_.emplace_back([this] { run(); });
+        }
     }
     wake_.notify_one();
 }
 
 void ConcurrentQueue::waitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return pending_.empty() && running_ == 0; });
+    idle_.wait(lock, [this] { return pending_.empty() && running_ == 0 && idleRunning_ == 0; });
 }
 
 void ConcurrentQueue::run() {
@@ -51,10 +50,22 @@ void ConcurrentQueue::run() {
             ++running_;
         }
         task();
+        bool dry = false;
         {
             std::lock_guard lock(mutex_);
             --running_;
-            if (pending_.empty() && running_ == 0) {
+            dry = pending_.empty() && running_ == 0;
+            if (dry && idleHandler_) {
+                ++idleRunning_;
+            } else if (dry) {
+                idle_.notify_all();
+            }
+        }
+        if (dry && idleHandler_) {
+            idleHandler_();
+            std::lock_guard lock(mutex_);
+            --idleRunning_;
+            if (pending_.empty() && running_ == 0 && idleRunning_ == 0) {
                 idle_.notify_all();
             }
         }

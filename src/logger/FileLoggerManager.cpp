@@ -430,6 +430,8 @@ LogFileRecord FileLoggerManager::parseRecord(std::string_view piece) {
     return record;
 }
 
+std::optional<std::string> FileLoggerManager::readLogText(const fs::path& file) { return readText(file); }
+
 std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     std::int64_t current = 0;
     int count = 0;

@@ -25,7 +25,7 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
     : sinks_(std::make_shared<const SinkList>()),
       applicationCallbackLogger_(center),
-      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>()),
+      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>(0U, [this] { flushSinks(); })),
       serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
 
 LogManager::~LogManager() {

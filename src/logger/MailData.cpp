@@ -2,8 +2,7 @@
 
 #include "brivane/logger/FileLoggerManager.h"
 
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace brivane::logger {
 
@@ -17,14 +16,16 @@ MailData::MailData(std::string subject, std::optional<std::vector<std::string>> 
     if (!urls) {
         return;
     }
+    // The attachments hold every line handed to the sink so far.
+    files->flush();
     attachments.emplace();
     for (const auto& url : *urls) {
-        std::ifstream in(url, std::ios::binary);
-        if (!in) {
-            continue;
+        const auto text = FileLoggerManager::readLogText(url);
+        if (!text) {
+            continue; // missing, unreadable or not UTF-8 text
         }
-        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        attachments->push_back({std::move(data), "text/plain", url.filename().string()});
+        attachments->push_back({std::vector<unsigned char>(text->begin(), text->end()), "text/plain",
+                                url.filename().string()});
     }
 }
 

@@ -49,10 +49,7 @@ UpdateChecker::UpdateChecker(QString feedUrl, QString currentBuild, QObject* par
     : QObject(parent),
       feedUrl_(std::move(feedUrl).trimmed()),
       currentBuild_(std::move(currentBuild)),
-      network_(new QNetworkAccessManager(this)) {
-    // Each redirect must lead to an address that could be fetched directly (see refusal()).
-    network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-}
+      network_(nullptr) {}
 
 UpdateChecker::~UpdateChecker() {
     if (reply_) {
@@ -91,6 +88,12 @@ bool UpdateChecker::check() {
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Brivane/%1 (build %2)").arg(QLatin1String(build::kVersion), currentBuild_));
     request.setRawHeader("Accept", "application/rss+xml, application/xml, text/xml");
+    if (network_ == nullptr) {
+        // Made at the first check: most runs never check, and a network manager is not free.
+        network_ = new QNetworkAccessManager(this);
+        // Each redirect must lead to an address that could be fetched directly (see refusal()).
+        network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
     reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxFeedBytes && reply_) {

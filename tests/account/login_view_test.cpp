@@ -9,6 +9,7 @@
 #include "support/FakeAuth.h"
 #include "support/RecordingLogSink.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -83,6 +84,26 @@ TEST_F(LoginViewTest, ButtonIsEnabledExactlyWhenBothTextsAreNonEmpty) {
             << c.email.toStdString() << "/" << c.password.toStdString();
         EXPECT_EQ(view->signInButton()->isEnabled(), c.valid) << c.email.toStdString();
     }
+}
+
+TEST_F(LoginViewTest, HeaderIconIsFramed100WithABlackShadowWithoutOffset) {
+    // GIVEN the window just shown
+    // WHEN its header icon is looked up (the one 100 x 100 label)
+    QLabel* icon = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->minimumSize() == QSize(100, 100) && label->maximumSize() == QSize(100, 100)) {
+            icon = label;
+        }
+    }
+
+    // THEN it carries a shadow of black at opacity 0.33 straight below it
+    ASSERT_NE(icon, nullptr);
+    const auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(icon->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 0));
+    EXPECT_EQ(shadow->color().rgb() & 0xFFFFFFu, 0u);
+    EXPECT_NEAR(shadow->color().alphaF(), 0.33, 0.01);
+    EXPECT_GT(shadow->blurRadius(), 0.0);
 }
 
 TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
@@ -170,18 +191,35 @@ TEST_F(LoginViewTest, WrongPasswordShowsTheErrorAndLogsWithoutThePassword) {
 }
 
 TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {
-    // GIVEN the right credentials
+    // GIVEN the right credentials, a log recorder and standard output captured
+    auto log = RecordingLogSink::attach();
     type(view->emailField(), QString::fromStdString(*FakeAuth::kAlice.email));
     type(view->passwordField(), QString::fromStdString(FakeAuth::kAlice.password));
+    testing::internal::CaptureStdout();
 
     // WHEN Ctrl+Return is pressed
     QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
 
     // THEN the window closes once the user is looked up, and the user is current
-    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); }));
+    const bool closed = processEventsUntil([&] { return !window->isVisible(); });
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(closed);
     ASSERT_TRUE(auth.manager->currentUser().has_value());
     EXPECT_EQ(auth.manager->currentUser()->uid, FakeAuth::kAliceUid);
     EXPECT_FALSE(view->viewModel().error().has_value());
+
+    // AND standard output shows the lookup and then the upper-case id, which the info log repeats
+    const std::string userLine = "User id: " + FakeAuth::kAliceUid.toStdString();
+    const auto loading = printed.find("Loading current user....\n");
+    ASSERT_NE(loading, std::string::npos) << printed;
+    EXPECT_NE(printed.find(userLine + "\n", loading), std::string::npos) << printed;
+    const auto logged = log->linesContaining(userLine);
+    ASSERT_EQ(logged.size(), 1U);
+    for (const auto& [line, level] : log->lines()) {
+        if (line.find(userLine) != std::string::npos) {
+            EXPECT_EQ(level, brivane::logger::Level::info);
+        }
+    }
 
     // WHEN the login window is asked for again
     AppWindow* again = controller.showLoginWindow();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -109,6 +110,8 @@ TEST_F(CaptureWindowsTest, TwoRequestsInARowOpenOneWindowAndTheSecondIsIgnored) 
     EXPECT_EQ(occurrences(out, kStarted), 1u);
     EXPECT_EQ(occurrences(out, kIgnored), 1u);
     EXPECT_LT(out.find(kStarted), out.find(kIgnored));
+    // AND the frozen screen's scale was traced once, for the one picture taken
+    EXPECT_EQ(occurrences(out, "Scale factor: "), 1u);
     ASSERT_EQ(controller.getingScreenshotWindows().size(), 1);
     EXPECT_EQ(grabbed, QList<QScreen*>{screen});
 
@@ -250,6 +253,33 @@ TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
 
     // AND once the screen can be grabbed again a capture starts
     frame = picture;
+    controller.showGettingImageWindows();
+    EXPECT_EQ(controller.getingScreenshotWindows().size(), 1);
+}
+
+TEST_F(CaptureWindowsTest, APointerOutsideEveryScreenEndsTheCaptureWithAnErrorLine) {
+    // GIVEN the pointer where no screen is (a gap between screens of different sizes)
+    auto log = test::RecordingLogSink::attach();
+    const QPoint before = QCursor::pos();
+    const QRect desktop = screen->virtualGeometry();
+    QCursor::setPos(desktop.right() + 500, desktop.bottom() + 500);
+    ASSERT_FALSE(desktop.contains(QCursor::pos()));
+
+    // WHEN a capture is asked for
+    controller.showGettingImageWindows();
+    QCursor::setPos(before);
+
+    // THEN nothing is frozen, no window opens, Escape stays free, and the failure is an error line
+    EXPECT_TRUE(grabbed.isEmpty());
+    EXPECT_TRUE(controller.getingScreenshotWindows().isEmpty());
+    EXPECT_FALSE(escapeBound());
+    const auto all = log->lines();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const auto& line) {
+        return line.first.find("No screen holds the pointer") != std::string::npos &&
+               line.second == logger::Level::error;
+    }));
+
+    // AND with the pointer back on a screen a capture starts
     controller.showGettingImageWindows();
     EXPECT_EQ(controller.getingScreenshotWindows().size(), 1);
 }

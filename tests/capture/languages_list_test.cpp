@@ -1,3 +1,4 @@
+#include "capture/Button2ViewModifier.h"
 #include "capture/LanguagesListView.h"
 #include "capture/RewriteStyle.h"
 #include "capture/TranslationLanguages.h"
@@ -105,6 +106,12 @@ TEST(LanguagesListViewTest, ClickingARowAndSelectCallsBack) {
     ASSERT_EQ(view.list()->count(), 50);
     EXPECT_TRUE(view.list()->selectedItems().isEmpty());
     EXPECT_EQ(view.size(), QSize(360, 250));
+    // AND Select carries the check-mark symbol and the bar's hover style, the close button the x-mark
+    EXPECT_EQ(view.selectButton()->text(), QStringLiteral("Select"));
+    EXPECT_FALSE(view.selectButton()->icon().isNull());
+    EXPECT_NE(view.selectButton()->findChild<Button2ViewModifier*>(), nullptr);
+    EXPECT_FALSE(view.closeButton()->icon().isNull());
+    EXPECT_TRUE(view.closeButton()->text().isEmpty());
 
     // WHEN Select is clicked with nothing selected THEN nothing
     brivane::test::WidgetMouse::click(view.selectButton());

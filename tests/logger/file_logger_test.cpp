@@ -355,6 +355,22 @@ TEST_F(FileLoggerTest, DeleteAllLogFilesAndMailAttachments) {
     EXPECT_TRUE(sink->logFileRecords().empty());
 }
 
+TEST_F(FileLoggerTest, MailAttachmentsHoldBufferedLinesAndSkipFilesThatAreNotText) {
+    // GIVEN a line handed to the sink but not yet written, and a log file that is not UTF-8 text
+    start();
+    sink->log("still buffered", Level::info);
+    writeFile(logs() / "3.log", std::string("\xff\xfe broken", 9));
+    // WHEN the mail is made
+    const MailData mail("Logs", std::nullopt, "See attached", manager);
+    // THEN the current file is attached with the buffered line, and the broken file is left out
+    ASSERT_TRUE(mail.attachments.has_value());
+    ASSERT_EQ(mail.attachments->size(), 1U);
+    const auto& attachment = mail.attachments->front();
+    EXPECT_EQ(attachment.fileName, "0.log");
+    EXPECT_EQ(std::string(attachment.data.begin(), attachment.data.end()),
+              record("[INFO 2024-01-02 03:04:05]", "still buffered"));
+}
+
 TEST(FileLoggerWithoutFolder, WritesAndReadsNothing) {
     auto manager = std::make_shared<FileLoggerManager>(
         FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), std::nullopt, nullptr});

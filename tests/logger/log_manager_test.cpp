@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <thread>
 
@@ -190,6 +191,45 @@ TEST_F(LogManagerTest, RegistrationIsSafeWhileTheQueueDispatches) {
     producer.join();
     hub->flush();
     EXPECT_LE(hub->loggers().size(), 1U);
+}
+
+namespace {
+
+// A sink that buffers: it reports the first flush that follows a written line.
+class BufferingSink final : public Logging {
+public:
+    void log(const std::string&, Level) override {
+        std::lock_guard lock(mutex_);
+        ++unflushed_;
+    }
+    void flush() override {
+        std::lock_guard lock(mutex_);
+        if (unflushed_ > 0 && !reported_) {
+            reported_ = true;
+            flushedAfterWriting.set_value();
+        }
+        unflushed_ = 0;
+    }
+    std::promise<void> flushedAfterWriting;
+
+private:
+    std::mutex mutex_;
+    int unflushed_ = 0;
+    bool reported_ = false;
+};
+
+} // namespace
+
+TEST_F(LogManagerTest, ConcurrentWritesAreFlushedWhenThePoolRunsDry) {
+    // GIVEN a buffering sink in the concurrent mode
+    auto sink = std::make_shared<BufferingSink>();
+    auto flushed = sink->flushedAfterWriting.get_future();
+    hub->add(sink);
+    hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncConcurrent);
+    // WHEN one line is logged and nothing follows it
+    hub->log("alone", Level::info);
+    // THEN the sink flushes it without a later message or an explicit flush
+    flushed.wait();
 }
 
 TEST(LogManagerLifetime, DestroyingTheHubWritesEverythingQueued) {

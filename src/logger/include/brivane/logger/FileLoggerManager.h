@@ -74,6 +74,8 @@ public:
     std::optional<std::vector<std::filesystem::path>> logFilesUrls() const;
     std::vector<LogFileRecord> logFileRecords() const;
     static LogFileRecord parseRecord(std::string_view piece);
+    // The whole file as text; nothing when it is missing, unreadable or not UTF-8.
+    static std::optional<std::string> readLogText(const std::filesystem::path& file);
     std::optional<std::filesystem::path> archivedLogFilesUrl() const;
     std::optional<std::uintmax_t> archivedLogFilesSize() const;
     void deleteAllLogFiles();
