@@ -5,8 +5,9 @@
 
 namespace brivane::logger {
 
-ConcurrentQueue::ConcurrentQueue(unsigned threads)
-    : threads_(threads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2U, 8U) : threads) {}
+ConcurrentQueue::ConcurrentQueue(unsigned threads, Task idleHandler)
+    : threads_(threads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2U, 8U) : threads),
+      idleHandler_(std::move(idleHandler)) {}
 
 ConcurrentQueue::~ConcurrentQueue() {
     {

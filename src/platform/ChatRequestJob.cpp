@@ -130,7 +130,12 @@ void ChatRequestJob::onFinished() {
         end(std::nullopt);  // the answer was complete; only the end marker is missing
         return;
     }
-    if (reply_->error() != QNetworkReply::NoError) {
+    // A service that hangs up in the middle of a chunked answer is reported by Qt either as a
+    // closed connection or, when it notices the hang-up only while reading, as a clean end: both
+    // are the same cut-off answer.
+    const bool answerStarted = status.has_value();
+    if (reply_->error() != QNetworkReply::NoError &&
+        !(answerStarted && reply_->error() == QNetworkReply::RemoteHostClosedError)) {
         end(ChatError{ChatError::Kind::network,
                       redacted(QStringLiteral("The connection to the chat service failed: ") + reply_->errorString()),
                       status});

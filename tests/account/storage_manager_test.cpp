@@ -80,6 +80,10 @@ TEST_F(StorageManagerTest, UploadsTheBytesUnderUserAndEntryWithoutLeadingSlash) 
     ASSERT_EQ(done.size(), 1U);
     EXPECT_EQ(started[0].back(), ' ');
     EXPECT_NE(done[0].back(), ' ');
+    // AND both name this file and the operation before the message
+    for (const auto& line : {started[0], done[0]}) {
+        EXPECT_EQ(line.rfind("StorageManager.cpp - uploadImage(imageData:userId:entryId:) - line ", 0), 0U) << line;
+    }
     for (const auto& [line, level] : log->lines()) {
         if (line.find("upload") != std::string::npos) {
             EXPECT_EQ(level, brivane::logger::Level::debug) << line;

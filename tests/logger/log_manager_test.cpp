@@ -195,10 +195,12 @@ TEST_F(LogManagerTest, RegistrationIsSafeWhileTheQueueDispatches) {
 
 namespace {
 
-// A sink that buffers: it reports the first flush that follows a written line.
+// A sink that buffers: it reports the first flush that follows a written line. Its writing waits
+// until the test lets it go.
 class BufferingSink final : public Logging {
 public:
     void log(const std::string&, Level) override {
+        mayWrite.wait();
         std::lock_guard lock(mutex_);
         ++unflushed_;
     }
@@ -210,6 +212,7 @@ public:
         }
         unflushed_ = 0;
     }
+    std::shared_future<void> mayWrite;
     std::promise<void> flushedAfterWriting;
 
 private:
@@ -218,17 +221,40 @@ private:
     bool reported_ = false;
 };
 
+// A sink that takes no messages and reports its first flush.
+class FlushWatchingSink final : public Logging {
+public:
+    void flush() override {
+        if (!reported_.exchange(true)) {
+            flushed.set_value();
+        }
+    }
+    void log(const std::string&, Level) override {}
+    std::promise<void> flushed;
+
+private:
+    std::atomic<bool> reported_{false};
+};
+
 } // namespace
 
 TEST_F(LogManagerTest, ConcurrentWritesAreFlushedWhenThePoolRunsDry) {
-    // GIVEN a buffering sink in the concurrent mode
+    // GIVEN a buffering sink in the concurrent mode, whose write is held back
+    std::promise<void> letWrite;
     auto sink = std::make_shared<BufferingSink>();
+    sink->mayWrite = letWrite.get_future().share();
     auto flushed = sink->flushedAfterWriting.get_future();
+    auto watcher = std::make_shared<FlushWatchingSink>();
+    watcher->setLevels({});
+    auto serialRanDry = watcher->flushed.get_future();
     hub->add(sink);
+    hub->add(watcher);
     hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncConcurrent);
-    // WHEN one line is logged and nothing follows it
+    // WHEN one line is logged, and it is written only after the serial queue has run dry
     hub->log("alone", Level::info);
-    // THEN the sink flushes it without a later message or an explicit flush
+    serialRanDry.wait();
+    letWrite.set_value();
+    // THEN the sink still flushes it, without a later message or an explicit flush
     flushed.wait();
 }
 
