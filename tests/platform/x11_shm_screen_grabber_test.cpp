@@ -4,6 +4,7 @@
 #include "platform/X11ShmScreenGrabber.h"
 
 #include "support/EventLoopWait.h"
+#include "support/PrivateXServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,44 +62,21 @@ TEST(X11ShmScreenGrabberTest, GrabsTheSamePixelsAsThePortableWayOnARealXServer) 
     if (inChild()) {
         GTEST_SKIP() << "runs in the parent only";
     }
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+    if (!brivane::test::PrivateXServer::xvfbInstalled()) {
         GTEST_SKIP() << "Xvfb is not installed";
     }
     // GIVEN a private X server on a display number nobody uses
-    int display = 0;
-    for (int n = 460 + static_cast<int>(getpid() % 50); n < 700; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-            display = n;
-            break;
-        }
-    }
-    ASSERT_NE(display, 0);
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                        QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb.waitForStarted());
-    ASSERT_TRUE(brivane::test::processEventsUntil(
-        [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }));
+    brivane::test::PrivateXServer server;
+    ASSERT_TRUE(server.start(460, QStringLiteral("640x480x24")));
 
     // WHEN the checks run in a child on that display
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11ShmChild.*")});
-    const bool finished = child.waitForFinished(120000);
-    const QByteArray output = child.readAll();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
+    const auto child = server.runChild(QStringLiteral("X11ShmChild.*"), QString::fromLatin1(kChildFlag));
+    const bool finished = child.finished;
+    const QByteArray& output = child.output;
 
     // THEN every check passed there
     ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 

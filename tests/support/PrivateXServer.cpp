@@ -1,0 +1,62 @@
+#include "support/PrivateXServer.h"
+
+#include "support/EventLoopWait.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace brivane::test {
+
+namespace {
+QString socketPath(int display) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(display); }
+} // namespace
+
+PrivateXServer::~PrivateXServer() {
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.terminate();
+        xvfb_.waitForFinished(5000);
+    }
+}
+
+bool PrivateXServer::xvfbInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+
+bool PrivateXServer::start(int firstDisplay, const QString& size) {
+    // Spread parallel test processes over different numbers.
+    for (int n = firstDisplay + static_cast<int>(getpid() % 50); n < firstDisplay + 250; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) && !QFile::exists(socketPath(n))) {
+            display_ = n;
+            break;
+        }
+    }
+    if (display_ == 0) {
+        return false;
+    }
+    xvfb_.start(QStringLiteral("Xvfb"), {displayName(), QStringLiteral("-screen"), QStringLiteral("0"), size,
+                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    return xvfb_.waitForStarted() && processEventsUntil([this] { return QFile::exists(socketPath(display_)); });
+}
+
+PrivateXServer::ChildResult PrivateXServer::runChild(const QString& gtestFilter, const QString& childFlag,
+                                                     const QProcessEnvironment& additions) const {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(childFlag, QStringLiteral("1"));
+    for (const QString& key : additions.keys()) {
+        env.insert(key, additions.value(key));
+    }
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    ChildResult result;
+    result.finished = child.waitForFinished(120000);
+    result.output = child.readAll();
+    result.exitCode = child.exitCode();
+    return result;
+}
+
+} // namespace brivane::test
