@@ -28,6 +28,8 @@ import time
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
+from xsession import free_display, wait_for
+
 GOAL_HOTKEY_MS = {(1920, 1080): 60.0, (3840, 2160): 120.0}
 GOAL_CLICK_MS = 50.0
 BAR_SIZE = (350, 45)
@@ -38,20 +40,6 @@ def now_ms():
     return time.perf_counter() * 1000.0
 
 
-def free_display():
-    for n in range(200 + os.getpid() % 100, 600):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
-def wait_for(condition, timeout, step=0.005):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(step)
-    return condition()
 
 
 class ChatServer:
@@ -118,13 +106,13 @@ class Screen:
 
     def __init__(self, width, height):
         self.width, self.height = width, height
-        self.number = free_display()
+        self.number = free_display(200)
         self.name = f":{self.number}"
         self.procs = []
         self.procs.append(subprocess.Popen(
             ["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), 10):
+        if not wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), 10, step=0.005):
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)

@@ -43,6 +43,8 @@ import time
 
 from Xlib import X, display, error
 
+from xsession import free_display, wait_for
+
 BUS_MARK = "BRIVANE_STARTUP_BENCH_BUS"
 
 FLAMESHOT_INI = """[General]
@@ -59,20 +61,6 @@ SettingsShowOnboarding=false
 """
 
 
-def free_display():
-    for n in range(300 + os.getpid() % 200, 900):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
-def wait_for(condition, timeout, step=0.01):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(step)
-    return condition()
 
 
 def stop(proc, grace=3.0):
@@ -98,7 +86,7 @@ class Screen:
 
     def __init__(self, size, workdir):
         self.procs = []
-        self.number = free_display()
+        self.number = free_display(300)
         self.name = f":{self.number}"
         self.log = open(os.path.join(workdir, "screen.log"), "w")
         self._spawn(["Xvfb", self.name, "-screen", "0", f"{size}x24", "-nolisten", "tcp"], os.environ)

@@ -50,12 +50,15 @@ openbox >"$work/openbox.out" 2>&1 &
 pids+=($!)
 sleep 0.5
 
-# Mapped top-level windows of a size ("WxH"), counted through the X server.
+# Mapped top-level windows of a size, counted through the X server: "WxH" exactly, or "WxH+" for
+# that width and at least that height.
 mapped() {
   /usr/bin/python3 - "$1" <<'PY'
 import sys
 from Xlib import display, X
-w, h = (int(v) for v in sys.argv[1].split("x"))
+spec = sys.argv[1]
+at_least = spec.endswith("+")
+w, h = (int(v) for v in spec.rstrip("+").split("x"))
 d = display.Display()
 count = 0
 def walk(window, depth):
@@ -66,7 +69,8 @@ def walk(window, depth):
             geometry = child.get_geometry()
         except Exception:
             continue
-        if attributes.map_state == X.IsViewable and (geometry.width, geometry.height) == (w, h):
+        tall_enough = geometry.height >= h if at_least else geometry.height == h
+        if attributes.map_state == X.IsViewable and geometry.width == w and tall_enough:
             count += 1
         if depth < 2:
             walk(child, depth + 1)
@@ -135,28 +139,7 @@ assert any(text.startswith("Explain this briefly and clearly") for text in texts
 assert len(images) == 1 and images[0].startswith("data:image/jpeg;base64,"), len(images)
 PY
 wait_until 5 no_window 1280x800 || fail "the capture window stayed after Explain"
-answer_windows() {
-  /usr/bin/python3 - <<'PY'
-from Xlib import display, X
-d = display.Display()
-found = 0
-def walk(window, depth):
-    global found
-    for child in window.query_tree().children:
-        try:
-            attributes = child.get_attributes()
-            geometry = child.get_geometry()
-        except Exception:
-            continue
-        if attributes.map_state == X.IsViewable and geometry.width == 400 and geometry.height >= 150:
-            found += 1
-        if depth < 2:
-            walk(child, depth + 1)
-walk(d.screen().root, 0)
-print(found)
-PY
-}
-has_answer_window() { (($(answer_windows) > 0)); }
+has_answer_window() { has_window 400x150+; }
 wait_until 10 has_answer_window || fail "no answer window opened"
 
 # WHEN a second capture is opened and Escape pressed
