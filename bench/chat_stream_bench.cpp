@@ -2,8 +2,8 @@
 // 4,000-piece answer (about a long reply), fed in 16 KiB reads and in 1-byte reads. Prints the
 // time per piece, the ratio of 1-byte to 16 KiB reads (near 1 means the cost does not depend on how
 // the network cuts the bytes) and the ratio to the answer's own arrival time at 50 pieces a second.
-#include "platform/ChatChunkDecoder.h"
-#include "platform/ServerSentEventParser.h"
+#include "services/ChatChunkDecoder.h"
+#include "services/ServerSentEventParser.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <string>
 #include <variant>
 
-using brivane::platform::ChatChunkDecoder;
-using brivane::platform::ServerSentEventParser;
+using brivane::services::ChatChunkDecoder;
+using brivane::services::ServerSentEventParser;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -42,7 +42,7 @@ double pass(const std::string& body, std::size_t readSize) {
     for (std::size_t pos = 0; pos < body.size(); pos += readSize) {
         for (const auto& event : parser.feed(std::string_view(body).substr(pos, readSize))) {
             if (!ChatChunkDecoder::isDoneMarker(event.data) &&
-                std::holds_alternative<brivane::platform::ChatStreamResult>(ChatChunkDecoder::decode(event.data))) {
+                std::holds_alternative<brivane::services::ChatStreamResult>(ChatChunkDecoder::decode(event.data))) {
                 ++pieces;
             }
         }

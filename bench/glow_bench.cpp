@@ -1,9 +1,9 @@
 // CPU cost of the animated glow border: one 400 x 650 border, then four at once, each shown
 // for 10 s of animation (both timers ticking, every change animated) on the offscreen
 // platform. Prints the share of one core that each border takes on average.
-#include "capture/GenerateGradientStops.h"
-#include "capture/GlowEffect.h"
-#include "capture/GlowEffectVM.h"
+#include "ui/GenerateGradientStops.h"
+#include "ui/GlowBorder.h"
+#include "ui/GlowModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,17 +45,17 @@ protected:
 };
 
 Result run(int borders, int seconds) {
-    using brivane::capture::GlowEffect;
-    using brivane::capture::GlowEffectVM;
+    using brivane::ui::GlowBorder;
+    using brivane::ui::GlowModel;
     std::vector<std::unique_ptr<QWidget>> windows;
-    std::vector<std::unique_ptr<GlowEffectVM>> vms;
-    std::vector<GlowEffect*> glows;
+    std::vector<std::unique_ptr<GlowModel>> vms;
+    std::vector<GlowBorder*> glows;
     for (int i = 0; i < borders; ++i) {
-        vms.push_back(std::make_unique<GlowEffectVM>());
+        vms.push_back(std::make_unique<GlowModel>());
         auto window = std::make_unique<QWidget>();
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->resize(400, 650);
-        auto* glow = new GlowEffect(brivane::capture::generateGradientStops(), vms.back().get(), window.get());
+        auto* glow = new GlowBorder(brivane::ui::generateGradientStops(), vms.back().get(), window.get());
         glow->resize(400, 650);
         glows.push_back(glow);
         window->show();
@@ -65,9 +65,9 @@ Result run(int borders, int seconds) {
     QCoreApplication::processEvents();
     int changes = 0;
     PaintCounter paintCounter;
-    for (GlowEffect* glow : glows) glow->installEventFilter(&paintCounter);
+    for (GlowBorder* glow : glows) glow->installEventFilter(&paintCounter);
     std::vector<QGradientStops> last;
-    for (GlowEffect* glow : glows) last.push_back(glow->gradientStops());
+    for (GlowBorder* glow : glows) last.push_back(glow->gradientStops());
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
         for (size_t i = 0; i < glows.size(); ++i) {

@@ -1,7 +1,7 @@
-// Opening the log window's own view (FileLogsView: the list model, the one-height rows and their
+// Opening the log window's own view (LogViewer: the list model, the one-height rows and their
 // painter) over a 20 MB ring, until the first rows are painted. The budget is one second; each run
 // prints its time and the ratio to that budget (goal: at most 1.0).
-#include "app/FileLogsView.h"
+#include "app/LogViewer.h"
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
         const FileLogger fileLogger(std::make_shared<FileLoggerManager>(
             FileLoggerEnvironment{settings, documents, LogClock::system()}));
-        brivane::app::FileLogsView view(fileLogger);
+        brivane::app::LogViewer view(fileLogger);
         view.resize(500, 600);
         view.show();
         view.listView()->scrollToBottom();

@@ -1,4 +1,6 @@
-#include "app/BrivaneApp.h"
+#include "BuildInfo.h"
+#include "app/Application.h"
+#include "brivane/logger/MetaInformationProvider.h"
 #include "brivane/logger/LogManager.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -16,6 +18,10 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
     // A tray program: closing its last window does not end it; only "Quit" does.
     QApplication::setQuitOnLastWindowClosed(false);
+    logger::MetaInformationProvider::setProgramFacts({{"CFBundleIdentifier", build::kIdentifier},
+                                                      {"DTCompiler", build::kCompiler},
+                                                      {"CFBundleShortVersionString", build::kVersion},
+                                                      {"CFBundleVersion", build::kBuildNumber}});
 
     // Two copies would write the same log files and fight over the hot key.
     platform::SingleInstance instance;
@@ -28,7 +34,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &application,
                      [] { QApplication::quit(); });
 
-    app::BrivaneApp brivane;
+    app::Application brivane;
     brivane.start();
     const int status = QApplication::exec();
 

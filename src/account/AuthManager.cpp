@@ -1,7 +1,7 @@
 #include "account/AuthManager.h"
 
-#include "platform/SupabaseClient.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -10,7 +10,7 @@ namespace brivane::account {
 
 AuthManager& AuthManager::shared() {
     static AuthManager* const instance = [] {
-        auto* manager = new AuthManager(std::make_shared<platform::SupabaseClient>(platform::SupabaseConfig::fromEnvironment()));
+        auto* manager = new AuthManager(std::make_shared<services::SupabaseClient>(services::SupabaseConfig::fromEnvironment()));
         // Live on the main thread whoever asks first, so signals and network work keep an event loop.
         if (QCoreApplication::instance() != nullptr) {
             manager->moveToThread(QCoreApplication::instance()->thread());
@@ -20,7 +20,7 @@ AuthManager& AuthManager::shared() {
     return *instance;
 }
 
-AuthManager::AuthManager(std::shared_ptr<platform::SupabaseClient> client, QObject* parent)
+AuthManager::AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent)
     : QObject(parent), m_client(std::move(client)) {
     qRegisterMetaType<std::optional<AppUser>>();
 }
@@ -46,12 +46,12 @@ QString AuthManager::uidText(const QString& backendUserId) {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-AppUser AuthManager::userOf(const platform::SupabaseSession& session) {
+AppUser AuthManager::userOf(const services::SupabaseSession& session) {
     return AppUser{uidText(session.userId), session.userEmail};
 }
 
 QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {
-    const platform::SupabaseSession session = co_await m_client->auth().signInWithPassword(email, password);
+    const services::SupabaseSession session = co_await m_client->auth().signInWithPassword(email, password);
     const AppUser user = userOf(session);
     emit currentUserSubject(user);
     setCurrentUser(user);
@@ -59,7 +59,7 @@ QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {
 }
 
 QCoro::Task<AppUser> AuthManager::loadCurrentUser() {
-    const platform::SupabaseSession session = co_await m_client->auth().session();
+    const services::SupabaseSession session = co_await m_client->auth().session();
     const AppUser user = userOf(session);
     setCurrentUser(user);
     co_return user;

@@ -10,25 +10,25 @@
 #include <mutex>
 #include <optional>
 
-namespace brivane::platform {
+namespace brivane::services {
 class SupabaseClient;
 struct SupabaseSession;
-} // namespace brivane::platform
+} // namespace brivane::services
 
 namespace brivane::account {
 
 // The one owner of the hosted-backend client and of the signed-in user. The operations throw the
-// client's error (platform::SupabaseError) unchanged and change nothing when they fail.
+// client's error (services::SupabaseError) unchanged and change nothing when they fail.
 class AuthManager : public QObject {
     Q_OBJECT
 public:
     // The one instance, made on first use from the environment's backend configuration.
     static AuthManager& shared();
 
-    explicit AuthManager(std::shared_ptr<platform::SupabaseClient> client, QObject* parent = nullptr);
+    explicit AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent = nullptr);
     ~AuthManager() override;
 
-    platform::SupabaseClient& client() const { return *m_client; }
+    services::SupabaseClient& client() const { return *m_client; }
 
     // The signed-in user as far as this run knows; safe to read from any thread.
     std::optional<AppUser> currentUser() const;
@@ -49,10 +49,10 @@ signals:
     void currentUserSubject(const std::optional<brivane::account::AppUser>& user);
 
 private:
-    static AppUser userOf(const platform::SupabaseSession& session);
+    static AppUser userOf(const services::SupabaseSession& session);
     void setCurrentUser(std::optional<AppUser> user);
 
-    std::shared_ptr<platform::SupabaseClient> m_client;
+    std::shared_ptr<services::SupabaseClient> m_client;
     mutable std::mutex m_mutex;
     std::optional<AppUser> m_currentUser;
 };

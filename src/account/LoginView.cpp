@@ -1,10 +1,10 @@
 #include "account/LoginView.h"
 
 #include "account/LoginViewModel.h"
-#include "app/SymbolIcons.h"
-#include "capture/Button2ViewModifier.h"
-#include "capture/ColorScheme.h"
-#include "capture/VisualEffectView.h"
+#include "ui/SymbolIcons.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/ColorScheme.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -42,9 +42,9 @@ QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
 LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent)
     : QWidget(parent), window_(window), viewModel_(viewModel) {
     viewModel_->setParent(this);
-    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
-                                             capture::VisualEffectView::BlendingMode::behindWindow,
-                                             capture::VisualEffectView::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
+                                             ui::TranslucentPanel::BlendingMode::behindWindow,
+                                             ui::TranslucentPanel::State::active, true, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 0, 24, 0);
@@ -52,7 +52,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
 
     auto* icon = new QLabel(this);
     icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(app::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
+    icon->setPixmap(ui::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
     // The same soft shadow as the onboarding window's icon.
     auto* shadow = new QGraphicsDropShadowEffect(icon);
     shadow->setBlurRadius(16);
@@ -82,7 +82,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     medium.setWeight(QFont::Medium);
     signInButton_->setFont(medium);
     signInButton_->setMinimumHeight(43);
-    capture::Button2ViewModifier::apply(signInButton_, capture::colorSchemeOf(palette()));
+    ui::FadingHoverStyle::apply(signInButton_, ui::colorSchemeOf(palette()));
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 0); // busy
     progress_->setTextVisible(false);
@@ -151,7 +151,7 @@ void LoginView::applyLoading() {
         signInButton_->setText(QString());
     } else {
         signInButton_->setIcon(
-            app::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)));
+            ui::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)));
         signInButton_->setText(tr("Sign In"));
     }
     progress_->setVisible(loading);

@@ -7,9 +7,9 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace brivane::capture {
-class VisualEffectView;
-}
+namespace brivane::ui {
+class TranslucentPanel;
+} // namespace brivane::ui
 
 namespace brivane::account {
 
@@ -43,7 +43,7 @@ class LoginView final : public QWidget {
 
     QWidget* window_;
     LoginViewModel* viewModel_;
-    capture::VisualEffectView* backing_ = nullptr;
+    ui::TranslucentPanel* backing_ = nullptr;
     QLineEdit* emailField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QPushButton* signInButton_ = nullptr;

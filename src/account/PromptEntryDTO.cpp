@@ -1,12 +1,12 @@
 #include "account/PromptEntryDTO.h"
 
-#include "platform/SupabaseError.h"
+#include "services/SupabaseError.h"
 
 namespace brivane::account {
 
 namespace {
 
-using platform::SupabaseError;
+using services::SupabaseError;
 
 QString requiredText(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));

@@ -19,7 +19,7 @@ struct PromptEntryDTO {
     // "created_at", "user_id", "prompt_type", "result"; never "id", not even as null.
     QJsonObject toJson() const;
     // Reads "id" when present (missing or null: none) and requires the four others. Throws
-    // platform::SupabaseError (InvalidResponse) on a missing or mistyped member.
+    // services::SupabaseError (InvalidResponse) on a missing or mistyped member.
     static PromptEntryDTO fromJson(const QJsonObject& object);
 
     // ISO 8601 in UTC with whole seconds and "Z": 2025-01-31T09:05:07Z.

@@ -1,6 +1,6 @@
 #include "account/PromptEntryResponseDTO.h"
 
-#include "platform/SupabaseError.h"
+#include "services/SupabaseError.h"
 
 namespace brivane::account {
 
@@ -10,7 +10,7 @@ PromptEntryResponseDTO PromptEntryResponseDTO::fromJson(const QJsonObject& objec
     if (id.isString()) {
         response.id = id.toString();
     } else if (!id.isUndefined() && !id.isNull()) {
-        throw platform::SupabaseError(platform::SupabaseError::Kind::InvalidResponse,
+        throw services::SupabaseError(services::SupabaseError::Kind::InvalidResponse,
                                       QStringLiteral("The saved history entry's \"id\" is not text."));
     }
     return response;

@@ -12,7 +12,7 @@ struct PromptEntryResponseDTO {
     std::optional<QString> id;
 
     // A missing or null "id" gives none; any other type than text (a number, say) is thrown as
-    // platform::SupabaseError (InvalidResponse).
+    // services::SupabaseError (InvalidResponse).
     static PromptEntryResponseDTO fromJson(const QJsonObject& object);
     // "id" only when present.
     QJsonObject toJson() const;

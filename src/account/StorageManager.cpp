@@ -2,7 +2,7 @@
 
 #include "account/AuthManager.h"
 #include "brivane/logger/Log.h"
-#include "platform/SupabaseClient.h"
+#include "services/SupabaseClient.h"
 
 namespace brivane::account {
 
@@ -11,9 +11,9 @@ StorageManager& StorageManager::shared() {
     return instance;
 }
 
-StorageManager::StorageManager(platform::SupabaseClient* client) : m_client(client) {}
+StorageManager::StorageManager(services::SupabaseClient* client) : m_client(client) {}
 
-platform::SupabaseClient& StorageManager::client() const {
+services::SupabaseClient& StorageManager::client() const {
     return m_client != nullptr ? *m_client : AuthManager::shared().client();
 }
 
@@ -33,7 +33,7 @@ QCoro::Task<> StorageManager::uploadImage(QByteArray imageData, QString userId, 
     logger::log("Starting uploading file with name: " + path.toStdString() + " ", logger::Level::debug, __FILE__,
                 kUploadFunction, __LINE__);
 
-    platform::SupabaseStorageClient::FileOptions options;
+    services::SupabaseStorageClient::FileOptions options;
     options.cacheControl = QStringLiteral("3600");
     options.upsert = false;
     co_await client().storage().upload(QStringLiteral("assets"), path, imageData, options);

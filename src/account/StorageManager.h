@@ -4,9 +4,9 @@
 #include <QCoroTask>
 #include <QString>
 
-namespace brivane::platform {
+namespace brivane::services {
 class SupabaseClient;
-}
+} // namespace brivane::services
 
 namespace brivane::account {
 
@@ -17,19 +17,19 @@ public:
     static StorageManager& shared();
 
     // `client` none: the client of AuthManager::shared().
-    explicit StorageManager(platform::SupabaseClient* client = nullptr);
+    explicit StorageManager(services::SupabaseClient* client = nullptr);
 
     // Uploads the JPEG bytes unchanged, never overwriting; every failure is thrown unchanged
-    // (platform::SupabaseError).
+    // (services::SupabaseError).
     QCoro::Task<> uploadImage(QByteArray imageData, QString userId, QString entryId);
 
     // "/<userId>/<entryId>/picture.jpg", joined as given.
     static QString picturePath(const QString& userId, const QString& entryId);
 
 private:
-    platform::SupabaseClient& client() const;
+    services::SupabaseClient& client() const;
 
-    platform::SupabaseClient* m_client;
+    services::SupabaseClient* m_client;
 };
 
 } // namespace brivane::account

@@ -3,8 +3,8 @@
 #include "account/AuthManager.h"
 #include "account/PromptEntryDTO.h"
 #include "account/PromptEntryResponseDTO.h"
-#include "account/PromptType.h"
-#include "platform/SupabaseClient.h"
+#include "actions/PromptType.h"
+#include "services/SupabaseClient.h"
 
 namespace brivane::account {
 
@@ -13,18 +13,18 @@ SupabasePromptManager& SupabasePromptManager::shared() {
     return instance;
 }
 
-SupabasePromptManager::SupabasePromptManager(platform::SupabaseClient* client) : m_client(client) {}
+SupabasePromptManager::SupabasePromptManager(services::SupabaseClient* client) : m_client(client) {}
 
-platform::SupabaseClient& SupabasePromptManager::client() const {
+services::SupabaseClient& SupabasePromptManager::client() const {
     return m_client != nullptr ? *m_client : AuthManager::shared().client();
 }
 
 QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString result, QString userId,
-                                                                     capture::OAIPromts prompt) {
+                                                                     actions::CaptureAction prompt) {
     PromptEntryDTO entry;
     entry.createdAt = QDateTime::currentDateTimeUtc();
     entry.userId = std::move(userId);
-    entry.promptType = promptTypeText(prompt);
+    entry.promptType = actions::promptTypeText(prompt);
     entry.result = std::move(result);
 
     const QJsonObject answer =

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "capture/OAIPromts.h"
+#include "actions/CaptureAction.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
 
-namespace brivane::platform {
+namespace brivane::services {
 class SupabaseClient;
-}
+} // namespace brivane::services
 
 namespace brivane::account {
 
@@ -19,16 +19,16 @@ public:
     static SupabasePromptManager& shared();
 
     // `client` none: the client of AuthManager::shared().
-    explicit SupabasePromptManager(platform::SupabaseClient* client = nullptr);
+    explicit SupabasePromptManager(services::SupabaseClient* client = nullptr);
 
     // Stores the answer with the time of this call; returns the new row's id (none when the backend
-    // gave none). Every failure is thrown unchanged (platform::SupabaseError).
-    QCoro::Task<std::optional<QString>> savePrompt(QString result, QString userId, capture::OAIPromts prompt);
+    // gave none). Every failure is thrown unchanged (services::SupabaseError).
+    QCoro::Task<std::optional<QString>> savePrompt(QString result, QString userId, actions::CaptureAction prompt);
 
 private:
-    platform::SupabaseClient& client() const;
+    services::SupabaseClient& client() const;
 
-    platform::SupabaseClient* m_client;
+    services::SupabaseClient* m_client;
 };
 
 } // namespace brivane::account

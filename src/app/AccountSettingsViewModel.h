@@ -10,11 +10,11 @@
 
 namespace brivane::account {
 class AuthManager;
-}
+} // namespace brivane::account
 
 namespace brivane::platform {
 class NotificationCenter;
-}
+} // namespace brivane::platform
 
 namespace brivane::app {
 

@@ -1,10 +1,11 @@
 #include "app/AppDelegate.h"
+#include "app/ShortcutNames.h"
 
 #include "app/AppNotificationNames.h"
-#include "app/BVPermissionsController.h"
-#include "app/BVStatusBarController.h"
-#include "app/BVWindowsController.h"
-#include "app/IntegrationsSettingsViewModel.h"
+#include "app/PermissionGate.h"
+#include "app/TrayMenu.h"
+#include "app/WindowController.h"
+#include "app/SettingsModel.h"
 #include "app/OpenSettingsWindow.h"
 #include "app/SoftwareUpdateController.h"
 #include "account/AuthManager.h"
@@ -12,13 +13,13 @@
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
-#include "platform/AnalyticsClient.h"
+#include "services/AnalyticsClient.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
-#include "platform/WebAppConfiguration.h"
+#include "services/WebAppConfiguration.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -43,13 +44,13 @@ QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<App
         // No stored session, or the lookup failed: the login window asks instead.
     }
     if (!signedIn && delegate) {
-        BVWindowsController::shared().showLoginWindow();
+        WindowController::shared().showLoginWindow();
     }
 }
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), vm_(std::make_unique<IntegrationsSettingsViewModel>()) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent), vm_(std::make_unique<SettingsModel>()) {}
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) {
@@ -64,16 +65,16 @@ bool AppDelegate::showOnboarding() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    platform::AnalyticsClient::shared();
+    services::AnalyticsClient::shared();
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
     runningDelegate = this;
     updaterController_ = std::make_unique<SoftwareUpdateController>();
     registerLogSinks();
 
-    if (BVPermissionsController::shared().hasPermission()) {
+    if (PermissionGate::shared().hasPermission()) {
         initialSetup();
     } else {
-        BVWindowsController::shared().showPermissionWindow([this] { initialSetup(); });
+        WindowController::shared().showPermissionWindow([this] { initialSetup(); });
     }
 }
 
@@ -97,35 +98,35 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    statusbarController_ = std::make_unique<BVStatusBarController>(
+    statusbarController_ = std::make_unique<TrayMenu>(
         [self] {
             if (self) {
-                BVWindowsController::shared().showGettingImageWindows();
+                WindowController::shared().showGettingImageWindows();
             }
         },
         [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
         [this] { visitArchive(); });
 
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    shortcuts.ensureShortcut(platform::KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    shortcuts.onKeyUp(platform::KeyboardShortcuts::kCaptureScreen, [self] {
+    shortcuts.ensureShortcut(app::kCaptureShortcut, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
-            BVWindowsController::shared().showGettingImageWindows();
+            WindowController::shared().showGettingImageWindows();
         }
     });
     // Escape belongs to the cancel name only while a capture is open; a run that ended mid-capture
     // may have left it stored, and it must not become a global hot key for every program.
-    shortcuts.reset(platform::KeyboardShortcuts::kCaptureScreenCancel);
-    shortcuts.onKeyUp(platform::KeyboardShortcuts::kCaptureScreenCancel, [self] {
+    shortcuts.reset(app::kCaptureCancelShortcut);
+    shortcuts.onKeyUp(app::kCaptureCancelShortcut, [self] {
         if (self) {
-            BVWindowsController::shared().closeGettingImageWindows();
+            WindowController::shared().closeGettingImageWindows();
         }
     });
     platform::NotificationCenter::defaultCenter().addObserver(
         kShowLoginWindowNotification, this, [this](const platform::Notification&) { onShowLoginWindow(); });
 
     if (showOnboarding()) {
-        BVWindowsController::shared().showOnboardingWindow();
+        WindowController::shared().showOnboardingWindow();
     } else {
         startSessionCheck();
     }
@@ -137,7 +138,7 @@ void AppDelegate::startSessionCheck() {
                        QPointer<AppDelegate>(this));
 }
 
-void AppDelegate::onShowLoginWindow() { BVWindowsController::shared().showLoginWindow(); }
+void AppDelegate::onShowLoginWindow() { WindowController::shared().showLoginWindow(); }
 
 void AppDelegate::showSettings() {
     openSettingsWindow(this);
@@ -159,7 +160,7 @@ void AppDelegate::showSettings() {
 void AppDelegate::checkForUpdates() { updaterController_->checkForUpdates(); }
 
 void AppDelegate::visitArchive() {
-    const QUrl archive = platform::WebAppConfiguration::archiveUrl();
+    const QUrl archive = services::WebAppConfiguration::archiveUrl();
     if (!archive.isValid()) {
         logger::log("The web application's address is not configured (BRIVANE_WEB_APP_URL); the archive cannot "
                     "be opened.",
@@ -169,6 +170,6 @@ void AppDelegate::visitArchive() {
     QDesktopServices::openUrl(archive);
 }
 
-void AppDelegate::showHowItWorks() { BVWindowsController::shared().showOnboardingWindow(); }
+void AppDelegate::showHowItWorks() { WindowController::shared().showOnboardingWindow(); }
 
 } // namespace brivane::app

@@ -15,8 +15,8 @@ class AuthManager;
 
 namespace brivane::app {
 
-class BVStatusBarController;
-class IntegrationsSettingsViewModel;
+class TrayMenu;
+class SettingsModel;
 class SoftwareUpdateController;
 
 // Runs start-up in its fixed order once the event loop is up, and owns what lives for the whole
@@ -33,8 +33,8 @@ public:
     // The running delegate, set while launching finishes.
     static AppDelegate* shared();
 
-    IntegrationsSettingsViewModel& vm() const noexcept { return *vm_; }
-    BVStatusBarController* statusbarController() const noexcept { return statusbarController_.get(); }
+    SettingsModel& vm() const noexcept { return *vm_; }
+    TrayMenu* statusbarController() const noexcept { return statusbarController_.get(); }
     SoftwareUpdateController* updaterController() const noexcept { return updaterController_.get(); }
     // "SettingsShowOnboarding", true until the onboarding button was pressed once.
     static bool showOnboarding();
@@ -60,8 +60,8 @@ private:
     void registerLogSinks();
     void startSessionCheck();
 
-    std::unique_ptr<IntegrationsSettingsViewModel> vm_;
-    std::unique_ptr<BVStatusBarController> statusbarController_;
+    std::unique_ptr<SettingsModel> vm_;
+    std::unique_ptr<TrayMenu> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
     account::AuthManager* authManager_ = nullptr;

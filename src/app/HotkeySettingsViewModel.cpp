@@ -1,6 +1,7 @@
 #include "app/HotkeySettingsViewModel.h"
+#include "app/ShortcutNames.h"
 
-#include "app/BVWindowsController.h"
+#include "app/WindowController.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
@@ -26,12 +27,12 @@ HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
 HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
     : HotkeySettingsViewModel(
           sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
-          [] { BVWindowsController::shared().showLogsWindow(); }, parent) {}
+          [] { WindowController::shared().showLogsWindow(); }, parent) {}
 
 HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 
 HotkeySettingsViewModel::Shortcuts HotkeySettingsViewModel::sharedShortcuts() {
-    const QString name = platform::KeyboardShortcuts::kCaptureScreen;
+    const QString name = app::kCaptureShortcut;
     return {[name] { return platform::KeyboardShortcuts::shared().getShortcut(name); },
             [name](const QKeySequence& sequence) {
                 return platform::KeyboardShortcuts::shared().setShortcut(name, sequence);

@@ -12,7 +12,7 @@
 
 namespace brivane::platform {
 class LaunchAtLogin;
-}
+} // namespace brivane::platform
 
 namespace brivane::app {
 

@@ -7,7 +7,7 @@
 
 namespace brivane::platform {
 class SecretStore;
-}
+} // namespace brivane::platform
 
 namespace brivane::app {
 

@@ -1,9 +1,9 @@
 #include "app/OnboardingView.h"
 
-#include "app/SymbolIcons.h"
-#include "capture/Button2ViewModifier.h"
-#include "capture/ColorScheme.h"
-#include "capture/VisualEffectView.h"
+#include "ui/SymbolIcons.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/ColorScheme.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -29,9 +29,9 @@ QStringList OnboardingView::exampleLines() {
 OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
                                QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
-    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
-                                             capture::VisualEffectView::BlendingMode::behindWindow,
-                                             capture::VisualEffectView::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
+                                             ui::TranslucentPanel::BlendingMode::behindWindow,
+                                             ui::TranslucentPanel::State::active, true, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 0, 18, 0);
     column->setSpacing(8);
@@ -40,7 +40,7 @@ OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::functio
     // The icon keeps its 100 x 100 place also when the artwork is missing.
     auto* icon = new QLabel(this);
     icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
+    icon->setPixmap(ui::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
     auto* shadow = new QGraphicsDropShadowEffect(icon);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 0);
@@ -81,7 +81,7 @@ OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::functio
     medium.setWeight(QFont::Medium);
     continueButton_->setFont(medium);
     continueButton_->setMinimumSize(continueButton_->sizeHint() + QSize(24, 16));
-    capture::Button2ViewModifier::apply(continueButton_, capture::colorSchemeOf(palette()));
+    ui::FadingHoverStyle::apply(continueButton_, ui::colorSchemeOf(palette()));
     column->addSpacing(4);
     column->addWidget(continueButton_, 0, Qt::AlignHCenter);
     column->addStretch(1);

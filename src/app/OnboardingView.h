@@ -9,9 +9,9 @@
 class QPushButton;
 class QSettings;
 
-namespace brivane::capture {
-class VisualEffectView;
-}
+namespace brivane::ui {
+class TranslucentPanel;
+} // namespace brivane::ui
 
 namespace brivane::app {
 
@@ -43,7 +43,7 @@ class OnboardingView final : public QWidget {
     std::function<void()> onContinue_;
     // Starts true as its window is made; nothing reads it.
     bool isLoading_ = true;
-    capture::VisualEffectView* backing_ = nullptr;
+    ui::TranslucentPanel* backing_ = nullptr;
     QPushButton* continueButton_ = nullptr;
 };
 

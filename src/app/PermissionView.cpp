@@ -1,10 +1,10 @@
 #include "app/PermissionView.h"
 
 #include "app/Permission.h"
-#include "app/SymbolIcons.h"
-#include "capture/Button2ViewModifier.h"
-#include "capture/ColorScheme.h"
-#include "capture/VisualEffectView.h"
+#include "ui/SymbolIcons.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/ColorScheme.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +15,9 @@ namespace brivane::app {
 
 PermissionView::PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent)
     : QWidget(parent), permission_(permission), onContinue_(std::move(onContinue)) {
-    backing_ = new capture::VisualEffectView(capture::VisualEffectView::Material::popover,
-                                             capture::VisualEffectView::BlendingMode::behindWindow,
-                                             capture::VisualEffectView::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
+                                             ui::TranslucentPanel::BlendingMode::behindWindow,
+                                             ui::TranslucentPanel::State::active, true, this);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(24, 32, 24, 32);
     main->setSpacing(18);
@@ -41,7 +41,7 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
 
     // Icon and text of the button itself: the hover style watches the button, not child widgets.
     allowButton_ =
-        new QPushButton(symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
+        new QPushButton(ui::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
                         tr("Allow ") + permission_.title, this);
     allowButton_->setObjectName(QStringLiteral("allowButton"));
     allowButton_->setIconSize(QSize(22, 22));
@@ -49,7 +49,7 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
     medium.setWeight(QFont::Medium);
     allowButton_->setFont(medium);
     allowButton_->setMinimumHeight(35);
-    capture::Button2ViewModifier::apply(allowButton_, capture::colorSchemeOf(palette()));
+    ui::FadingHoverStyle::apply(allowButton_, ui::colorSchemeOf(palette()));
     auto* buttonRow = new QHBoxLayout();
     buttonRow->setContentsMargins(0, 4, 0, 0);
     buttonRow->addStretch(1);

@@ -7,9 +7,9 @@
 class QLabel;
 class QPushButton;
 
-namespace brivane::capture {
-class VisualEffectView;
-}
+namespace brivane::ui {
+class TranslucentPanel;
+} // namespace brivane::ui
 
 namespace brivane::app {
 
@@ -35,7 +35,7 @@ class PermissionView final : public QWidget {
     std::function<void()> onContinue_;
     // Starts true as its window is made; nothing reads it.
     bool isLoading_ = true;
-    capture::VisualEffectView* backing_ = nullptr;
+    ui::TranslucentPanel* backing_ = nullptr;
     QPushButton* allowButton_ = nullptr;
 };
 

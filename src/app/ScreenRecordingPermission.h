@@ -6,7 +6,7 @@
 
 namespace brivane::platform {
 class ScreenCaptureAccess;
-}
+} // namespace brivane::platform
 
 namespace brivane::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/AccountSettingsView.h"
 #include "app/HotkeySettingsView.h"
-#include "app/SymbolIcons.h"
+#include "ui/SymbolIcons.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,7 +25,7 @@ QWidget* framed(QWidget* content, QWidget* parent) {
 
 } // namespace
 
-SettingsView::SettingsView(IntegrationsSettingsViewModel& settings, HotkeySettingsViewModel* general,
+SettingsView::SettingsView(SettingsModel& settings, HotkeySettingsViewModel* general,
                            AccountSettingsViewModel* account, QWidget* parent)
     : QWidget(parent), settings_(settings) {
     setFixedSize(kWidth, kHeight);
@@ -35,8 +35,8 @@ SettingsView::SettingsView(IntegrationsSettingsViewModel& settings, HotkeySettin
     general_ = new HotkeySettingsView(general);
     account_ = new AccountSettingsView(account);
     const QColor tint = palette().color(QPalette::WindowText);
-    tabs_->addTab(framed(general_, tabs_), symbolIcon(QStringLiteral("gear"), tint), tr("General"));
-    tabs_->addTab(framed(account_, tabs_), symbolIcon(QStringLiteral("at"), tint), tr("Account"));
+    tabs_->addTab(framed(general_, tabs_), ui::symbolIcon(QStringLiteral("gear"), tint), tr("General"));
+    tabs_->addTab(framed(account_, tabs_), ui::symbolIcon(QStringLiteral("at"), tint), tr("Account"));
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int index) { setWindowTitle(tabs_->tabText(index)); });
     setWindowTitle(tabs_->tabText(tabs_->currentIndex()));

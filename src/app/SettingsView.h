@@ -10,7 +10,7 @@ class AccountSettingsViewModel;
 class HotkeySettingsView;
 class AccountSettingsView;
 class HotkeySettingsViewModel;
-class IntegrationsSettingsViewModel;
+class SettingsModel;
 
 // The settings window: the tabs "General" and "Account". The window's title is the selected
 // tab's label, which is how the status-bar menu finds it.
@@ -21,16 +21,16 @@ class SettingsView final : public QWidget {
     static constexpr int kHeight = 400;
 
     // The tab models are taken over; the settings view model is the program's one.
-    SettingsView(IntegrationsSettingsViewModel& settings, HotkeySettingsViewModel* general,
+    SettingsView(SettingsModel& settings, HotkeySettingsViewModel* general,
                  AccountSettingsViewModel* account, QWidget* parent = nullptr);
 
-    IntegrationsSettingsViewModel& settingsViewModel() const noexcept { return settings_; }
+    SettingsModel& settingsViewModel() const noexcept { return settings_; }
     QTabWidget* tabs() const noexcept { return tabs_; }
     HotkeySettingsView* generalTab() const noexcept { return general_; }
     AccountSettingsView* accountTab() const noexcept { return account_; }
 
   private:
-    IntegrationsSettingsViewModel& settings_;
+    SettingsModel& settings_;
     QTabWidget* tabs_ = nullptr;
     HotkeySettingsView* general_ = nullptr;
     AccountSettingsView* account_ = nullptr;

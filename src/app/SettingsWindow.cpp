@@ -2,7 +2,7 @@
 
 #include "app/AccountSettingsViewModel.h"
 #include "app/HotkeySettingsViewModel.h"
-#include "app/IntegrationsSettingsViewModel.h"
+#include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 
 namespace brivane::app {
@@ -12,11 +12,11 @@ SettingsWindow& SettingsWindow::shared() {
     return *instance;
 }
 
-void SettingsWindow::setViewModel(IntegrationsSettingsViewModel* viewModel) {
+void SettingsWindow::setViewModel(SettingsModel* viewModel) {
     viewModel_ = viewModel;
 }
 
-IntegrationsSettingsViewModel* SettingsWindow::viewModel() const {
+SettingsModel* SettingsWindow::viewModel() const {
     return viewModel_.data();
 }
 

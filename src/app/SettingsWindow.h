@@ -7,7 +7,7 @@
 
 namespace brivane::app {
 
-class IntegrationsSettingsViewModel;
+class SettingsModel;
 class SettingsView;
 
 // The program's one settings window, made on first opening over the settings view model and then
@@ -15,13 +15,13 @@ class SettingsView;
 class SettingsWindow final : public QObject {
     Q_OBJECT
   public:
-    using ViewFactory = std::function<SettingsView*(IntegrationsSettingsViewModel&)>;
+    using ViewFactory = std::function<SettingsView*(SettingsModel&)>;
 
     static SettingsWindow& shared();
 
     // The program's settings view model; until it is set, no settings window can be made.
-    void setViewModel(IntegrationsSettingsViewModel* viewModel);
-    IntegrationsSettingsViewModel* viewModel() const;
+    void setViewModel(SettingsModel* viewModel);
+    SettingsModel* viewModel() const;
     // How the window is made (the real tabs by default; tests hand in their own models).
     void setViewFactory(ViewFactory factory);
 
@@ -31,7 +31,7 @@ class SettingsWindow final : public QObject {
     SettingsView* window() const;
 
   private:
-    QPointer<IntegrationsSettingsViewModel> viewModel_;
+    QPointer<SettingsModel> viewModel_;
     ViewFactory factory_;
     QPointer<SettingsView> window_;
 };

@@ -7,12 +7,12 @@
 
 namespace brivane::app {
 
-using platform::UpdateCheckResult;
+using services::UpdateCheckResult;
 
 SoftwareUpdateController::SoftwareUpdateController(QObject* parent)
-    : SoftwareUpdateController(new platform::UpdateChecker(), {}, parent) {}
+    : SoftwareUpdateController(new services::UpdateChecker(), {}, parent) {}
 
-SoftwareUpdateController::SoftwareUpdateController(platform::UpdateChecker* checker, Presenter presenter,
+SoftwareUpdateController::SoftwareUpdateController(services::UpdateChecker* checker, Presenter presenter,
                                                    QObject* parent)
     : QObject(parent), checker_(checker), presenter_(std::move(presenter)) {
     checker_->setParent(this);
@@ -33,7 +33,7 @@ SoftwareUpdateController::SoftwareUpdateController(platform::UpdateChecker* chec
             dialog_->activateWindow();
         };
     }
-    connect(checker_, &platform::UpdateChecker::finished, this, &SoftwareUpdateController::present);
+    connect(checker_, &services::UpdateChecker::finished, this, &SoftwareUpdateController::present);
 }
 
 void SoftwareUpdateController::checkForUpdates() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/UpdateCheckResult.h"
-#include "platform/UpdateChecker.h"
+#include "services/UpdateCheckResult.h"
+#include "services/UpdateChecker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,19 +21,19 @@ public:
     using Presenter = std::function<void(const QString& title, const QString& text)>;
 
     explicit SoftwareUpdateController(QObject* parent = nullptr);
-    SoftwareUpdateController(platform::UpdateChecker* checker, Presenter presenter, QObject* parent = nullptr);
+    SoftwareUpdateController(services::UpdateChecker* checker, Presenter presenter, QObject* parent = nullptr);
 
-    platform::UpdateChecker& updater() noexcept { return *checker_; }
+    services::UpdateChecker& updater() noexcept { return *checker_; }
     void checkForUpdates();
 
     // The dialog's title and text for a result (rich text: links are clickable).
-    static QString title(const platform::UpdateCheckResult& result);
-    static QString text(const platform::UpdateCheckResult& result);
+    static QString title(const services::UpdateCheckResult& result);
+    static QString text(const services::UpdateCheckResult& result);
 
 private:
-    void present(const platform::UpdateCheckResult& result);
+    void present(const services::UpdateCheckResult& result);
 
-    platform::UpdateChecker* checker_;
+    services::UpdateChecker* checker_;
     Presenter presenter_;
     QPointer<QMessageBox> dialog_;
 };

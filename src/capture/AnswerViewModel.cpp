@@ -25,11 +25,11 @@ void printLine(const QString& text) {
 
 } // namespace
 
-std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, OAIPromts prompt, Services services) {
+std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, actions::CaptureAction prompt, Services services) {
     return std::make_shared<AnswerViewModel>(Private{}, std::move(image), std::move(prompt), std::move(services));
 }
 
-AnswerViewModel::AnswerViewModel(Private, QImage image, OAIPromts prompt, Services services)
+AnswerViewModel::AnswerViewModel(Private, QImage image, actions::CaptureAction prompt, Services services)
     : image_(std::move(image)), prompt_(std::move(prompt)), services_(std::move(services)) {}
 
 AnswerViewModel::~AnswerViewModel() = default;

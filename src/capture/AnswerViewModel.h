@@ -2,7 +2,7 @@
 
 #include "capture/AnswerDisplayState.h"
 #include "capture/AnswerStreamFactory.h"
-#include "capture/OAIPromts.h"
+#include "actions/CaptureAction.h"
 #include "capture/PromptHistoryWriter.h"
 #include "capture/RequestEventSink.h"
 
@@ -36,7 +36,7 @@ public:
         std::shared_ptr<PromptHistoryWriter> history;
     };
 
-    static std::shared_ptr<AnswerViewModel> create(QImage image, OAIPromts prompt, Services services);
+    static std::shared_ptr<AnswerViewModel> create(QImage image, actions::CaptureAction prompt, Services services);
 
     bool isLoading() const noexcept { return isLoading_; }
     const QString& resultText() const noexcept { return resultText_; }
@@ -47,7 +47,7 @@ public:
     // A request is still waiting for or reading its stream.
     bool isReading() const noexcept { return isReading_; }
     AnswerDisplayState displayState() const noexcept;
-    const OAIPromts& prompt() const noexcept { return prompt_; }
+    const actions::CaptureAction& prompt() const noexcept { return prompt_; }
 
     // Starts one request; ignored while the previous one is loading or still reading its stream.
     void sendMessage();
@@ -75,7 +75,7 @@ private:
     struct Private {};
 
 public:
-    AnswerViewModel(Private, QImage image, OAIPromts prompt, Services services);
+    AnswerViewModel(Private, QImage image, actions::CaptureAction prompt, Services services);
     ~AnswerViewModel() override;
 
 private:
@@ -93,7 +93,7 @@ private:
     void updateDisplayState();
 
     QImage image_;
-    OAIPromts prompt_;
+    actions::CaptureAction prompt_;
     Services services_;
 
     bool isLoading_ = false;

@@ -2,11 +2,11 @@
 
 namespace brivane::capture {
 
-OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<OpenAIClient> client, platform::ChatStream stream)
+OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream)
     : client_(std::move(client)), stream_(std::move(stream)) {}
 
 QCoro::Task<AnswerStream::Step> OpenAIAnswerStream::next() {
-    const platform::ChatStreamStep step = co_await stream_.next();
+    const services::ChatStreamStep step = co_await stream_.next();
     if (step.error) {
         co_return Step::failure(step.error->message);
     }
@@ -14,7 +14,7 @@ QCoro::Task<AnswerStream::Step> OpenAIAnswerStream::next() {
         co_return Step::end();
     }
     AnswerChunk chunk;
-    for (const platform::ChatStreamChoice& choice : step.result->choices) {
+    for (const services::ChatStreamChoice& choice : step.result->choices) {
         chunk.choices.push_back(AnswerChoice{choice.content, choice.finishReason});
     }
     co_return Step::piece(std::move(chunk));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "capture/AnswerStream.h"
-#include "capture/OpenAIClient.h"
-#include "platform/ChatStream.h"
+#include "capture/ChatRequester.h"
+#include "services/ChatStream.h"
 
 #include <memory>
 
@@ -11,13 +11,13 @@ namespace brivane::capture {
 // An answer stream over one chat request; keeps the request's client as long as it lives.
 class OpenAIAnswerStream final : public AnswerStream {
 public:
-    OpenAIAnswerStream(std::unique_ptr<OpenAIClient> client, platform::ChatStream stream);
+    OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream);
 
     QCoro::Task<Step> next() override;
 
 private:
-    std::unique_ptr<OpenAIClient> client_;
-    platform::ChatStream stream_;
+    std::unique_ptr<ChatRequester> client_;
+    services::ChatStream stream_;
 };
 
 } // namespace brivane::capture

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/OAIPromts.h"
+#include "actions/CaptureAction.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +24,7 @@ public:
 
     // The signed-in user's id, or nothing when nobody is signed in.
     virtual std::optional<QString> currentUserId() const = 0;
-    virtual QCoro::Task<SaveResult> savePrompt(QString result, QString userId, OAIPromts prompt) = 0;
+    virtual QCoro::Task<SaveResult> savePrompt(QString result, QString userId, actions::CaptureAction prompt) = 0;
     // Nothing on success, the failure's text otherwise.
     virtual QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId, QString entryId) = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "capture/OAIPromts.h"
+#include "actions/CaptureAction.h"
 #include "capture/RequestEventSink.h"
-#include "platform/AnalyticsEventLogger.h"
+#include "services/AnalyticsEventLogger.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -25,26 +25,26 @@ public:
     // Answers the signed-in user's e-mail, or none when nobody (or nobody with an e-mail) is signed in.
     using EmailSource = std::function<std::optional<QString>()>;
 
-    RequestAnalytics(platform::AnalyticsEventLogger& analytics, EmailSource currentEmail);
+    RequestAnalytics(services::AnalyticsEventLogger& analytics, EmailSource currentEmail);
 
     // Over the program's analytics client and the signed-in user of AuthManager.
     static RequestAnalytics& shared();
 
     // The event for the action and the user's e-mail (sent as it is, even empty).
-    static Event eventFor(const OAIPromts& prompt, const QString& email);
+    static Event eventFor(const actions::CaptureAction& prompt, const QString& email);
 
     // Sends the event, or logs a warning and sends nothing when there is no e-mail.
-    static void send(const OAIPromts& prompt, const std::optional<QString>& email, platform::AnalyticsEventLogger& analytics);
+    static void send(const actions::CaptureAction& prompt, const std::optional<QString>& email, services::AnalyticsEventLogger& analytics);
 
-    void logEvent(const OAIPromts& prompt) override;
+    void logEvent(const actions::CaptureAction& prompt) override;
 
 private:
-    platform::AnalyticsEventLogger& analytics_;
+    services::AnalyticsEventLogger& analytics_;
     EmailSource currentEmail_;
 };
 
 // Counts one request of the signed-in user (nothing, and a warning, when nobody with an e-mail is
 // signed in). Never fails towards the caller.
-void logEvent(const OAIPromts& prompt);
+void logEvent(const actions::CaptureAction& prompt);
 
 } // namespace brivane::capture

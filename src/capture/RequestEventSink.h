@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/OAIPromts.h"
+#include "actions/CaptureAction.h"
 
 namespace brivane::capture {
 
@@ -8,7 +8,7 @@ namespace brivane::capture {
 class RequestEventSink {
 public:
     virtual ~RequestEventSink() = default;
-    virtual void logEvent(const OAIPromts& prompt) = 0;
+    virtual void logEvent(const actions::CaptureAction& prompt) = 0;
 };
 
 } // namespace brivane::capture

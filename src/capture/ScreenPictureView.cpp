@@ -1,6 +1,6 @@
 #include "capture/ScreenPictureView.h"
 
-#include "capture/GettingImageView.h"
+#include "capture/SelectionOverlay.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -80,7 +80,7 @@ void ScreenPictureView::showSelectionView() {
     if (selectionView_ != nullptr) {
         return;
     }
-    selectionView_ = new GettingImageView(
+    selectionView_ = new SelectionOverlay(
         screen_, frame_, [this] { hideInstruction(); }, this);
     selectionView_->setGeometry(rect());
     selectionView_->show();

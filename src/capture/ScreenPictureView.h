@@ -9,7 +9,7 @@ class QLabel;
 
 namespace brivane::capture {
 
-class GettingImageView;
+class SelectionOverlay;
 
 // The capture window's content: the frozen picture of the covered screen, the one-line
 // instruction, and 0.1 s after it is first shown the selection view on top.
@@ -22,7 +22,7 @@ class ScreenPictureView final : public QWidget {
 
     bool displayOverlay() const noexcept { return selectionView_ != nullptr; }
     bool displayInstructionOverlay() const noexcept { return instructionVisible_; }
-    GettingImageView* selectionView() const noexcept { return selectionView_; }
+    SelectionOverlay* selectionView() const noexcept { return selectionView_; }
     QLabel* instruction() const noexcept { return instruction_; }
     const QImage& frame() const noexcept { return frame_; }
 
@@ -33,7 +33,7 @@ class ScreenPictureView final : public QWidget {
     static QRectF fillRect(const QSizeF& picture, const QSizeF& view);
 
   signals:
-    void selectionViewShown(brivane::capture::GettingImageView* view);
+    void selectionViewShown(brivane::capture::SelectionOverlay* view);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,7 +46,7 @@ class ScreenPictureView final : public QWidget {
     QImage frame_;
     QPointer<QScreen> screen_;
     QLabel* instruction_;
-    GettingImageView* selectionView_ = nullptr;
+    SelectionOverlay* selectionView_ = nullptr;
     bool instructionVisible_ = true;
     bool delayStarted_ = false;
 };

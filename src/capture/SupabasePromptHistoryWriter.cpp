@@ -33,7 +33,7 @@ std::optional<QString> SupabasePromptHistoryWriter::currentUserId() const {
 }
 
 QCoro::Task<PromptHistoryWriter::SaveResult> SupabasePromptHistoryWriter::savePrompt(QString result, QString userId,
-                                                                                    OAIPromts prompt) {
+                                                                                    actions::CaptureAction prompt) {
     SaveResult saved;
     try {
         saved.id = co_await prompts().savePrompt(std::move(result), std::move(userId), std::move(prompt));

@@ -20,7 +20,7 @@ public:
                                          account::StorageManager* storage = nullptr);
 
     std::optional<QString> currentUserId() const override;
-    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, OAIPromts prompt) override;
+    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, actions::CaptureAction prompt) override;
     QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId, QString entryId) override;
 
 private:

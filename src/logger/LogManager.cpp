@@ -40,7 +40,7 @@ std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
 
 LogManager::SinkList LogManager::loggers() const { return *snapshot(); }
 
-bool LogManager::add(std::shared_ptr<Logging> sink) {
+bool LogManager::add(std::shared_ptr<Sink> sink) {
     if (!sink) {
         return false;
     }
@@ -62,10 +62,10 @@ bool LogManager::add(std::shared_ptr<Logging> sink) {
     return true;
 }
 
-void LogManager::removeLoggersIf(const std::function<bool(const Logging&)>& matches) {
+void LogManager::removeLoggersIf(const std::function<bool(const Sink&)>& matches) {
     std::lock_guard lock(sinksMutex_);
     auto next = std::make_shared<SinkList>(*sinks_);
-    std::erase_if(*next, [&](const std::shared_ptr<Logging>& sink) { return matches(*sink); });
+    std::erase_if(*next, [&](const std::shared_ptr<Sink>& sink) { return matches(*sink); });
     sinks_ = std::move(next);
 }
 

@@ -1,13 +1,12 @@
 #include "brivane/logger/MetaInformationProvider.h"
 
-#include "BuildInfo.h"
-
 #include <sys/utsname.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace brivane::logger {
@@ -43,15 +42,26 @@ std::string unquote(std::string_view value) {
     return std::string(value);
 }
 
+std::mutex& programFactsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<MetaInformationProvider::BundleInfo>& programFacts() {
+    static std::optional<MetaInformationProvider::BundleInfo> facts;
+    return facts;
+}
+
 } // namespace
 
+void MetaInformationProvider::setProgramFacts(BundleInfo facts) {
+    std::lock_guard lock(programFactsMutex());
+    programFacts() = std::move(facts);
+}
+
 std::optional<MetaInformationProvider::BundleInfo> MetaInformationProvider::bundleInfo() const {
-    return BundleInfo{
-        {"CFBundleIdentifier", build::kIdentifier},
-        {"DTCompiler", build::kCompiler},
-        {"CFBundleShortVersionString", build::kVersion},
-        {"CFBundleVersion", build::kBuildNumber},
-    };
+    std::lock_guard lock(programFactsMutex());
+    return programFacts();
 }
 
 std::string MetaInformationProvider::modelIdentifier() const {

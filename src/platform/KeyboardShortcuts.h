@@ -23,9 +23,6 @@ class X11HotKeyGrabber;
 class KeyboardShortcuts final : public QObject {
     Q_OBJECT
   public:
-    static inline const QString kCaptureScreen = QStringLiteral("captureScreen");
-    static inline const QString kCaptureScreenCancel = QStringLiteral("captureScreenCancel");
-
     // The program's one instance, made on first use on the main thread.
     static KeyboardShortcuts& shared();
 

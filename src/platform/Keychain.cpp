@@ -1,6 +1,6 @@
 #include "platform/Keychain.h"
 
-#include "BuildInfo.h"
+#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
 
 #include <QCoroSignal>
@@ -41,7 +41,7 @@ void logFailure(const char* what, const QString& key, const QKeychain::Job& job,
 
 } // namespace
 
-Keychain::Keychain() : Keychain(QString::fromUtf8(build::kIdentifier)) {}
+Keychain::Keychain() : Keychain(applicationIdentity()) {}
 
 Keychain::Keychain(QString service) : m_service(std::move(service)) {}
 

@@ -1,6 +1,6 @@
 #include "platform/LaunchAtLogin.h"
 
-#include "BuildInfo.h"
+#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ QString LaunchAtLogin::defaultAutostartDirectory() {
 }
 
 QString LaunchAtLogin::desktopFilePath() const {
-    return autostartDirectory_ + QLatin1Char('/') + QLatin1String(build::kIdentifier) + QStringLiteral(".desktop");
+    return autostartDirectory_ + QLatin1Char('/') + applicationIdentity() + QStringLiteral(".desktop");
 }
 
 bool LaunchAtLogin::isEnabled() const {

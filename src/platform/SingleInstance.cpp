@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "BuildInfo.h"
+#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
 #include "platform/AppPaths.h"
 
@@ -35,7 +35,7 @@ QString SingleInstance::defaultLockFilePath() {
     const QByteArray dataFolder = QDir::cleanPath(AppPaths::documentsDirectory()).toUtf8();
     const QString key =
         QString::fromLatin1(QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha256).toHex().left(12));
-    return QStringLiteral("%1/%2-%3-%4.lock").arg(folder, QLatin1String(build::kIdentifier)).arg(::getuid()).arg(key);
+    return QStringLiteral("%1/%2-%3-%4.lock").arg(folder, applicationIdentity()).arg(::getuid()).arg(key);
 }
 
 SingleInstance::Result SingleInstance::tryAcquire() {

@@ -2,8 +2,8 @@
 // inside dbus-run-session with an unlocked gnome-keyring (scripts/with-keyring.sh).
 #include "account/AuthManager.h"
 #include "platform/Keychain.h"
-#include "platform/SupabaseClient.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
 #include "support/RunTask.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 using brivane::account::AuthManager;
 using brivane::platform::Keychain;
-using brivane::platform::SupabaseClient;
-using brivane::platform::SupabaseConfig;
-using brivane::platform::SupabaseError;
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
 using brivane::test::FakeBackend;
 using brivane::test::runTask;
 

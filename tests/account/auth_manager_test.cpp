@@ -1,8 +1,8 @@
 // AuthManager over the loopback fake backend: the signed-in user, the order of the subject against
 // currentUser, failures that change nothing, and the keychain being unavailable.
 #include "account/AuthManager.h"
-#include "platform/SupabaseClient.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
 #include "support/RecordingLogSink.h"
@@ -20,9 +20,9 @@ namespace {
 
 using brivane::account::AppUser;
 using brivane::account::AuthManager;
-using brivane::platform::SupabaseClient;
-using brivane::platform::SupabaseConfig;
-using brivane::platform::SupabaseError;
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
 using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;

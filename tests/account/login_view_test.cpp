@@ -4,7 +4,7 @@
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
 #include "app/AppWindow.h"
-#include "app/BVWindowsController.h"
+#include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RecordingLogSink.h"
@@ -23,7 +23,7 @@ using brivane::account::FocusedField;
 using brivane::account::LoginView;
 using brivane::account::LoginViewModel;
 using brivane::app::AppWindow;
-using brivane::app::BVWindowsController;
+using brivane::app::WindowController;
 using brivane::test::FakeAuth;
 using brivane::test::processEventsUntil;
 using brivane::test::RecordingLogSink;
@@ -55,7 +55,7 @@ class LoginViewTest : public ::testing::Test {
     std::size_t tokenRequests() const { return auth.backend.requestsTo("POST /auth/v1/token").size(); }
 
     FakeAuth auth;
-    BVWindowsController controller;
+    WindowController controller;
     AppWindow* window = nullptr;
     LoginView* view = nullptr;
 };

@@ -1,7 +1,7 @@
 // The coding of history rows and of the id that comes back.
 #include "account/PromptEntryDTO.h"
 #include "account/PromptEntryResponseDTO.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseError.h"
 
 #include <QJsonDocument>
 
@@ -11,7 +11,7 @@ namespace {
 
 using brivane::account::PromptEntryDTO;
 using brivane::account::PromptEntryResponseDTO;
-using brivane::platform::SupabaseError;
+using brivane::services::SupabaseError;
 
 QJsonObject parse(const char* text) {
     return QJsonDocument::fromJson(QByteArray(text)).object();

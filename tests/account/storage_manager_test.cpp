@@ -1,7 +1,7 @@
 // Uploading the captured picture: path, object key, options, log lines and refusals.
 #include "account/StorageManager.h"
-#include "platform/SupabaseClient.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
 #include "support/RecordingLogSink.h"
@@ -12,9 +12,9 @@
 namespace {
 
 using brivane::account::StorageManager;
-using brivane::platform::SupabaseClient;
-using brivane::platform::SupabaseConfig;
-using brivane::platform::SupabaseError;
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
 using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::RecordingLogSink;

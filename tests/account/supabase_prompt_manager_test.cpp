@@ -1,7 +1,7 @@
 // Saving a history row: the request, the prompt types, and every way the insert can fail.
 #include "account/SupabasePromptManager.h"
-#include "platform/SupabaseClient.h"
-#include "platform/SupabaseError.h"
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
@@ -14,11 +14,11 @@
 namespace {
 
 using brivane::account::SupabasePromptManager;
-using brivane::capture::OAIPromts;
-using brivane::capture::RewriteStyle;
-using brivane::platform::SupabaseClient;
-using brivane::platform::SupabaseConfig;
-using brivane::platform::SupabaseError;
+using brivane::actions::CaptureAction;
+using brivane::actions::RewriteStyle;
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
 using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
@@ -35,7 +35,7 @@ protected:
         runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
     }
 
-    std::optional<QString> save(const QString& result, const OAIPromts& prompt) {
+    std::optional<QString> save(const QString& result, const CaptureAction& prompt) {
         return runTask(manager().savePrompt(result, kAliceUid, prompt));
     }
     SupabasePromptManager manager() { return SupabasePromptManager(client.get()); }
@@ -48,7 +48,7 @@ protected:
     SupabaseError errorOf(const FakeBackend::Scripted& answer) {
         fake.scriptNext("POST /rest/v1/user_entries", answer);
         try {
-            save(QStringLiteral("text"), OAIPromts::Explain());
+            save(QStringLiteral("text"), CaptureAction::Explain());
         } catch (const SupabaseError& error) {
             return error;
         }
@@ -65,7 +65,7 @@ TEST_F(SupabasePromptManagerTest, SavesOneRowAndReturnsItsId) {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
 
     // WHEN an answer is saved
-    const std::optional<QString> id = save(QStringLiteral("Das ist ein Test."), OAIPromts::Translate(QStringLiteral(" German")));
+    const std::optional<QString> id = save(QStringLiteral("Das ist ein Test."), CaptureAction::Translate(QStringLiteral(" German")));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     // THEN the backend's id comes back and the request has the documented form
@@ -91,12 +91,12 @@ TEST_F(SupabasePromptManagerTest, SavesOneRowAndReturnsItsId) {
 
 TEST_F(SupabasePromptManagerTest, OnlyTheActionIsStoredAsPromptType) {
     // GIVEN every action, with languages and tones
-    const std::vector<std::pair<OAIPromts, QString>> cases{
-        {OAIPromts::Translate(QStringLiteral(" English")), QStringLiteral("translate")},
-        {OAIPromts::Translate(QStringLiteral(" Japanese")), QStringLiteral("translate")},
-        {OAIPromts::Rewrite(RewriteStyle::academic), QStringLiteral("rewrite")},
-        {OAIPromts::Explain(), QStringLiteral("explain")},
-        {OAIPromts::Answer(), QStringLiteral("answer")},
+    const std::vector<std::pair<CaptureAction, QString>> cases{
+        {CaptureAction::Translate(QStringLiteral(" English")), QStringLiteral("translate")},
+        {CaptureAction::Translate(QStringLiteral(" Japanese")), QStringLiteral("translate")},
+        {CaptureAction::Rewrite(RewriteStyle::academic), QStringLiteral("rewrite")},
+        {CaptureAction::Explain(), QStringLiteral("explain")},
+        {CaptureAction::Answer(), QStringLiteral("answer")},
     };
     for (const auto& [prompt, type] : cases) {
         // WHEN saved / THEN only the type is sent, no language or tone
@@ -115,7 +115,7 @@ TEST_F(SupabasePromptManagerTest, IdsThatAreMissingOrNullGiveNone) {
         // GIVEN an answer without a usable id
         fake.scriptNext("POST /rest/v1/user_entries", {201, body});
         // WHEN saving / THEN no id
-        EXPECT_EQ(save(QStringLiteral("x"), OAIPromts::Answer()), std::nullopt) << body;
+        EXPECT_EQ(save(QStringLiteral("x"), CaptureAction::Answer()), std::nullopt) << body;
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(SupabasePromptManagerTest, ARowOfAnotherUserIsRefusedByRowLevelSecurity) 
     // GIVEN Alice signed in / WHEN saving a row for another user id
     try {
         runTask(manager().savePrompt(QStringLiteral("x"), QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
-                                     OAIPromts::Answer()));
+                                     CaptureAction::Answer()));
         ADD_FAILURE() << "saved a row for someone else";
     } catch (const SupabaseError& error) {
         // THEN the backend refuses it
@@ -172,7 +172,7 @@ TEST(SupabasePromptManagerUnconfigured, SaysTheBackendIsNotConfigured) {
     SupabaseClient client(SupabaseConfig{}, std::make_shared<MemorySecretStore>());
     SupabasePromptManager manager(&client);
     try {
-        runTask(manager.savePrompt(QStringLiteral("x"), kAliceUid, OAIPromts::Answer()));
+        runTask(manager.savePrompt(QStringLiteral("x"), kAliceUid, CaptureAction::Answer()));
         ADD_FAILURE() << "no error";
     } catch (const SupabaseError& error) {
         EXPECT_EQ(error.kind(), SupabaseError::Kind::NotConfigured);

@@ -4,9 +4,9 @@
 #include "app/AccountSettingsView.h"
 #include "app/AccountSettingsViewModel.h"
 #include "app/AppWindow.h"
-#include "app/BVWindowsController.h"
+#include "app/WindowController.h"
 #include "app/HotkeySettingsViewModel.h"
-#include "app/IntegrationsSettingsViewModel.h"
+#include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/NotificationCenter.h"
@@ -27,9 +27,9 @@ namespace {
 
 using brivane::app::AccountSettingsView;
 using brivane::app::AccountSettingsViewModel;
-using brivane::app::BVWindowsController;
+using brivane::app::WindowController;
 using brivane::app::HotkeySettingsViewModel;
-using brivane::app::IntegrationsSettingsViewModel;
+using brivane::app::SettingsModel;
 using brivane::app::SettingsView;
 using brivane::platform::LaunchAtLogin;
 using brivane::platform::NotificationCenter;
@@ -77,7 +77,7 @@ class AccountSettingsViewTest : public ::testing::Test {
     QTemporaryDir autostart;
     FakeAuth auth;
     NotificationCenter center;
-    IntegrationsSettingsViewModel integrations{std::make_shared<MemorySecretStore>()};
+    SettingsModel integrations{std::make_shared<MemorySecretStore>()};
 };
 
 const std::vector<QString> kSignedOut{"Sign in to a Brivane account to use it on this computer", "Sign In"};
@@ -170,7 +170,7 @@ TEST_F(AccountSettingsViewTest, SignInPostsOneLoginRequestPerPress) {
 
 TEST_F(AccountSettingsViewTest, SigningInThroughTheLoginWindowUpdatesTheOpenTab) {
     // GIVEN the settings window open on the signed-out Account tab, "Sign In" opening the login window
-    BVWindowsController controller;
+    WindowController controller;
     controller.setAuthManager(auth.manager.get());
     center.addObserver("brivane.showLoginWindow", nullptr,
                        [&](const auto&) { controller.showLoginWindow(); });

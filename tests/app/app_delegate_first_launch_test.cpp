@@ -1,6 +1,7 @@
 #include "AppDelegateTestSupport.h"
+#include "app/ShortcutNames.h"
 #include "app/AppDelegate.h"
-#include "app/BVStatusBarController.h"
+#include "app/TrayMenu.h"
 #include "app/OnboardingView.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +23,7 @@ TEST(AppDelegate, FirstLaunchWritesDefaultsBindsTheHotKeyAndShowsOnboarding) {
     const auto settings = platform::UserDefaults::open();
     EXPECT_EQ(settings->value("FirebaseDebugEnabled").toBool(), false);
     EXPECT_TRUE(settings->contains("FirebaseDebugEnabled"));
-    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreen),
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
               QKeySequence(Qt::META | Qt::Key_2));
     ASSERT_NE(delegate.statusbarController(), nullptr);
     EXPECT_NE(delegate.updaterController(), nullptr);
@@ -33,13 +34,13 @@ TEST(AppDelegate, AnEscapeLeftStoredByAnInterruptedCaptureIsReleased) {
     // GIVEN a previous run that ended while a capture had Escape bound
     QTemporaryDir folder;
     test::useFreshFolders(folder);
-    platform::KeyboardShortcuts::shared().setShortcut(platform::KeyboardShortcuts::kCaptureScreenCancel,
+    platform::KeyboardShortcuts::shared().setShortcut(app::kCaptureCancelShortcut,
                                                       QKeySequence(Qt::Key_Escape));
     // WHEN the program sets up
     app::AppDelegate delegate;
     delegate.initialSetup();
     // THEN Escape is no longer a hot key
-    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreenCancel),
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut),
               std::nullopt);
 }
 
@@ -47,12 +48,12 @@ TEST(AppDelegate, ARecordedShortcutIsKept) {
     // GIVEN a user who recorded another capture shortcut
     QTemporaryDir folder;
     test::useFreshFolders(folder);
-    platform::KeyboardShortcuts::shared().setShortcut(platform::KeyboardShortcuts::kCaptureScreen,
+    platform::KeyboardShortcuts::shared().setShortcut(app::kCaptureShortcut,
                                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     // WHEN the program sets up
     app::AppDelegate delegate;
     delegate.initialSetup();
     // THEN the recorded shortcut stands
-    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(platform::KeyboardShortcuts::kCaptureScreen),
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
 }

@@ -5,7 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppNotificationNames.h"
 #include "app/AppWindow.h"
-#include "app/BVWindowsController.h"
+#include "app/WindowController.h"
 #include "app/OnboardingView.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
@@ -30,7 +30,7 @@ namespace {
 using brivane::account::AuthManager;
 using brivane::account::LoginView;
 using brivane::app::AppDelegate;
-using brivane::app::BVWindowsController;
+using brivane::app::WindowController;
 using brivane::app::OnboardingView;
 using brivane::test::countVisibleWindowsWith;
 using brivane::test::FakeAuth;
@@ -44,12 +44,12 @@ void useFoldersOfALaterLaunch(const QTemporaryDir& folder) {
 }
 
 bool loginWindowShown() {
-    const auto* window = BVWindowsController::shared().loginWindow();
+    const auto* window = WindowController::shared().loginWindow();
     return window != nullptr && window->isVisible();
 }
 
 void closeLoginWindow() {
-    if (auto* window = BVWindowsController::shared().loginWindow()) {
+    if (auto* window = WindowController::shared().loginWindow()) {
         window->close();
     }
 }
@@ -77,7 +77,7 @@ TEST(AppDelegateLaterLaunch, WithoutAStoredSessionTheLoginWindowOpensOnceAndCome
     // THEN the login window opens instead of the onboarding window
     ASSERT_TRUE(processEventsUntil(loginWindowShown));
     EXPECT_EQ(countVisibleWindowsWith<OnboardingView>(), 0);
-    auto* first = BVWindowsController::shared().loginWindow();
+    auto* first = WindowController::shared().loginWindow();
 
     // WHEN the login window is closed and "brivane.showLoginWindow" is posted twice
     closeLoginWindow();
@@ -86,7 +86,7 @@ TEST(AppDelegateLaterLaunch, WithoutAStoredSessionTheLoginWindowOpensOnceAndCome
     center.post(QString::fromLatin1(brivane::app::kShowLoginWindowNotification));
 
     // THEN the same one window is back in front, not a second one
-    EXPECT_EQ(BVWindowsController::shared().loginWindow(), first);
+    EXPECT_EQ(WindowController::shared().loginWindow(), first);
     EXPECT_TRUE(loginWindowShown());
     EXPECT_EQ(countVisibleWindowsWith<LoginView>(), 1);
     closeLoginWindow();

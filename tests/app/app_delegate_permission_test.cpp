@@ -1,6 +1,6 @@
 #include "AppDelegateTestSupport.h"
 #include "app/AppDelegate.h"
-#include "app/BVStatusBarController.h"
+#include "app/TrayMenu.h"
 #include "app/PermissionView.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"

@@ -4,7 +4,7 @@
 #include "app/AccountSettingsViewModel.h"
 #include "app/HotkeySettingsView.h"
 #include "app/HotkeySettingsViewModel.h"
-#include "app/IntegrationsSettingsViewModel.h"
+#include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
@@ -28,7 +28,7 @@ namespace {
 using brivane::app::AccountSettingsViewModel;
 using brivane::app::HotkeySettingsView;
 using brivane::app::HotkeySettingsViewModel;
-using brivane::app::IntegrationsSettingsViewModel;
+using brivane::app::SettingsModel;
 using brivane::app::SettingsView;
 using brivane::platform::HotKeyStatus;
 using brivane::platform::LaunchAtLogin;
@@ -175,7 +175,7 @@ TEST_F(HotkeySettingsViewTest, FeedbackTextOpenLogsAndAutoPaste) {
 TEST_F(HotkeySettingsViewTest, SettingsWindowTitleFollowsTheSelectedTab) {
     // GIVEN the settings window
     brivane::test::FakeAuth auth;
-    IntegrationsSettingsViewModel integrations(std::make_shared<brivane::test::MemorySecretStore>());
+    SettingsModel integrations(std::make_shared<brivane::test::MemorySecretStore>());
     SettingsView settings(
         integrations,
         new HotkeySettingsViewModel(

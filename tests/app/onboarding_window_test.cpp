@@ -1,7 +1,7 @@
 // The onboarding window: its texts and example lines, the continue button that records the
 // onboarding as seen, and the continuation that opens the login window when there is no session.
 #include "app/AppWindow.h"
-#include "app/BVWindowsController.h"
+#include "app/WindowController.h"
 #include "app/OnboardingView.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
@@ -19,7 +19,7 @@
 namespace {
 
 using brivane::app::AppWindow;
-using brivane::app::BVWindowsController;
+using brivane::app::WindowController;
 using brivane::app::OnboardingView;
 using brivane::platform::UserDefaults;
 using brivane::test::FakeAuth;
@@ -41,7 +41,7 @@ class OnboardingWindowTest : public ::testing::Test {
     QTemporaryDir config;
     QByteArray previousConfig;
     FakeAuth auth;
-    BVWindowsController controller;
+    WindowController controller;
 };
 
 TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {

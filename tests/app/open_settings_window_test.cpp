@@ -1,6 +1,6 @@
 // Opening the settings window from code: the program's own window when the settings view model
 // exists, else the application delegate's settings, then preferences slot.
-#include "app/IntegrationsSettingsViewModel.h"
+#include "app/SettingsModel.h"
 #include "app/OpenSettingsWindow.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using brivane::app::IntegrationsSettingsViewModel;
+using brivane::app::SettingsModel;
 using brivane::app::openSettingsWindow;
 using brivane::app::SettingsView;
 using brivane::app::SettingsWindow;
@@ -60,7 +60,7 @@ TEST(OpenSettingsWindowTest, FallsBackToTheDelegateInOrder) {
 TEST(OpenSettingsWindowTest, OpensTheOneSettingsWindowOverTheViewModel) {
     // GIVEN the program's settings view model (the first one made registers itself)
     SettingsWindow::shared().setViewModel(nullptr);
-    IntegrationsSettingsViewModel model(std::make_shared<brivane::test::MemorySecretStore>());
+    SettingsModel model(std::make_shared<brivane::test::MemorySecretStore>());
     ASSERT_EQ(SettingsWindow::shared().viewModel(), &model);
     BothSlotsDelegate delegate;
 

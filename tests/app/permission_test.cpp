@@ -1,4 +1,4 @@
-#include "app/BVPermissionsController.h"
+#include "app/PermissionGate.h"
 #include "app/Permission.h"
 #include "app/ScreenRecordingPermission.h"
 #include "platform/ScreenCaptureAccess.h"
@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-using brivane::app::BVPermissionsController;
+using brivane::app::PermissionGate;
 using brivane::app::Permission;
 using brivane::app::ScreenRecordingPermission;
 using brivane::test::FakeScreenCaptureAccess;
@@ -32,7 +32,7 @@ TEST(PermissionTest, AccessGrantedAtLaunchIsMirroredByTheController) {
 
     // WHEN the permission and its controller are made
     ScreenRecordingPermission permission(access);
-    BVPermissionsController controller(permission);
+    PermissionGate controller(permission);
 
     // THEN both flags are true at once, after one check and no request
     EXPECT_TRUE(permission.hasPermission());
@@ -58,7 +58,7 @@ TEST(PermissionTest, GrantAfterTwoPollsContinuesExactlyOnce) {
     // GIVEN access missing at launch, granted once the button's check and two polls have said no
     auto access = std::make_shared<FakeScreenCaptureAccess>();
     ScreenRecordingPermission permission(access);
-    BVPermissionsController controller(permission);
+    PermissionGate controller(permission);
     permission.setPollInterval(kFastPoll);
     ASSERT_FALSE(controller.hasPermission());
     access->grantAfterDenials(access->preflightCount() + 3);
@@ -110,7 +110,7 @@ TEST(PermissionTest, AlreadyGrantedAtThePressContinuesAtOnce) {
     // GIVEN access missing at launch but granted in the system settings before the button
     auto access = std::make_shared<FakeScreenCaptureAccess>();
     ScreenRecordingPermission permission(access);
-    BVPermissionsController controller(permission);
+    PermissionGate controller(permission);
     access->setGranted(true);
     int continued = 0;
 
@@ -186,9 +186,9 @@ TEST(PermissionTest, FreedWhilePollingDropsThePendingResult) {
 TEST(PermissionTest, ControllerFollowsEveryLaterAssignment) {
     // GIVEN a controller over a permission without access
     Permission permission;
-    BVPermissionsController controller(permission);
+    PermissionGate controller(permission);
     std::vector<bool> seen;
-    QObject::connect(&controller, &BVPermissionsController::hasPermissionChanged,
+    QObject::connect(&controller, &PermissionGate::hasPermissionChanged,
                      [&](bool granted) { seen.push_back(granted); });
 
     // WHEN the permission's flag is assigned true, true, false
@@ -207,12 +207,12 @@ TEST(PermissionTest, SharedInstancesAskTheInstalledAccess) {
     brivane::platform::ScreenCaptureAccess::installShared(access);
 
     // WHEN start-up reads the shared controller
-    const bool granted = BVPermissionsController::shared().hasPermission();
+    const bool granted = PermissionGate::shared().hasPermission();
 
     // THEN it answers through the installed access, and the shared permission is the controller's
     EXPECT_FALSE(granted);
     EXPECT_GE(access->preflightCount(), 1);
-    EXPECT_EQ(&BVPermissionsController::shared().screenRecordingPermission(), &ScreenRecordingPermission::shared());
+    EXPECT_EQ(&PermissionGate::shared().screenRecordingPermission(), &ScreenRecordingPermission::shared());
     brivane::platform::ScreenCaptureAccess::installShared(nullptr);
 }
 

@@ -1,8 +1,8 @@
 // The permission window through the window controller: the button's texts, the grant that closes
 // the window and continues start-up once, and closing by hand that quits only without access.
 #include "app/AppWindow.h"
-#include "app/BVPermissionsController.h"
-#include "app/BVWindowsController.h"
+#include "app/PermissionGate.h"
+#include "app/WindowController.h"
 #include "app/PermissionView.h"
 #include "app/ScreenRecordingPermission.h"
 #include "support/EventLoopWait.h"
@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 using brivane::app::AppWindow;
-using brivane::app::BVPermissionsController;
-using brivane::app::BVWindowsController;
+using brivane::app::PermissionGate;
+using brivane::app::WindowController;
 using brivane::app::PermissionView;
 using brivane::app::ScreenRecordingPermission;
 using brivane::test::FakeScreenCaptureAccess;
@@ -41,8 +41,8 @@ class PermissionWindowTest : public ::testing::Test {
 
     std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
     ScreenRecordingPermission permission{access};
-    BVPermissionsController permissions{permission};
-    BVWindowsController controller;
+    PermissionGate permissions{permission};
+    WindowController controller;
     int terminated = 0;
 };
 

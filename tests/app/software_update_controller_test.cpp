@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 using brivane::app::SoftwareUpdateController;
-using brivane::platform::UpdateCheckResult;
+using brivane::services::UpdateCheckResult;
 
 TEST(SoftwareUpdateController, NoFeedIsSaidPlainly) {
     // GIVEN no feed address
     QStringList shown;
-    SoftwareUpdateController controller(new brivane::platform::UpdateChecker(QString(), QStringLiteral("1")),
+    SoftwareUpdateController controller(new brivane::services::UpdateChecker(QString(), QStringLiteral("1")),
                                         [&shown](const QString& title, const QString& text) { shown << title << text; });
     // WHEN the user checks for updates
     controller.checkForUpdates();

@@ -2,9 +2,9 @@
 #include "capture/AnswerViewModel.h"
 
 #include "capture/OpenAIAnswerStreamFactory.h"
-#include "capture/OpenAIClient.h"
-#include "platform/OpenAIApiClient.h"
-#include "platform/OpenAIConfiguration.h"
+#include "capture/ChatRequester.h"
+#include "services/OpenAIApiClient.h"
+#include "services/OpenAIConfiguration.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "support/FakeChatServer.h"
@@ -19,16 +19,16 @@ namespace {
 class AnswerEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::OpenAIConfiguration configuration;
+        services::OpenAIConfiguration configuration;
         configuration.baseUrl = server.baseUrl();
         chat = std::make_shared<OpenAIAnswerStreamFactory>([configuration] {
-            return std::make_unique<OpenAIClient>(
-                std::make_unique<platform::OpenAIApiClient>(QStringLiteral("sk-test-key"), configuration));
+            return std::make_unique<ChatRequester>(
+                std::make_unique<services::OpenAIApiClient>(QStringLiteral("sk-test-key"), configuration));
         });
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         history->userId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-        model = AnswerViewModel::create(picture, OAIPromts::Translate(QStringLiteral(" English")),
+        model = AnswerViewModel::create(picture, actions::CaptureAction::Translate(QStringLiteral(" English")),
                                         {chat, events, history});
         QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
     }

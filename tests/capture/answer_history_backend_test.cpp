@@ -5,7 +5,7 @@
 #include "account/StorageManager.h"
 #include "account/SupabasePromptManager.h"
 #include "capture/SupabasePromptHistoryWriter.h"
-#include "platform/SupabaseClient.h"
+#include "services/SupabaseClient.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "support/FakeBackend.h"
@@ -28,7 +28,7 @@ class AnswerHistoryBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend.addUser(kAlice);
-        client = std::make_shared<platform::SupabaseClient>(platform::SupabaseConfig{backend.url(), backend.anonKey()},
+        client = std::make_shared<services::SupabaseClient>(services::SupabaseConfig{backend.url(), backend.anonKey()},
                                                             std::make_shared<test::MemorySecretStore>());
         auth = std::make_unique<account::AuthManager>(client);
         prompts = std::make_unique<account::SupabasePromptManager>(client.get());
@@ -36,7 +36,7 @@ protected:
         history = std::make_shared<SupabasePromptHistoryWriter>(auth.get(), prompts.get(), storage.get());
         QImage picture(32, 24, QImage::Format_RGB32);
         picture.fill(Qt::green);
-        model = AnswerViewModel::create(picture, OAIPromts::Explain(), {chat, nullptr, history});
+        model = AnswerViewModel::create(picture, actions::CaptureAction::Explain(), {chat, nullptr, history});
         QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
     }
     void TearDown() override { chat->endAll(); }
@@ -48,7 +48,7 @@ protected:
     }
 
     test::FakeBackend backend;
-    std::shared_ptr<platform::SupabaseClient> client;
+    std::shared_ptr<services::SupabaseClient> client;
     std::unique_ptr<account::AuthManager> auth;
     std::unique_ptr<account::SupabasePromptManager> prompts;
     std::unique_ptr<account::StorageManager> storage;

@@ -2,7 +2,7 @@
 #include "capture/AnswerViewModel.h"
 
 #include "brivane/logger/LogManager.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 
@@ -20,7 +20,7 @@ namespace {
 using test::processEventsUntil;
 
 // Every line that reaches the hub, written while the caller waits.
-class RecordedLog final : public logger::Logging {
+class RecordedLog final : public logger::Sink {
 public:
     void log(const std::string& message, logger::Level level) override {
         std::lock_guard lock(mutex_);
@@ -56,7 +56,7 @@ protected:
         RecordedLog::shared().clear();
         QImage picture(30, 20, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        model = AnswerViewModel::create(picture, OAIPromts::Explain(), {chat, events, history});
+        model = AnswerViewModel::create(picture, actions::CaptureAction::Explain(), {chat, events, history});
         QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
     }
 
@@ -100,7 +100,7 @@ TEST_F(AnswerViewModelTest, NewModelShowsTheEmptyAnswerThenLoadsAndSendsOneEvent
     EXPECT_EQ(model->displayState(), AnswerDisplayState::loading);
     EXPECT_EQ(events->count, 1);
     ASSERT_TRUE(processEventsUntil([&] { return chat->requestCount() == 1; }));
-    EXPECT_EQ(chat->instructions.front(), OAIPromts::Explain().instruction());
+    EXPECT_EQ(chat->instructions.front(), actions::CaptureAction::Explain().instruction());
     EXPECT_TRUE(chat->jpegs.front().startsWith("\xFF\xD8"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(AnswerViewModelTest, ThreePiecesWithStopYieldTheWholeSentenceAndSaveIt) {
     ASSERT_EQ(history->rows.size(), 1U);
     EXPECT_EQ(history->rows[0].result, QStringLiteral("The sky is blue."));
     EXPECT_EQ(history->rows[0].userId, *history->userId);
-    EXPECT_EQ(history->rows[0].kind, OAIPromts::Kind::Explain);
+    EXPECT_EQ(history->rows[0].kind, actions::CaptureAction::Kind::Explain);
     ASSERT_EQ(history->uploads.size(), 1U);
     EXPECT_EQ(history->uploads[0].entryId, QStringLiteral("42"));
     EXPECT_TRUE(history->uploads[0].jpeg.startsWith("\xFF\xD8"));

@@ -1,6 +1,6 @@
 #include "capture/OpenAIAnswerStreamFactory.h"
 
-#include "platform/OpenAIConfiguration.h"
+#include "services/OpenAIConfiguration.h"
 #include "support/FakeChatServer.h"
 
 #include <QCoroTask>
@@ -9,9 +9,9 @@
 
 using brivane::capture::AnswerStream;
 using brivane::capture::OpenAIAnswerStreamFactory;
-using brivane::capture::OpenAIClient;
-using brivane::platform::OpenAIApiClient;
-using brivane::platform::OpenAIConfiguration;
+using brivane::capture::ChatRequester;
+using brivane::services::OpenAIApiClient;
+using brivane::services::OpenAIConfiguration;
 using brivane::test::FakeChatServer;
 
 namespace {
@@ -20,7 +20,7 @@ OpenAIAnswerStreamFactory factoryFor(const FakeChatServer& server, std::optional
     OpenAIConfiguration configuration;
     configuration.baseUrl = server.baseUrl();
     return OpenAIAnswerStreamFactory([configuration, key] {
-        return std::make_unique<OpenAIClient>(std::make_unique<OpenAIApiClient>(key, configuration));
+        return std::make_unique<ChatRequester>(std::make_unique<OpenAIApiClient>(key, configuration));
     });
 }
 

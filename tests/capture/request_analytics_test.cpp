@@ -6,13 +6,13 @@
 
 #include <vector>
 
-using brivane::capture::OAIPromts;
+using brivane::actions::CaptureAction;
 using brivane::capture::RequestAnalytics;
-using brivane::capture::RewriteStyle;
+using brivane::actions::RewriteStyle;
 
 namespace {
 
-class RecordingAnalytics final : public brivane::platform::AnalyticsEventLogger {
+class RecordingAnalytics final : public brivane::services::AnalyticsEventLogger {
 public:
     void logEvent(const QString& name, const QVariantMap& parameters) override { events.push_back({name, parameters}); }
     std::vector<RequestAnalytics::Event> events;
@@ -22,7 +22,7 @@ constexpr const char* kWarning = "Unable to send event to analytics. User is not
 
 struct EventCase {
     const char* name;
-    OAIPromts prompt;
+    CaptureAction prompt;
     RequestAnalytics::Event expected;
 };
 
@@ -50,18 +50,18 @@ TEST_P(EventTable, SendsOneEventWithTheActionsParameters) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, EventTable,
     ::testing::Values(
-        EventCase{"explain", OAIPromts::Explain(), {QStringLiteral("event_explain"), {{QStringLiteral("user_name"), kEmail}}}},
-        EventCase{"answer", OAIPromts::Answer(), {QStringLiteral("event_answer"), {{QStringLiteral("user_name"), kEmail}}}},
+        EventCase{"explain", CaptureAction::Explain(), {QStringLiteral("event_explain"), {{QStringLiteral("user_name"), kEmail}}}},
+        EventCase{"answer", CaptureAction::Answer(), {QStringLiteral("event_answer"), {{QStringLiteral("user_name"), kEmail}}}},
         EventCase{"translate",
-                  OAIPromts::Translate(QStringLiteral(" English")),
+                  CaptureAction::Translate(QStringLiteral(" English")),
                   {QStringLiteral("event_translate"),
                    {{QStringLiteral("user_name"), kEmail}, {QStringLiteral("language"), QStringLiteral(" English")}}}},
         EventCase{"rewrite_academic",
-                  OAIPromts::Rewrite(RewriteStyle::academic),
+                  CaptureAction::Rewrite(RewriteStyle::academic),
                   {QStringLiteral("event_rewrite"),
                    {{QStringLiteral("user_name"), kEmail}, {QStringLiteral("style"), QStringLiteral("\U0001F4DA Academic")}}}},
         EventCase{"rewrite_formal",
-                  OAIPromts::Rewrite(RewriteStyle::formal),
+                  CaptureAction::Rewrite(RewriteStyle::formal),
                   {QStringLiteral("event_rewrite"),
                    {{QStringLiteral("user_name"), kEmail},
                     {QStringLiteral("style"), QStringLiteral("\U0001F3DB\uFE0F Formal")}}}}),
@@ -72,7 +72,7 @@ TEST(RequestAnalytics, AnEmptyAddressIsSentAsItIs) {
     RecordingAnalytics analytics;
 
     // WHEN a request is counted
-    RequestAnalytics::send(OAIPromts::Explain(), QString(), analytics);
+    RequestAnalytics::send(CaptureAction::Explain(), QString(), analytics);
 
     // THEN the event goes out with an empty user name
     ASSERT_EQ(analytics.events.size(), 1U);
@@ -86,8 +86,8 @@ TEST(RequestAnalytics, WithoutAnAddressSendsNothingAndWarnsOncePerRequest) {
     RequestAnalytics events(analytics, [] { return std::optional<QString>(); });
 
     // WHEN two requests are counted
-    events.logEvent(OAIPromts::Translate(QStringLiteral(" English")));
-    events.logEvent(OAIPromts::Answer());
+    events.logEvent(CaptureAction::Translate(QStringLiteral(" English")));
+    events.logEvent(CaptureAction::Answer());
 
     // THEN no event was sent and the warning was logged once per request, at warn level
     EXPECT_TRUE(analytics.events.empty());
@@ -109,7 +109,7 @@ TEST(RequestAnalytics, EveryCountedRequestSendsOneMoreEvent) {
 
     // WHEN the same action is counted three times (first request and two retries)
     for (int i = 0; i < 3; ++i) {
-        events.logEvent(OAIPromts::Explain());
+        events.logEvent(CaptureAction::Explain());
     }
 
     // THEN three events were sent

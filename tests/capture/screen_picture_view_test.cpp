@@ -1,4 +1,4 @@
-#include "capture/GettingImageView.h"
+#include "capture/SelectionOverlay.h"
 #include "capture/ScreenPictureView.h"
 
 #include "support/EventLoopWait.h"
@@ -14,6 +14,7 @@
 #include <optional>
 
 using namespace brivane::capture;
+using namespace brivane::actions;
 using brivane::test::WidgetMouse;
 
 namespace {
@@ -34,7 +35,7 @@ struct CaptureWindow {
     QImage frame = frameFor(screen);
     ScreenPictureView view{frame, screen};
 
-    GettingImageView* selection() {
+    SelectionOverlay* selection() {
         view.showSelectionView();
         return view.selectionView();
     }
@@ -65,9 +66,9 @@ TEST(ScreenPictureViewTest, SelectionViewComesAfterTheDelayAndTheInstructionGoes
 TEST(ScreenPictureViewTest, ClickGivesTheClickBoxAndPlacesTheBarAboveIt) {
     // GIVEN the selection view
     CaptureWindow w;
-    GettingImageView* selection = w.selection();
+    SelectionOverlay* selection = w.selection();
     std::optional<QPointF> bar;
-    QObject::connect(selection, &GettingImageView::actionBarPlacement, [&bar](QPointF p) { bar = p; });
+    QObject::connect(selection, &SelectionOverlay::actionBarPlacement, [&bar](QPointF p) { bar = p; });
     const QPoint click(w.view.width() / 2, w.view.height() / 2 + 50);
 
     // WHEN the user clicks without dragging
@@ -87,7 +88,7 @@ TEST(ScreenPictureViewTest, ClickGivesTheClickBoxAndPlacesTheBarAboveIt) {
 TEST(ScreenPictureViewTest, DimsOutsideTheBoxAndShowsTheFrozenPixelsInside) {
     // GIVEN a box drawn by a drag from (100, 100) to (300, 250)
     CaptureWindow w;
-    GettingImageView* selection = w.selection();
+    SelectionOverlay* selection = w.selection();
     WidgetMouse::press(selection, QPoint(100, 100));
     WidgetMouse::move(selection, QPoint(300, 250));
     WidgetMouse::release(selection, QPoint(300, 250));
@@ -107,7 +108,7 @@ TEST(ScreenPictureViewTest, DimsOutsideTheBoxAndShowsTheFrozenPixelsInside) {
 
 TEST(ScreenPictureViewTest, NoHandlesWhileANewBoxIsDrawn) {
     CaptureWindow w;
-    GettingImageView* selection = w.selection();
+    SelectionOverlay* selection = w.selection();
     // GIVEN a box being drawn (button still down)
     WidgetMouse::press(selection, QPoint(100, 100));
     WidgetMouse::move(selection, QPoint(300, 250));
@@ -119,17 +120,17 @@ TEST(ScreenPictureViewTest, NoHandlesWhileANewBoxIsDrawn) {
 
 TEST(ScreenPictureViewTest, CaptureTakesTheBoxFromTheFrozenFrameAndPutsItOnTheClipboard) {
     CaptureWindow w;
-    GettingImageView* selection = w.selection();
+    SelectionOverlay* selection = w.selection();
     std::optional<QImage> captured;
-    std::optional<OAIPromts::Kind> kind;
-    QObject::connect(selection, &GettingImageView::selectionCaptured,
-                     [&](const QImage& image, const OAIPromts& p) {
+    std::optional<CaptureAction::Kind> kind;
+    QObject::connect(selection, &SelectionOverlay::selectionCaptured,
+                     [&](const QImage& image, const CaptureAction& p) {
                          captured = image;
                          kind = p.kind();
                      });
 
     // GIVEN no box WHEN an action comes THEN nothing happens
-    selection->captureSelection(OAIPromts::Explain());
+    selection->captureSelection(CaptureAction::Explain());
     EXPECT_FALSE(captured.has_value());
 
     // GIVEN a box of 120 x 80 at (40, 60)
@@ -138,20 +139,20 @@ TEST(ScreenPictureViewTest, CaptureTakesTheBoxFromTheFrozenFrameAndPutsItOnTheCl
     WidgetMouse::release(selection, QPoint(160, 140));
 
     // WHEN Explain is chosen
-    selection->captureSelection(OAIPromts::Explain());
+    selection->captureSelection(CaptureAction::Explain());
 
     // THEN the picture is exactly the frozen frame's pixels under the box, and it is on the clipboard
     ASSERT_TRUE(captured.has_value());
-    EXPECT_EQ(kind, OAIPromts::Kind::Explain);
+    EXPECT_EQ(kind, CaptureAction::Kind::Explain);
     EXPECT_EQ(captured->convertToFormat(QImage::Format_RGB32), w.frame.copy(40, 60, 120, 80));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(120, 80));
 }
 
 TEST(ScreenPictureViewTest, BoxOffTheFrozenFrameEndsTheCapture) {
     CaptureWindow w;
-    GettingImageView* selection = w.selection();
+    SelectionOverlay* selection = w.selection();
     bool failed = false;
-    QObject::connect(selection, &GettingImageView::captureFailed, [&failed] { failed = true; });
+    QObject::connect(selection, &SelectionOverlay::captureFailed, [&failed] { failed = true; });
     // GIVEN a box moved wholly off the screen
     WidgetMouse::press(selection, QPoint(100, 100));
     WidgetMouse::move(selection, QPoint(300, 250));
@@ -160,7 +161,7 @@ TEST(ScreenPictureViewTest, BoxOffTheFrozenFrameEndsTheCapture) {
     WidgetMouse::move(selection, QPoint(5000, 5000));
     WidgetMouse::release(selection, QPoint(5000, 5000));
     // WHEN an action comes THEN the capture fails cleanly instead of crashing
-    selection->captureSelection(OAIPromts::Answer());
+    selection->captureSelection(CaptureAction::Answer());
     EXPECT_TRUE(failed);
 }
 

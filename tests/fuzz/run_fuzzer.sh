@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 clang=$(command -v clang++-14 || command -v clang++)
 "$clang" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$source_dir/src" \
-    "$source_dir/src/platform/ServerSentEventParser.cpp" \
+    "$source_dir/src/services/ServerSentEventParser.cpp" \
     "$source_dir/tests/fuzz/server_sent_event_parser_fuzz.cpp" \
     -o "$work/server_sent_event_parser_fuzz"
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the event-stream parser. Besides memory errors it checks that the events do
 // not depend on how the bytes are cut into reads: the input is fed whole and again in pieces whose
 // sizes come from the input itself.
-#include "platform/ServerSentEventParser.h"
+#include "services/ServerSentEventParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-using brivane::platform::ServerSentEventParser;
+using brivane::services::ServerSentEventParser;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

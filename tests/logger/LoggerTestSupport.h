@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brivane/logger/LogClock.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,7 +47,7 @@ inline void useUtc() {
 }
 
 // A sink that records what it receives. Distinct Tags make distinct sink types.
-template <int Tag> class RecordingSink final : public Logging {
+template <int Tag> class RecordingSink final : public Sink {
 public:
     void configure() override { ++configured; }
     void log(const std::string& message, Level level) override {

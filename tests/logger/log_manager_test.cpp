@@ -50,7 +50,7 @@ TEST_F(LogManagerTest, SinksReceiveInRegistrationOrderInBothSerialModes) {
     std::mutex orderMutex;
     auto a = std::make_shared<RecordingSink<1>>();
     auto b = std::make_shared<RecordingSink<2>>();
-    for (auto* sink : std::vector<Logging*>{a.get(), b.get()}) {
+    for (auto* sink : std::vector<Sink*>{a.get(), b.get()}) {
         sink->setLevels({Level::info});
     }
     a->order = b->order = &order;
@@ -197,7 +197,7 @@ namespace {
 
 // A sink that buffers: it reports the first flush that follows a written line. Its writing waits
 // until the test lets it go.
-class BufferingSink final : public Logging {
+class BufferingSink final : public Sink {
 public:
     void log(const std::string&, Level) override {
         mayWrite.wait();
@@ -222,7 +222,7 @@ private:
 };
 
 // A sink that takes no messages and reports its first flush.
-class FlushWatchingSink final : public Logging {
+class FlushWatchingSink final : public Sink {
 public:
     void flush() override {
         if (!reported_.exchange(true)) {

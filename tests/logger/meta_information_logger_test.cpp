@@ -11,6 +11,14 @@ using namespace brivane::logger::test_support;
 
 namespace {
 
+// What the program hands the library at start.
+void handInProgramFacts() {
+    MetaInformationProvider::setProgramFacts({{"CFBundleIdentifier", "app.brivane.Brivane"},
+                                             {"DTCompiler", "GNU 12.2.0"},
+                                             {"CFBundleShortVersionString", "1.0.0"},
+                                             {"CFBundleVersion", "1"}});
+}
+
 using T = MetaInformationType;
 
 // Fixed facts, counting how often the source asks.
@@ -191,6 +199,8 @@ TEST(MetaInformationProvider, PrettyNameFromOsRelease) {
 }
 
 TEST(MetaInformationProvider, ReadsThisBuildAndMachine) {
+    // GIVEN the facts the program hands in at start
+    handInProgramFacts();
     const MetaInformationProvider provider;
     const auto bundle = provider.bundleInfo();
     ASSERT_TRUE(bundle.has_value());
@@ -224,7 +234,8 @@ TEST(MetaInformationProvider, LanguageFollowsTheEnvironmentInTheCLocale) {
 }
 
 TEST(MetaInformationLogger, ThroughTheHubTheMessageIsFilteredByLevel) {
-    // GIVEN a hub with a sink that accepts info only
+    // GIVEN the program's facts handed in, and a hub with a sink that accepts info only
+    handInProgramFacts();
     ApplicationNotificationCenter center;
     auto hub = LogManager::create(center);
     auto sink = std::make_shared<RecordingSink<1>>();

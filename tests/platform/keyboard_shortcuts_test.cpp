@@ -13,6 +13,10 @@ using brivane::platform::UserDefaults;
 
 namespace {
 
+// Shortcut names as a program would pass them in.
+const QString kCaptureName = QStringLiteral("captureScreen");
+const QString kCancelName = QStringLiteral("captureScreenCancel");
+
 class KeyboardShortcutsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -29,41 +33,41 @@ TEST_F(KeyboardShortcutsTest, ANameHasNoShortcutUntilOneIsStored) {
     // GIVEN fresh user defaults
     KeyboardShortcuts shortcuts;
     // WHEN the capture name is read THEN it has no shortcut of its own
-    EXPECT_FALSE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen).has_value());
-    EXPECT_FALSE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreenCancel).has_value());
+    EXPECT_FALSE(shortcuts.getShortcut(kCaptureName).has_value());
+    EXPECT_FALSE(shortcuts.getShortcut(kCancelName).has_value());
 }
 
 TEST_F(KeyboardShortcutsTest, SetStoresPerNameAndResetForgets) {
     KeyboardShortcuts shortcuts;
     // GIVEN Super+2 set for the capture and Escape for the cancel
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreenCancel, QKeySequence(Qt::Key_Escape));
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.setShortcut(kCancelName, QKeySequence(Qt::Key_Escape));
 
     // THEN each is stored under its own key in the user defaults and reads back
     EXPECT_EQ(UserDefaults::open()->value("KeyboardShortcuts_captureScreen").toString(), "Meta+2");
-    EXPECT_EQ(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen), QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(shortcuts.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
     // and survives a new instance (the next launch)
     KeyboardShortcuts later;
-    EXPECT_EQ(later.getShortcut(KeyboardShortcuts::kCaptureScreenCancel), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(later.getShortcut(kCancelName), QKeySequence(Qt::Key_Escape));
 
     // WHEN the cancel name is reset THEN it has no shortcut and the capture keeps its own
-    shortcuts.reset(KeyboardShortcuts::kCaptureScreenCancel);
-    EXPECT_FALSE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreenCancel).has_value());
+    shortcuts.reset(kCancelName);
+    EXPECT_FALSE(shortcuts.getShortcut(kCancelName).has_value());
     EXPECT_FALSE(UserDefaults::open()->contains("KeyboardShortcuts_captureScreenCancel"));
-    EXPECT_TRUE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen).has_value());
+    EXPECT_TRUE(shortcuts.getShortcut(kCaptureName).has_value());
 }
 
 TEST_F(KeyboardShortcutsTest, DefaultIsStoredOnlyWhenNothingWasRecorded) {
     KeyboardShortcuts shortcuts;
     // GIVEN fresh user defaults WHEN the capture default is ensured THEN it is Super+2
-    shortcuts.ensureShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    EXPECT_EQ(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen), QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(shortcuts.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
 
     // GIVEN a shortcut the user recorded WHEN the default is ensured at the next launch THEN it is kept
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     KeyboardShortcuts nextLaunch;
-    nextLaunch.ensureShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    EXPECT_EQ(nextLaunch.getShortcut(KeyboardShortcuts::kCaptureScreen),
+    nextLaunch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(nextLaunch.getShortcut(kCaptureName),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
 }
 
@@ -93,14 +97,14 @@ TEST_F(KeyboardShortcutsTest, WithoutAnX11DisplayNothingIsGrabbedAndTheStatusSay
     int calls = 0;
 
     // WHEN a shortcut and a handler are registered
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    EXPECT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreen), HotKeyStatus::none); // no handler yet
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreen, [&calls] { ++calls; });
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::none); // no handler yet
+    shortcuts.onKeyUp(kCaptureName, [&calls] { ++calls; });
 
     // THEN the status is unavailable, with a text the settings can show, and the shortcut is still stored
-    EXPECT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreen), HotKeyStatus::unavailable);
+    EXPECT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::unavailable);
     EXPECT_FALSE(brivane::platform::hotKeyStatusText(HotKeyStatus::unavailable).isEmpty());
-    EXPECT_TRUE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen).has_value());
+    EXPECT_TRUE(shortcuts.getShortcut(kCaptureName).has_value());
     EXPECT_EQ(calls, 0);
 }
 
@@ -108,32 +112,32 @@ TEST_F(KeyboardShortcutsTest, KeyUpRunsEveryHandlerUnlessDisabled) {
     KeyboardShortcuts shortcuts;
     std::vector<int> order;
     // GIVEN two handlers on a name with a shortcut
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreen, [&order] { order.push_back(1); });
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreen, [&order] { order.push_back(2); });
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.onKeyUp(kCaptureName, [&order] { order.push_back(1); });
+    shortcuts.onKeyUp(kCaptureName, [&order] { order.push_back(2); });
 
     // WHEN its key comes up THEN both run, in the order they were added
-    shortcuts.triggerKeyUp(KeyboardShortcuts::kCaptureScreen);
+    shortcuts.triggerKeyUp(kCaptureName);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 
     // WHEN the name is disabled THEN a key-up runs nothing, and the status says disabled
-    shortcuts.disable(KeyboardShortcuts::kCaptureScreen);
-    shortcuts.triggerKeyUp(KeyboardShortcuts::kCaptureScreen);
+    shortcuts.disable(kCaptureName);
+    shortcuts.triggerKeyUp(kCaptureName);
     EXPECT_EQ(order.size(), 2u);
-    EXPECT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreen), HotKeyStatus::disabled);
+    EXPECT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::disabled);
 
     // WHEN enabled again THEN handlers run again and the shortcut was never forgotten
-    shortcuts.enable(KeyboardShortcuts::kCaptureScreen);
-    shortcuts.triggerKeyUp(KeyboardShortcuts::kCaptureScreen);
+    shortcuts.enable(kCaptureName);
+    shortcuts.triggerKeyUp(kCaptureName);
     EXPECT_EQ(order.size(), 4u);
-    EXPECT_TRUE(shortcuts.getShortcut(KeyboardShortcuts::kCaptureScreen).has_value());
+    EXPECT_TRUE(shortcuts.getShortcut(kCaptureName).has_value());
 }
 
 TEST_F(KeyboardShortcutsTest, AHandlerOfAnotherNameDoesNotRun) {
     KeyboardShortcuts shortcuts;
     bool cancelled = false;
     // GIVEN a handler on the cancel name WHEN the capture name comes up THEN the cancel handler stays quiet
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreenCancel, [&cancelled] { cancelled = true; });
-    shortcuts.triggerKeyUp(KeyboardShortcuts::kCaptureScreen);
+    shortcuts.onKeyUp(kCancelName, [&cancelled] { cancelled = true; });
+    shortcuts.triggerKeyUp(kCaptureName);
     EXPECT_FALSE(cancelled);
 }

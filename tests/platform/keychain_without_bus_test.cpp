@@ -1,7 +1,7 @@
 // Without a reachable session bus the keychain answers at once as "no item" instead of hanging.
 // (Its own executable: a process that has already reached a bus keeps that connection.)
 #include "platform/Keychain.h"
-#include "platform/SupabaseClient.h"
+#include "services/SupabaseClient.h"
 #include "support/FakeBackend.h"
 #include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
@@ -39,7 +39,7 @@ TEST(KeychainWithoutBus, SignInStillWorksForTheRunAndSaysTheSessionIsNotKept) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brivane-test-bus");
     brivane::test::FakeBackend fake;
     fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
-    brivane::platform::SupabaseClient client(brivane::platform::SupabaseConfig{fake.url(), fake.anonKey()});
+    brivane::services::SupabaseClient client(brivane::services::SupabaseConfig{fake.url(), fake.anonKey()});
     auto log = brivane::test::RecordingLogSink::attach();
 
     // WHEN signing in with the real keychain layer

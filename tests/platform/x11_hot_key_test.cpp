@@ -24,6 +24,10 @@ using brivane::platform::KeyboardShortcuts;
 
 namespace {
 
+// Shortcut names as a program would pass them in.
+const QString kCaptureName = QStringLiteral("captureScreen");
+const QString kCancelName = QStringLiteral("captureScreenCancel");
+
 constexpr const char* kChildFlag = "BRIVANE_X11_HOTKEY_CHILD";
 
 bool inChild() {
@@ -66,9 +70,9 @@ void ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce() {
     KeyboardShortcuts shortcuts;
     ASSERT_TRUE(shortcuts.globalShortcutsAvailable());
     int captures = 0;
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreen, QKeySequence(Qt::META | Qt::Key_2));
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreen, [&captures] { ++captures; });
-    ASSERT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreen), HotKeyStatus::active);
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.onKeyUp(kCaptureName, [&captures] { ++captures; });
+    ASSERT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::active);
 
     // WHEN Super+2 is pressed and released THEN the handler runs once
     ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
@@ -90,16 +94,16 @@ void EscapeOnlyWhileBoundAndResetReleasesIt() {
     KeyboardShortcuts shortcuts;
     int cancels = 0;
     // GIVEN a cancel handler and no cancel shortcut
-    shortcuts.onKeyUp(KeyboardShortcuts::kCaptureScreenCancel, [&cancels] { ++cancels; });
-    EXPECT_EQ(shortcuts.status(KeyboardShortcuts::kCaptureScreenCancel), HotKeyStatus::none);
+    shortcuts.onKeyUp(kCancelName, [&cancels] { ++cancels; });
+    EXPECT_EQ(shortcuts.status(kCancelName), HotKeyStatus::none);
 
     // WHEN Escape is bound (a capture is open) and pressed THEN the handler runs
-    shortcuts.setShortcut(KeyboardShortcuts::kCaptureScreenCancel, QKeySequence(Qt::Key_Escape));
+    shortcuts.setShortcut(kCancelName, QKeySequence(Qt::Key_Escape));
     ASSERT_TRUE(sendKeys(QStringLiteral("Escape")));
     EXPECT_TRUE(brivane::test::processEventsUntil([&] { return cancels == 1; }));
 
     // WHEN the binding is reset (the capture ended) and Escape is pressed THEN nothing runs
-    shortcuts.reset(KeyboardShortcuts::kCaptureScreenCancel);
+    shortcuts.reset(kCancelName);
     ASSERT_TRUE(sendKeys(QStringLiteral("Escape")));
     brivane::test::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(cancels, 1);

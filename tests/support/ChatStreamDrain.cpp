@@ -23,10 +23,10 @@ std::optional<QString> ChatStreamOutcome::finishReason() const {
     return std::nullopt;
 }
 
-QCoro::Task<ChatStreamOutcome> drain(platform::ChatStream& stream) {
+QCoro::Task<ChatStreamOutcome> drain(services::ChatStream& stream) {
     ChatStreamOutcome outcome;
     for (;;) {
-        platform::ChatStreamStep step = co_await stream.next();
+        services::ChatStreamStep step = co_await stream.next();
         if (step.result) {
             outcome.results.push_back(std::move(*step.result));
             continue;
@@ -36,6 +36,6 @@ QCoro::Task<ChatStreamOutcome> drain(platform::ChatStream& stream) {
     }
 }
 
-ChatStreamOutcome drainNow(platform::ChatStream& stream) { return QCoro::waitFor(drain(stream)); }
+ChatStreamOutcome drainNow(services::ChatStream& stream) { return QCoro::waitFor(drain(stream)); }
 
 } // namespace brivane::test

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ChatError.h"
-#include "platform/ChatStream.h"
-#include "platform/ChatStreamResult.h"
+#include "services/ChatError.h"
+#include "services/ChatStream.h"
+#include "services/ChatStreamResult.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -14,8 +14,8 @@ namespace brivane::test {
 
 // Everything one answer stream gave until it ended.
 struct ChatStreamOutcome {
-    std::vector<platform::ChatStreamResult> results;
-    std::optional<platform::ChatError> error;
+    std::vector<services::ChatStreamResult> results;
+    std::optional<services::ChatError> error;
 
     // The first choice's content of every result, joined.
     QString text() const;
@@ -24,9 +24,9 @@ struct ChatStreamOutcome {
 };
 
 // Reads the stream to its end with co_await.
-QCoro::Task<ChatStreamOutcome> drain(platform::ChatStream& stream);
+QCoro::Task<ChatStreamOutcome> drain(services::ChatStream& stream);
 
 // Reads the stream to its end, running the event loop meanwhile.
-ChatStreamOutcome drainNow(platform::ChatStream& stream);
+ChatStreamOutcome drainNow(services::ChatStream& stream);
 
 } // namespace brivane::test

@@ -102,13 +102,13 @@ bool FakeAnswerStreamFactory::idle() const {
     return true;
 }
 
-void FakeRequestEventSink::logEvent(const capture::OAIPromts& prompt) {
+void FakeRequestEventSink::logEvent(const actions::CaptureAction& prompt) {
     ++count;
     kinds.push_back(prompt.kind());
 }
 
 QCoro::Task<capture::PromptHistoryWriter::SaveResult>
-FakePromptHistoryWriter::savePrompt(QString result, QString user, capture::OAIPromts prompt) {
+FakePromptHistoryWriter::savePrompt(QString result, QString user, actions::CaptureAction prompt) {
     rows.push_back({std::move(result), std::move(user), prompt.kind()});
     co_return saveResult;
 }

@@ -67,9 +67,9 @@ private:
 // Counts the analytics events of the requests.
 class FakeRequestEventSink final : public capture::RequestEventSink {
 public:
-    void logEvent(const capture::OAIPromts& prompt) override;
+    void logEvent(const actions::CaptureAction& prompt) override;
     int count = 0;
-    std::vector<capture::OAIPromts::Kind> kinds;
+    std::vector<actions::CaptureAction::Kind> kinds;
 };
 
 // A history store in memory with configurable outcomes.
@@ -78,7 +78,7 @@ public:
     struct SavedRow {
         QString result;
         QString userId;
-        capture::OAIPromts::Kind kind;
+        actions::CaptureAction::Kind kind;
     };
     struct Upload {
         QByteArray jpeg;
@@ -87,7 +87,7 @@ public:
     };
 
     std::optional<QString> currentUserId() const override { return userId; }
-    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, capture::OAIPromts prompt) override;
+    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, actions::CaptureAction prompt) override;
     QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId, QString entryId) override;
 
     std::optional<QString> userId;

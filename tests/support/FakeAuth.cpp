@@ -1,13 +1,13 @@
 #include "support/FakeAuth.h"
 
-#include "platform/SupabaseClient.h"
+#include "services/SupabaseClient.h"
 
 namespace brivane::test {
 
 FakeAuth::FakeAuth() {
     backend.addUser(kAlice);
-    client = std::make_shared<platform::SupabaseClient>(
-        platform::SupabaseConfig{backend.url(), backend.anonKey()}, secrets);
+    client = std::make_shared<services::SupabaseClient>(
+        services::SupabaseConfig{backend.url(), backend.anonKey()}, secrets);
     manager = std::make_unique<account::AuthManager>(client);
 }
 

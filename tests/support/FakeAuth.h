@@ -6,9 +6,9 @@
 
 #include <memory>
 
-namespace brivane::platform {
+namespace brivane::services {
 class SupabaseClient;
-}
+} // namespace brivane::services
 
 namespace brivane::test {
 
@@ -23,7 +23,7 @@ struct FakeAuth {
 
     FakeBackend backend;
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
-    std::shared_ptr<platform::SupabaseClient> client;
+    std::shared_ptr<services::SupabaseClient> client;
     std::unique_ptr<account::AuthManager> manager;
 };
 

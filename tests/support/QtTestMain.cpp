@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The identity the program declares in main(); the OS adapters name their files and keyring after it.
+    QApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 
 #include <memory>
 #include <mutex>
@@ -12,7 +12,7 @@ namespace brivane::test {
 
 // A log sink that keeps every line it gets, at every level. attach() registers one with the
 // program's log hub for the life of the returned handle.
-class RecordingLogSink final : public logger::Logging {
+class RecordingLogSink final : public logger::Sink {
 public:
     RecordingLogSink();
 

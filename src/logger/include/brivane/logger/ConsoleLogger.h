@@ -1,13 +1,13 @@
 #pragma once
 
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 
 #include <cstdio>
 
 namespace brivane::logger {
 
 // Writes each message to standard output after its line prefix.
-class ConsoleLogger final : public Logging {
+class ConsoleLogger final : public Sink {
 public:
     explicit ConsoleLogger(std::FILE* out = stdout) : out_(out) {}
 

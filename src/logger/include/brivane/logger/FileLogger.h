@@ -1,14 +1,14 @@
 #pragma once
 
 #include "brivane/logger/FileLoggerManager.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 
 #include <atomic>
 
 namespace brivane::logger {
 
 // The sink that keeps the log on disk, in the ring of daily files of its FileLoggerManager.
-class FileLogger final : public Logging {
+class FileLogger final : public Sink {
 public:
     FileLogger(); // bound to FileLoggerManager::shared()
     explicit FileLogger(std::shared_ptr<FileLoggerManager> manager);

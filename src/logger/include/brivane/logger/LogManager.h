@@ -4,7 +4,7 @@
 #include "brivane/logger/ApplicationCallbackLoggerDelegate.h"
 #include "brivane/logger/ConcurrentQueue.h"
 #include "brivane/logger/Level.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 #include "brivane/logger/LoggingConcurrencyMode.h"
 #include "brivane/logger/MetaInformationLogger.h"
 #include "brivane/logger/MetaInformationLoggerDelegate.h"
@@ -32,7 +32,7 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     struct Private {};
 
 public:
-    using SinkList = std::vector<std::shared_ptr<Logging>>;
+    using SinkList = std::vector<std::shared_ptr<Sink>>;
 
     static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
     static inline constexpr const char* kConcurrentQueueLabel = "com.selvo.loggerConcurrent";
@@ -51,10 +51,10 @@ public:
 
     SinkList loggers() const;
     // Registers a sink; refuses (and logs the refusal at error level) a second sink of one type.
-    bool add(std::shared_ptr<Logging> sink);
+    bool add(std::shared_ptr<Sink> sink);
     template <class T> std::shared_ptr<T> getLogger() const;
     template <class T> void removeLogger() {
-        removeLoggersIf([](const Logging& sink) { return dynamic_cast<const T*>(&sink) != nullptr; });
+        removeLoggersIf([](const Sink& sink) { return dynamic_cast<const T*>(&sink) != nullptr; });
     }
     void removeAllLoggers();
 
@@ -76,7 +76,7 @@ public:
 
 private:
     std::shared_ptr<const SinkList> snapshot() const;
-    void removeLoggersIf(const std::function<bool(const Logging&)>& matches);
+    void removeLoggersIf(const std::function<bool(const Sink&)>& matches);
     void logSerially(const std::string& message, Level level);
     void logConcurrently(const std::string& message, Level level);
     void flushSinks();

@@ -17,9 +17,12 @@ public:
     virtual ~MetaInformationProvider() = default;
 
     // The program's own facts under their bundle keys ("CFBundleIdentifier", "DTCompiler",
-    // "CFBundleShortVersionString", "CFBundleVersion"), taken from the build; nothing when the
-    // program has none.
+    // "CFBundleShortVersionString", "CFBundleVersion"), as the program handed them in; nothing when
+    // it has not.
     virtual std::optional<BundleInfo> bundleInfo() const;
+    // The program hands in its identifier, compiler, version and build number once at start,
+    // before anything is logged: the library knows no program of its own.
+    static void setProgramFacts(BundleInfo facts);
     // The machine field of uname, for example "x86_64".
     virtual std::string modelIdentifier() const;
     // The operating system's release description, for example "Debian GNU/Linux 12 (bookworm)".

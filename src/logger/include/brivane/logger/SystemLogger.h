@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brivane/logger/LogClock.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace brivane::logger {
 // its own, never used as a format, so percent signs and line feeds arrive unchanged. The subsystem is
 // also the entry's SYSLOG_IDENTIFIER. The journal has no way to mark a field private: whatever is
 // logged here is readable by everyone allowed to read the journal.
-class SystemLogger final : public Logging {
+class SystemLogger final : public Sink {
 public:
     SystemLogger(std::string subsystem, std::string category);
 

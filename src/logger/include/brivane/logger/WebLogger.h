@@ -4,7 +4,7 @@
 #include "brivane/logger/LogBatcher.h"
 #include "brivane/logger/LogClock.h"
 #include "brivane/logger/LogEntry.h"
-#include "brivane/logger/Logging.h"
+#include "brivane/logger/Sink.h"
 #include "brivane/logger/Uuid.h"
 
 #include <cstdio>
@@ -24,7 +24,7 @@ namespace brivane::logger {
 // before are lost. Sends are not limited in number and may overlap. A failed send prints one line
 // to standard output and loses its batch; logging goes on. Destroying the sink drops the batch still
 // collecting, and the outcome of sends still running is no longer reported.
-class WebLogger final : public Logging {
+class WebLogger final : public Sink {
 public:
     // Called once when a send ends: nothing on success, the error's text on failure. May be called
     // from any thread.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace brivane::app {
+
+class AppDelegate;
+class ApplicationEventsBridge;
+
+// The application object: makes the delegate, gives the settings window its view model and,
+// once the event loop runs, lets the delegate finish launching.
+class Application final : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(QObject* parent = nullptr);
+    ~Application() override;
+
+    AppDelegate& delegate() const noexcept { return *delegate_; }
+
+    // Queues the end of launching behind the event loop's start.
+    void start();
+
+private:
+    std::unique_ptr<ApplicationEventsBridge> events_;
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+} // namespace brivane::app

@@ -1,0 +1,112 @@
+#include "app/WindowController.h"
+
+#include "capture/AnswerServices.h"
+#include "capture/AnswerWindow.h"
+#include "ui/GlowModel.h"
+#include "capture/AnswerView.h"
+#include "capture/AnswerWindowGeometry.h"
+
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace brivane::app {
+
+namespace {
+
+constexpr int kGrowthMilliseconds = 200;
+const char* const kGrowthAnimationName = "brivaneGrowthAnimation";
+
+} // namespace
+
+WindowController& WindowController::shared() {
+    static WindowController* const instance = new WindowController();
+    return *instance;
+}
+
+WindowController::WindowController() = default;
+
+WindowController::~WindowController() {
+    for (capture::AnswerWindow* window : std::exchange(resultWindows_, {})) {
+        delete window;
+    }
+}
+
+// ---- Answer windows -----------------------------------------------------------------------------
+
+void WindowController::setAnswerServices(capture::AnswerViewModel::Services services) {
+    answerServices_ = std::move(services);
+}
+
+const capture::AnswerViewModel::Services& WindowController::answerServices() {
+    if (!answerServices_) {
+        answerServices_ = capture::AnswerServices::makeDefault();
+    }
+    return *answerServices_;
+}
+
+capture::AnswerWindow* WindowController::showResultWindow(const QImage& image,
+                                                                      const actions::CaptureAction& prompt) {
+    auto model = capture::AnswerViewModel::create(image, prompt, answerServices());
+    QPointer<WindowController> controller(this);
+    auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {
+        // The glow's timers belong to the window; its view stops them on close.
+        auto* glowVM = new ui::GlowModel(host);
+        QPointer<capture::AnswerWindow> weakHost(host);
+        capture::AnswerView::Callbacks callbacks;
+        callbacks.onTextAreaResized = [controller, weakHost](const QRect& textArea) {
+            if (controller && weakHost) {
+                controller->resizeResultWindow(weakHost.data(), textArea);
+            }
+        };
+        callbacks.onCloseAction = [controller](QWidget* closing) {
+            if (controller) {
+                controller->closeResultWindow(closing);
+            }
+        };
+        return new capture::AnswerView(model, host, glowVM, std::move(callbacks), host);
+    });
+    resultWindows_.append(window);
+    return window;
+}
+
+void WindowController::resizeResultWindow(capture::AnswerWindow* window, const QRect& textArea) {
+    if (window == nullptr || !resultWindows_.contains(window)) {
+        return;
+    }
+    auto* animation = window->findChild<QPropertyAnimation*>(QLatin1String(kGrowthAnimationName),
+                                                             Qt::FindDirectChildrenOnly);
+    // While a growth step still runs, the frame it is heading for is the window's real size.
+    QRect current = window->geometry();
+    if (animation != nullptr && animation->state() == QAbstractAnimation::Running) {
+        current = animation->endValue().toRect();
+        animation->stop();
+    }
+    const QScreen* screen = window->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : current;
+    const QRect target = capture::AnswerWindowGeometry::grownFrame(current, textArea.height(), available);
+    if (target == window->geometry()) {
+        return;
+    }
+    if (animation == nullptr) {
+        animation = new QPropertyAnimation(window, "geometry", window);
+        animation->setObjectName(QLatin1String(kGrowthAnimationName));
+        animation->setDuration(kGrowthMilliseconds);
+        animation->setEasingCurve(QEasingCurve::InQuad);
+    }
+    animation->setStartValue(window->geometry());
+    animation->setEndValue(target);
+    animation->start();
+}
+
+void WindowController::closeResultWindow(QWidget* window) {
+    auto* answerWindow = qobject_cast<capture::AnswerWindow*>(window);
+    if (answerWindow == nullptr || !resultWindows_.removeAll(answerWindow)) {
+        return;
+    }
+    answerWindow->close();
+    // Released once the close button's own click has returned.
+    answerWindow->deleteLater();
+}
+
+} // namespace brivane::app

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "capture/AnswerViewModel.h"
+#include "actions/CaptureAction.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+class QScreen;
+
+namespace brivane::capture {
+class AnswerWindow;
+class SelectionOverlay;
+} // namespace brivane::capture
+
+namespace brivane::account {
+class AuthManager;
+} // namespace brivane::account
+
+namespace brivane::app {
+class AppWindow;
+class PermissionGate;
+} // namespace brivane::app
+
+namespace brivane::app {
+
+// The one owner of the program's windows. Every other part asks it to open or close one.
+class WindowController final : public QObject {
+    Q_OBJECT
+
+public:
+    // The one instance, made on first use and kept for the whole run.
+    static WindowController& shared();
+
+    WindowController();
+    ~WindowController() override;
+
+    // ---- Answer windows ---------------------------------------------------------------------
+
+    // The answer windows that are open, in the order they opened; several may coexist.
+    const QList<capture::AnswerWindow*>& resultWindows() const noexcept { return resultWindows_; }
+
+    // Opens one answer window for the picture and the action; it starts its request as it shows.
+    capture::AnswerWindow* showResultWindow(const QImage& image, const actions::CaptureAction& prompt);
+
+    // Grows an answer window with its text: min(650, text height + 95) high, never lower than it is,
+    // 400 wide, its top edge kept and never past the bottom of its screen's available area.
+    void resizeResultWindow(capture::AnswerWindow* window, const QRect& textArea);
+
+    // Drops the window from resultWindows() and closes it. Its request, if still running, goes on.
+    void closeResultWindow(QWidget* window);
+
+    // The chat, analytics and history services of new answer windows (the real ones by default).
+    void setAnswerServices(capture::AnswerViewModel::Services services);
+    const capture::AnswerViewModel::Services& answerServices();
+
+    // ---- Capture, login, onboarding, permission and log windows are added below this line. ----
+
+    // ---- Capture windows ----------------------------------------------------------------------
+
+    // The capture windows that are open; non-empty while a capture is under way.
+    const QList<QWidget*>& captureWindows() const noexcept { return getingScreenshotWindows_; }
+
+    // Starts a capture on the screen under the pointer (none holds it: logged, nothing opens):
+    // freezes that screen, covers it with the capture window and binds Escape to
+    // "captureScreenCancel". A request while a capture is under way is ignored (printed).
+    void showGettingImageWindows();
+    // Ends the capture: frees Escape, closes the capture windows, resets and closes the action bar.
+    void closeGettingImageWindows();
+
+    // How a screen is frozen (the real screen grab by default; tests hand in their own).
+    void setScreenGrabber(std::function<std::optional<QImage>(QScreen*)> grabber);
+
+    // ---- Login, onboarding, permission and log windows ----------------------------------------
+
+    // The login window, made on first demand and then reused for the whole run.
+    AppWindow* loginWindow() const;
+
+    // Opens the permission window; once access is granted it closes and onContinue runs (once).
+    AppWindow* showPermissionWindow(std::function<void()> onContinue);
+    // Asked when the user closes the permission window: quits the program while access is
+    // missing. The window closes in every case.
+    bool windowShouldClose(AppWindow& window);
+    // Opens the onboarding window; its button records that onboarding was seen, closes the
+    // window and looks up the stored session, opening the login window when there is none.
+    AppWindow* showOnboardingWindow();
+    // Opens the login window, or brings the existing one to the front with its form as it was.
+    AppWindow* showLoginWindow();
+    // Opens one more log window over the records of the log files as they are now.
+    AppWindow* showLogsWindow();
+
+    // What the shell windows use (the shared ones by default; tests hand in their own).
+    void setPermissionsController(PermissionGate* controller);
+    void setAuthManager(account::AuthManager* authManager);
+    // How the program quits when the permission window is closed without access.
+    void setTerminateHandler(std::function<void()> terminate);
+
+private:
+    QList<capture::AnswerWindow*> resultWindows_;
+    // Capture windows.
+    void wireSelectionView(capture::SelectionOverlay* view);
+    QList<QWidget*> getingScreenshotWindows_;
+    std::function<std::optional<QImage>(QScreen*)> screenGrabber_;
+    std::optional<capture::AnswerViewModel::Services> answerServices_;
+    // Login, onboarding, permission and log windows.
+    QPointer<AppWindow> loginWindow_;
+    PermissionGate* permissionsController_ = nullptr;
+    account::AuthManager* authManager_ = nullptr;
+    std::function<void()> terminate_;
+};
+
+} // namespace brivane::app

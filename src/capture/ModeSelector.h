@@ -1,8 +1,0 @@
-#pragma once
-
-namespace brivane::capture {
-
-// Which list the picker shows: the languages to translate into, or the rewrite tones.
-enum class ModeSelector { languages, rewriteStyle };
-
-} // namespace brivane::capture

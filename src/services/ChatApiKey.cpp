@@ -1,0 +1,35 @@
+#include "services/ChatApiKey.h"
+
+#include <QtGlobal>
+
+namespace brivane::services {
+
+ChatApiKey& ChatApiKey::shared() {
+    static ChatApiKey source;
+    return source;
+}
+
+void ChatApiKey::setStoredKey(std::optional<QString> key) {
+    std::lock_guard lock(mutex_);
+    storedKey_ = std::move(key);
+}
+
+QCoro::Task<void> ChatApiKey::loadStoredKey(platform::SecretStore& store) {
+    setStoredKey(co_await store.read(QString::fromLatin1(kKeychainItem)));
+}
+
+std::optional<QString> ChatApiKey::apiKey() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (storedKey_ && !storedKey_->trimmed().isEmpty()) {
+            return storedKey_->trimmed();
+        }
+    }
+    const QString fromEnvironment = qEnvironmentVariable(kEnvironmentVariable).trimmed();
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    return std::nullopt;
+}
+
+} // namespace brivane::services

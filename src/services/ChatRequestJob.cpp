@@ -1,0 +1,192 @@
+#include "services/ChatRequestJob.h"
+
+#include "services/ChatChunkDecoder.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <variant>
+
+namespace brivane::services {
+
+namespace {
+// Enough of an error body to find the service's message; the rest is not kept.
+constexpr qsizetype kMaxErrorBodyBytes = 64 * 1024;
+} // namespace
+
+ChatRequestJob::ChatRequestJob(std::weak_ptr<ChatStreamChannel> channel, std::shared_ptr<QNetworkAccessManager> network,
+                               QNetworkRequest request, QByteArray body, std::chrono::milliseconds idleTimeout,
+                               QString secret)
+    : channel_(std::move(channel)), network_(std::move(network)), request_(std::move(request)), body_(std::move(body)),
+      secret_(std::move(secret)) {
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(idleTimeout);
+    connect(&idleTimer_, &QTimer::timeout, this, &ChatRequestJob::onIdle);
+}
+
+ChatRequestJob::~ChatRequestJob() {
+    ended_ = true;
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        delete reply_.data();
+    }
+}
+
+void ChatRequestJob::start() {
+    reply_ = network_->post(request_, body_);
+    body_.clear();
+    connect(reply_, &QNetworkReply::readyRead, this, &ChatRequestJob::onReadyRead);
+    connect(reply_, &QNetworkReply::finished, this, &ChatRequestJob::onFinished);
+    connect(reply_, &QNetworkReply::uploadProgress, this, [this] {
+        if (!ended_) {
+            idleTimer_.start();
+        }
+    });
+    idleTimer_.start();
+}
+
+std::optional<int> ChatRequestJob::httpStatus() const {
+    const QVariant status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    if (!status.isValid()) {
+        return std::nullopt;
+    }
+    return status.toInt();
+}
+
+void ChatRequestJob::onReadyRead() {
+    if (ended_ || !reply_) {
+        return;
+    }
+    idleTimer_.start();
+    if (channel_.expired()) {
+        end(std::nullopt);  // nobody reads this answer any more
+        return;
+    }
+    consume(reply_->readAll());
+}
+
+void ChatRequestJob::consume(const QByteArray& bytes) {
+    if (bytes.isEmpty() || ended_) {
+        return;
+    }
+    const std::optional<int> status = httpStatus();
+    if (status && (*status < 200 || *status > 299)) {
+        if (errorBody_.size() < kMaxErrorBodyBytes) {
+            errorBody_.append(bytes.left(kMaxErrorBodyBytes - errorBody_.size()));
+        }
+        return;
+    }
+    const auto events = parser_.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    for (const auto& event : events) {
+        if (ended_) {
+            return;
+        }
+        if (ChatChunkDecoder::isDoneMarker(event.data)) {
+            end(std::nullopt);
+            return;
+        }
+        auto decoded = ChatChunkDecoder::decode(event.data);
+        if (auto* error = std::get_if<ChatError>(&decoded)) {
+            error->message = redacted(error->message);
+            end(std::move(*error));
+            return;
+        }
+        auto& result = std::get<ChatStreamResult>(decoded);
+        for (const ChatStreamChoice& choice : result.choices) {
+            sawFinishReason_ = sawFinishReason_ || choice.finishReason.has_value();
+        }
+        if (auto channel = channel_.lock()) {
+            channel->push(std::move(result));
+        }
+    }
+    if (parser_.overflowed()) {
+        end(ChatError{ChatError::Kind::malformedChunk,
+                      QStringLiteral("The chat service sent an event larger than %1 bytes.")
+                          .arg(ServerSentEventParser::kDefaultMaxEventBytes),
+                      std::nullopt});
+    }
+}
+
+void ChatRequestJob::onFinished() {
+    if (ended_ || !reply_) {
+        return;
+    }
+    consume(reply_->readAll());
+    if (ended_) {
+        return;
+    }
+    const std::optional<int> status = httpStatus();
+    if (status && (*status < 200 || *status > 299)) {
+        QString message = ChatChunkDecoder::serviceErrorMessage(errorBody_);
+        if (message.isEmpty()) {
+            message = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        }
+        end(ChatError{ChatError::Kind::httpStatus,
+                      redacted(QStringLiteral("The chat service answered %1: %2").arg(*status).arg(message)), status});
+        return;
+    }
+    if (sawFinishReason_) {
+        end(std::nullopt);  // the answer was complete; only the end marker is missing
+        return;
+    }
+    // A service that hangs up in the middle of a chunked answer is reported by Qt either as a
+    // closed connection or, when it notices the hang-up only while reading, as a clean end: both
+    // are the same cut-off answer.
+    const bool answerStarted = status.has_value();
+    if (reply_->error() != QNetworkReply::NoError &&
+        !(answerStarted && reply_->error() == QNetworkReply::RemoteHostClosedError)) {
+        end(ChatError{ChatError::Kind::network,
+                      redacted(QStringLiteral("The connection to the chat service failed: ") + reply_->errorString()),
+                      status});
+        return;
+    }
+    end(ChatError{ChatError::Kind::truncated,
+                  QStringLiteral("The chat service closed the stream before the answer was complete."), status});
+}
+
+void ChatRequestJob::onIdle() {
+    if (ended_) {
+        return;
+    }
+    if (sawFinishReason_) {
+        end(std::nullopt);
+        return;
+    }
+    const auto seconds = std::chrono::duration<double>(idleTimer_.intervalAsDuration()).count();
+    end(ChatError{ChatError::Kind::timeout,
+                  QStringLiteral("The chat service sent nothing for %1 s.").arg(seconds, 0, 'g', 3), std::nullopt});
+}
+
+void ChatRequestJob::end(std::optional<ChatError> error) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    idleTimer_.stop();
+    if (auto channel = channel_.lock()) {
+        if (error) {
+            channel->fail(std::move(*error));
+        } else {
+            channel->finish();
+        }
+    }
+    if (reply_) {
+        QNetworkReply* reply = reply_.data();
+        reply_.clear();
+        reply->disconnect(this);
+        if (reply->isRunning()) {
+            reply->abort();
+        }
+        reply->deleteLater();
+    }
+}
+
+QString ChatRequestJob::redacted(QString text) const {
+    if (!secret_.isEmpty()) {
+        text.replace(secret_, QStringLiteral("***"));
+    }
+    return text;
+}
+
+} // namespace brivane::services

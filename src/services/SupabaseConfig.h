@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+namespace brivane::services {
+
+// Where the hosted backend is and the anonymous key to reach it. The environment
+// (BRIVANE_SUPABASE_URL, BRIVANE_SUPABASE_ANON_KEY) wins over the build-time values; an empty value
+// means "not configured".
+struct SupabaseConfig {
+    QString url;
+    QString anonKey;
+    // Longest wait for an answer that sends no bytes.
+    std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+
+    static SupabaseConfig fromEnvironment();
+
+    bool isConfigured() const;
+    // The first label of the host: "abcd" of https://abcd.supabase.co.
+    QString projectRef() const;
+    // The keychain item holding the kept session, as the official clients name it.
+    QString sessionItemName() const;
+    // `path` (starting with "/") below the backend address, with an optional query.
+    QUrl endpoint(const QString& path, const QString& query = {}) const;
+};
+
+} // namespace brivane::services

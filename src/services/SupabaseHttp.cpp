@@ -1,0 +1,146 @@
+#include "services/SupabaseHttp.h"
+
+#include "services/SupabaseError.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThreadStorage>
+
+#include <memory>
+
+namespace brivane::services {
+
+namespace {
+
+// One network manager per thread: a manager may only be used on the thread that made it.
+QNetworkAccessManager& networkManager() {
+    static QThreadStorage<QNetworkAccessManager*> managers;
+    if (!managers.hasLocalData()) {
+        managers.setLocalData(new QNetworkAccessManager());
+    }
+    return *managers.localData();
+}
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QString textOf(const QJsonValue& value) {
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isDouble()) {
+        return QString::number(value.toInteger());
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QJsonObject> SupabaseHttp::Response::jsonObject() const {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+SupabaseHttp::SupabaseHttp(SupabaseConfig config) : m_config(std::move(config)) {}
+
+QNetworkRequest SupabaseHttp::request(const QUrl& url, const QString& bearer) const {
+    QNetworkRequest request(url);
+    request.setRawHeader("apikey", m_config.anonKey.toUtf8());
+    if (!bearer.isEmpty()) {
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    }
+    request.setTransferTimeout(static_cast<int>(m_config.timeout.count()));
+    // Tokens must never follow a redirect to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
+QCoro::Task<SupabaseHttp::Response> SupabaseHttp::post(QNetworkRequest request, QByteArray body) {
+    co_return co_await send(std::move(request), "POST", std::move(body));
+}
+
+QCoro::Task<SupabaseHttp::Response> SupabaseHttp::get(QNetworkRequest request) {
+    co_return co_await send(std::move(request), "GET", {});
+}
+
+QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, QByteArray verb, QByteArray body) {
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        networkManager().sendCustomRequest(request, verb, body));
+    co_await reply.get();
+
+    Response response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    if (response.status != 0) {
+        co_return response; // an HTTP answer, error status or not, is the caller's to judge
+    }
+    const QString host = request.url().host();
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+        throw SupabaseError(SupabaseError::Kind::Timeout,
+                            QStringLiteral("The hosted backend at %1 did not answer in time.").arg(host));
+    }
+    throw SupabaseError(SupabaseError::Kind::Network,
+                        QStringLiteral("The hosted backend at %1 could not be reached: %2").arg(host, reply->errorString()));
+}
+
+SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) {
+    ErrorDetails details;
+    details.status = response.status;
+    const std::optional<QJsonObject> object = response.jsonObject();
+    if (!object) {
+        details.message = response.body.trimmed().isEmpty()
+                              ? QStringLiteral("no details given")
+                              : QStringLiteral("an answer that is not JSON");
+        return details;
+    }
+    for (const char* key : {"message", "msg", "error_description"}) {
+        if (const QString text = textOf(object->value(QLatin1String(key))); !text.isEmpty()) {
+            details.message = text;
+            break;
+        }
+    }
+    for (const char* key : {"error_code", "code", "error"}) {
+        if (const QString text = textOf(object->value(QLatin1String(key))); !text.isEmpty() && text != details.message) {
+            details.code = text;
+            break;
+        }
+    }
+    if (details.message.isEmpty()) {
+        details.message = details.code.isEmpty() ? QStringLiteral("no details given") : details.code;
+    }
+    bool ok = false;
+    const int reported = textOf(object->value(QLatin1String("statusCode"))).toInt(&ok);
+    if (ok && reported >= 100 && reported <= 599) {
+        details.status = reported;
+    }
+    return details;
+}
+
+QJsonObject SupabaseHttp::requireJsonObject(const Response& response, const QString& action) {
+    if (response.status < 200 || response.status > 299) {
+        const ErrorDetails details = errorDetails(response);
+        QString text = QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
+        if (!details.code.isEmpty()) {
+            text += QStringLiteral(", ") + details.code;
+        }
+        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status, details.code);
+    }
+    const std::optional<QJsonObject> object = response.jsonObject();
+    if (!object) {
+        throw SupabaseError(SupabaseError::Kind::InvalidResponse,
+                            QStringLiteral("%1 got an answer that is not one JSON object (HTTP %2).")
+                                .arg(action)
+                                .arg(response.status),
+                            response.status);
+    }
+    return *object;
+}
+
+} // namespace brivane::services

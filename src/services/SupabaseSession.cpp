@@ -1,0 +1,57 @@
+#include "services/SupabaseSession.h"
+
+#include <QJsonDocument>
+
+namespace brivane::services {
+
+std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& object, qint64 nowSeconds) {
+    const QJsonValue access = object.value(QLatin1String("access_token"));
+    const QJsonValue refresh = object.value(QLatin1String("refresh_token"));
+    const QJsonValue user = object.value(QLatin1String("user"));
+    if (!access.isString() || access.toString().isEmpty() || !refresh.isString() || refresh.toString().isEmpty() ||
+        !user.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject userObject = user.toObject();
+    const QJsonValue id = userObject.value(QLatin1String("id"));
+    if (!id.isString() || id.toString().isEmpty()) {
+        return std::nullopt;
+    }
+
+    SupabaseSession session;
+    session.accessToken = access.toString();
+    session.refreshToken = refresh.toString();
+    session.userId = id.toString();
+    const QJsonValue email = userObject.value(QLatin1String("email"));
+    if (email.isString() && !email.toString().isEmpty()) {
+        session.userEmail = email.toString();
+    }
+
+    const QJsonValue expiresAt = object.value(QLatin1String("expires_at"));
+    const QJsonValue expiresIn = object.value(QLatin1String("expires_in"));
+    session.json = object;
+    if (expiresAt.isDouble()) {
+        session.expiresAt = static_cast<qint64>(expiresAt.toDouble());
+    } else if (expiresIn.isDouble()) {
+        session.expiresAt = nowSeconds + static_cast<qint64>(expiresIn.toDouble());
+        session.json.insert(QLatin1String("expires_at"), static_cast<double>(session.expiresAt));
+    } else {
+        return std::nullopt;
+    }
+    return session;
+}
+
+std::optional<SupabaseSession> SupabaseSession::fromBytes(const QByteArray& bytes, qint64 nowSeconds) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    return fromJson(document.object(), nowSeconds);
+}
+
+QByteArray SupabaseSession::toBytes() const {
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+} // namespace brivane::services

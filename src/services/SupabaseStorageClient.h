@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services/SupabaseAuthClient.h"
+#include "services/SupabaseHttp.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace brivane::services {
+
+// Object storage buckets, as the signed-in user.
+class SupabaseStorageClient {
+public:
+    struct FileOptions {
+        QString cacheControl = QStringLiteral("3600"); // seconds
+        std::optional<QString> contentType;            // none: chosen from the file name
+        bool upsert = false;
+    };
+
+    SupabaseStorageClient(std::shared_ptr<SupabaseHttp> http, SupabaseAuthClient& auth);
+
+    // The object key for a path: "/" removed at both ends, repeated "/" folded into one.
+    static QString objectKey(const QString& path);
+
+    // Uploads `data` whole under `path` in `bucket`; returns the stored object's description.
+    // An existing object (without upsert), a refusal or an unreadable answer is thrown.
+    QCoro::Task<QJsonObject> upload(QString bucket, QString path, QByteArray data, FileOptions options);
+
+private:
+    std::shared_ptr<SupabaseHttp> m_http;
+    SupabaseAuthClient& m_auth;
+};
+
+} // namespace brivane::services

@@ -1,0 +1,144 @@
+#include "app/LogViewerModel.h"
+#include "support/LogFileRecordHash.h"
+
+#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/FileLoggerManager.h"
+#include "brivane/logger/MemorySettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unordered_set>
+
+using brivane::app::LogViewerModel;
+using brivane::logger::FileLogger;
+using brivane::logger::FileLoggerEnvironment;
+using brivane::logger::FileLoggerManager;
+using brivane::logger::LogClock;
+using brivane::logger::LogFileRecord;
+using brivane::logger::MemorySettingsStore;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray record(const char* header, const char* body) {
+    return QByteArray("[Selvo-Logger] ") + header + " " + body + "\n";
+}
+
+// A file sink over a temporary Documents folder whose ring stands at the given file.
+std::unique_ptr<FileLogger> fileLoggerAt(const QString& documents, int currentLogFileNumber) {
+    auto settings = std::make_shared<MemorySettingsStore>();
+    settings->setInteger(FileLoggerManager::kCurrentLogFileNumberKey, currentLogFileNumber);
+    settings->setInteger(FileLoggerManager::kNumOfLogFilesKey, 4);
+    settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
+    auto manager = std::make_shared<FileLoggerManager>(
+        FileLoggerEnvironment{settings, documents.toStdString(), LogClock::system()});
+    return std::make_unique<FileLogger>(manager);
+}
+
+} // namespace
+
+TEST(FileLogsViewModelTest, RowsFollowTheRingFromTheCurrentFile) {
+    // GIVEN four log files and the ring standing at file 2
+    QTemporaryDir documents;
+    ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
+    const QString logs = documents.path() + "/logs/";
+    writeFile(logs + "0.log", record("[INFO 2024-01-03 10:00:00]", "zero"));
+    writeFile(logs + "1.log", record("[INFO 2024-01-04 10:00:00]", "one"));
+    writeFile(logs + "2.log", record("[ERROR 2024-01-05 10:00:00]", "two a") +
+                                  record("[DEBUG 2024-01-05 10:00:01]", "two b\nsecond line"));
+    writeFile(logs + "3.log", record("[INFO 2024-01-02 10:00:00]", "three"));
+    const auto fileLogger = fileLoggerAt(documents.path(), 2);
+
+    // WHEN the log window's model is made
+    LogViewerModel model(*fileLogger);
+
+    // THEN the rows come from 2.log, then 3.log, 0.log and 1.log, each with header and body
+    ASSERT_EQ(model.rowCount(), 5);
+    const auto header = [&](int row) { return model.data(model.index(row), LogViewerModel::HeaderRole).toString(); };
+    const auto body = [&](int row) { return model.data(model.index(row), LogViewerModel::BodyRole).toString(); };
+    EXPECT_EQ(header(0), "[ERROR 2024-01-05 10:00:00]");
+    EXPECT_EQ(body(0), "two a\n");
+    EXPECT_EQ(header(1), "[DEBUG 2024-01-05 10:00:01]");
+    EXPECT_EQ(body(1), "two b\nsecond line\n");
+    EXPECT_EQ(body(2), "three\n");
+    EXPECT_EQ(body(3), "zero\n");
+    EXPECT_EQ(body(4), "one\n");
+
+    // AND the display text is the header over the body, without the closing line feed
+    EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString(),
+              "[DEBUG 2024-01-05 10:00:01]\ntwo b\nsecond line");
+    EXPECT_EQ(model.roleNames().value(LogViewerModel::HeaderRole), "header");
+    EXPECT_EQ(model.roleNames().value(LogViewerModel::BodyRole), "body");
+}
+
+TEST(FileLogsViewModelTest, NoLogFilesGiveAnEmptyList) {
+    // GIVEN a Documents folder without log files
+    QTemporaryDir documents;
+    const auto fileLogger = fileLoggerAt(documents.path(), 0);
+
+    // WHEN the model is made and shown in a list
+    LogViewerModel model(*fileLogger);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+
+    // THEN it has no rows, and asking outside it gives nothing
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.data(model.index(0), LogViewerModel::HeaderRole).isValid());
+}
+
+TEST(FileLogsViewModelTest, IsASnapshotOfTheFilesWhenMade) {
+    // GIVEN a model made over one record
+    QTemporaryDir documents;
+    ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
+    writeFile(documents.path() + "/logs/0.log", record("[INFO 2024-01-03 10:00:00]", "first"));
+    const auto fileLogger = fileLoggerAt(documents.path(), 0);
+    LogViewerModel model(*fileLogger);
+
+    // WHEN a record is written afterwards
+    writeFile(documents.path() + "/logs/0.log",
+              record("[INFO 2024-01-03 10:00:00]", "first") + record("[INFO 2024-01-03 10:00:01]", "later"));
+
+    // THEN the open model keeps what it read; a new one sees both
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(LogViewerModel(*fileLogger).rowCount(), 2);
+}
+
+TEST(FileLogsViewModelTest, EqualRecordsShareOneIdentity) {
+    // GIVEN two equal records (same message in the same second) and two that differ in the body
+    const LogFileRecord a{"[INFO 2024-01-02 03:04:05]", "hello\n"};
+    const LogFileRecord sameAsA{"[INFO 2024-01-02 03:04:05]", "hello\n"};
+    const LogFileRecord otherBody{"[INFO 2024-01-02 03:04:05]", "bye\n"};
+
+    // THEN equal records hash alike and different bodies make different rows
+    EXPECT_EQ(a, sameAsA);
+    EXPECT_EQ(qHash(a, 7), qHash(sameAsA, 7));
+    EXPECT_EQ(std::hash<LogFileRecord>{}(a), std::hash<LogFileRecord>{}(sameAsA));
+    EXPECT_NE(a, otherBody);
+    const std::unordered_set<LogFileRecord> rows{a, sameAsA, otherBody};
+    EXPECT_EQ(rows.size(), 2u);
+
+    // AND the model still shows each record in order
+    LogViewerModel model({a, sameAsA, otherBody});
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST(FileLogsViewModelTest, OpenLogsDirectoryPointsAtDocuments) {
+    // GIVEN a data folder
+    qputenv("XDG_DATA_HOME", "/tmp/brivane-logs-view");
+
+    // THEN the button opens the Documents folder, not the log folder inside it
+    EXPECT_EQ(LogViewerModel::logsDirectoryButtonUrl(),
+              QUrl::fromLocalFile("/tmp/brivane-logs-view/Brivane/Documents"));
+    qunsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,197 @@
+// The action bar's state: its four slots, its two sheets and the delayed hand-over of a choice.
+#include "capture/ActionBarModel.h"
+
+#include "support/EventLoopWait.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace brivane::capture;
+using namespace brivane::actions;
+
+namespace {
+
+// Keeps delayed work until the test runs it, and remembers the delays asked for.
+struct FakeScheduler {
+    std::vector<std::chrono::milliseconds> delays;
+    std::vector<std::function<void()>> work;
+
+    ActionBarModel::Scheduler scheduler() {
+        return [this](std::chrono::milliseconds delay, std::function<void()> item) {
+            delays.push_back(delay);
+            work.push_back(std::move(item));
+        };
+    }
+    void runAll() {
+        for (auto& item : std::exchange(work, {})) {
+            item();
+        }
+    }
+};
+
+class PopupsButtonViewModelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vm.setScheduler(timer.scheduler());
+        vm.setPrinter([this](const std::string& line) { printed.push_back(line); });
+        vm.setButton1ClickHandler([this] { calls.push_back("explain"); });
+        vm.setButton2ClickHandler([this] { calls.push_back("answer"); });
+        vm.setButton3ClickHandler([this](const QString& language) { translated = language; });
+        vm.setButton4ClickHandler([this](RewriteStyle style) { rewritten = style; });
+    }
+
+    ActionBarModel vm;
+    FakeScheduler timer;
+    std::vector<std::string> printed;
+    std::vector<std::string> calls;
+    std::optional<QString> translated;
+    std::optional<RewriteStyle> rewritten;
+};
+
+} // namespace
+
+TEST_F(PopupsButtonViewModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
+    // WHEN Explain, then Answer is pressed
+    vm.explain();
+    vm.answer();
+    // THEN both handlers ran at once, in order, with no sheet and nothing scheduled
+    EXPECT_EQ(calls, (std::vector<std::string>{"explain", "answer"}));
+    EXPECT_FALSE(vm.showingLanguagesAlert());
+    EXPECT_FALSE(vm.showingConversationalStyleAlert());
+    EXPECT_TRUE(timer.work.empty());
+}
+
+TEST_F(PopupsButtonViewModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBlankHalfASecondLater) {
+    // GIVEN the language sheet, opened by Translate
+    QSignalSpy sheet(&vm, &ActionBarModel::showingLanguagesAlertChanged);
+    vm.translate();
+    ASSERT_TRUE(vm.showingLanguagesAlert());
+
+    // WHEN "🇬🇧 English" is picked
+    vm.onLanguageSelected(QStringLiteral("🇬🇧 English"));
+
+    // THEN the sheet closes at once, and nothing more happens before the half second
+    EXPECT_FALSE(vm.showingLanguagesAlert());
+    ASSERT_EQ(sheet.count(), 2);
+    EXPECT_EQ(sheet.at(1).at(0).toBool(), false);
+    EXPECT_EQ(timer.delays, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
+    EXPECT_TRUE(printed.empty());
+    EXPECT_FALSE(translated.has_value());
+
+    // WHEN the half second has passed
+    timer.runAll();
+
+    // THEN the two lines are printed and the slot gets " English"
+    EXPECT_EQ(printed, (std::vector<std::string>{"Selected language: 🇬🇧 English",
+                                                 "Result Selected language:  English"}));
+    EXPECT_EQ(translated, QStringLiteral(" English"));
+}
+
+TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
+    const struct {
+        QString label;
+        QString language;
+    } cases[] = {
+        {QStringLiteral("🇨🇳 Chinese (Mandarin)"), QStringLiteral(" Chinese (Mandarin)")},
+        {QStringLiteral("🇮🇳 Tamil"), QStringLiteral(" Tamil")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        // GIVEN a picked label WHEN its delay passes THEN the slot gets the label without its flag
+        translated.reset();
+        vm.onLanguageSelected(c.label);
+        timer.runAll();
+        EXPECT_EQ(translated, c.language) << c.label.toStdString();
+    }
+}
+
+TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConversational) {
+    for (RewriteStyle style : kAllRewriteStyles) {
+        // GIVEN the tone sheet WHEN a tone is picked and the delay passes
+        vm.rewrite();
+        ASSERT_TRUE(vm.showingConversationalStyleAlert());
+        rewritten.reset();
+        vm.onRewriteStyleSelected(rewriteStyleLabel(style));
+        EXPECT_FALSE(vm.showingConversationalStyleAlert());
+        EXPECT_FALSE(rewritten.has_value());
+        timer.runAll();
+        // THEN the Rewrite slot gets that tone, and nothing is printed
+        EXPECT_EQ(rewritten, style) << rewriteStyleCaseName(style).toStdString();
+    }
+    EXPECT_TRUE(printed.empty());
+
+    vm.onRewriteStyleSelected(QStringLiteral("Formal")); // no flag: not a tone's label
+    timer.runAll();
+    EXPECT_EQ(rewritten, RewriteStyle::conversational);
+}
+
+TEST_F(PopupsButtonViewModelTest, AChoiceGoesToTheSlotSetWhenItsDelayEnds) {
+    // GIVEN a language picked while one selection view owned the bar
+    vm.onLanguageSelected(QStringLiteral("🇫🇷 French"));
+    // WHEN a newer selection view replaces the slot before the delay ends
+    std::optional<QString> newer;
+    vm.setButton3ClickHandler([&newer](const QString& language) { newer = language; });
+    timer.runAll();
+    // THEN the newer handler acts and the old one does not
+    EXPECT_EQ(newer, QStringLiteral(" French"));
+    EXPECT_FALSE(translated.has_value());
+
+    // AND with the slot empty a choice does nothing
+    vm.setButton3ClickHandler({});
+    vm.onLanguageSelected(QStringLiteral("🇫🇷 French"));
+    timer.runAll();
+}
+
+TEST_F(PopupsButtonViewModelTest, ResetClosesAnOpenSheetAndKeepsTheSlots) {
+    // GIVEN both sheet flags set
+    vm.translate();
+    vm.rewrite();
+    QSignalSpy languages(&vm, &ActionBarModel::showingLanguagesAlertChanged);
+    QSignalSpy styles(&vm, &ActionBarModel::showingConversationalStyleAlertChanged);
+
+    // WHEN the bar is reset twice
+    vm.resetSheets();
+    vm.resetSheets();
+
+    // THEN both closed once and the second reset changed nothing; the slots still act
+    EXPECT_FALSE(vm.showingLanguagesAlert());
+    EXPECT_FALSE(vm.showingConversationalStyleAlert());
+    EXPECT_EQ(languages.count(), 1);
+    EXPECT_EQ(styles.count(), 1);
+    vm.explain();
+    EXPECT_EQ(calls, std::vector<std::string>{"explain"});
+}
+
+TEST_F(PopupsButtonViewModelTest, TheRealTimerHandsTheChoiceOverOnTheEventLoop) {
+    // GIVEN the default scheduler
+    ActionBarModel real;
+    std::optional<QString> language;
+    real.setPrinter([](const std::string&) {});
+    real.setButton3ClickHandler([&language](const QString& text) { language = text; });
+
+    // WHEN English is picked
+    real.onLanguageSelected(QStringLiteral("🇬🇧 English"));
+
+    // THEN nothing happens inside the call, and " English" arrives from the event loop
+    EXPECT_FALSE(language.has_value());
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return language.has_value(); }));
+    EXPECT_EQ(*language, QStringLiteral(" English"));
+}
+
+TEST_F(PopupsButtonViewModelTest, APendingChoiceOfADestroyedModelDoesNothing) {
+    // GIVEN a choice pending on a model that goes away before its delay ends
+    std::optional<QString> language;
+    {
+        ActionBarModel shortLived;
+        shortLived.setScheduler(timer.scheduler());
+        shortLived.setButton3ClickHandler([&language](const QString& text) { language = text; });
+        shortLived.onLanguageSelected(QStringLiteral("🇬🇧 English"));
+    }
+    // WHEN the delay ends THEN nothing runs
+    timer.runAll();
+    EXPECT_FALSE(language.has_value());
+}

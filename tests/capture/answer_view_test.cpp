@@ -1,0 +1,141 @@
+// The answer view: what it shows per state and what its buttons and text block report.
+#include "capture/AnswerView.h"
+
+#include "capture/AnswerViewModel.h"
+#include "ui/GlowModel.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeAnswerStream.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace brivane::capture {
+namespace {
+
+using test::processEventsUntil;
+
+class InputImageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        model = AnswerViewModel::create(picture, actions::CaptureAction::Answer(), {chat, events, history});
+        window.resize(400, 150);
+        glowVM = new ui::GlowModel(&window);
+        AnswerView::Callbacks callbacks;
+        callbacks.onTextAreaResized = [this](const QRect& frame) { reported.push_back(frame); };
+        callbacks.onCloseAction = [this](QWidget* closing) { closed.push_back(closing); };
+        view = new AnswerView(model, &window, glowVM, std::move(callbacks), &window);
+        view->resize(window.size());
+    }
+
+    // No request is left waiting for its stream when the test ends.
+    void TearDown() override { chat->endAll(); }
+
+    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
+    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<AnswerViewModel> model;
+    QWidget window;
+    ui::GlowModel* glowVM = nullptr;
+    AnswerView* view = nullptr;
+    std::vector<QRect> reported;
+    std::vector<QWidget*> closed;
+};
+
+TEST_F(InputImageViewTest, ShowsTheEmptyAnswerUntilOnScreenThenTheProgressIndicator) {
+    // GIVEN a view that is not on screen yet
+    EXPECT_EQ(view->shownState(), AnswerDisplayState::answer);
+    EXPECT_EQ(events->count, 0);
+
+    // WHEN its window shows
+    window.show();
+
+    // THEN it sends one request with one event and shows the progress indicator
+    EXPECT_EQ(view->shownState(), AnswerDisplayState::loading);
+    EXPECT_EQ(events->count, 1);
+    window.hide();
+    window.show();
+    EXPECT_EQ(events->count, 1);
+}
+
+TEST_F(InputImageViewTest, ErrorViewsTryAgainStartsANewRequest) {
+    // GIVEN a request that failed
+    window.show();
+    chat->script(0)->fail(QStringLiteral("offline"));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownState() == AnswerDisplayState::failed; }));
+    // AND the error view asks for room to show itself whole
+    ASSERT_FALSE(reported.empty());
+    EXPECT_GE(reported.back().height(), 100);
+
+    // WHEN the error view's Try Again is pressed
+    view->errorTryAgainButton()->click();
+
+    // THEN the progress indicator is back and a second request went out
+    EXPECT_EQ(view->shownState(), AnswerDisplayState::loading);
+    EXPECT_EQ(events->count, 2);
+    EXPECT_TRUE(processEventsUntil([&] { return chat->requestCount() == 2; }));
+}
+
+TEST_F(InputImageViewTest, BottomBarButtonsReachTheModel) {
+    // GIVEN a completed answer
+    window.show();
+    chat->script(0)->piece(QStringLiteral("42"), QStringLiteral("stop"));
+    ASSERT_TRUE(processEventsUntil([&] { return model->isScrollBarVisible(); }));
+
+    ASSERT_FALSE(view->showsCheckMark());
+
+    // WHEN Copy is pressed
+    view->copyButton()->click();
+
+    // THEN the check mark replaces the copy symbol
+    EXPECT_TRUE(model->isCopied());
+    EXPECT_TRUE(view->showsCheckMark());
+
+    // WHEN Try Again is pressed
+    view->tryAgainButton()->click();
+
+    // THEN a new request starts with the copy symbol back
+    EXPECT_FALSE(model->isCopied());
+    EXPECT_FALSE(view->showsCheckMark());
+    EXPECT_EQ(view->shownState(), AnswerDisplayState::loading);
+    EXPECT_EQ(events->count, 2);
+}
+
+TEST_F(InputImageViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
+    // GIVEN a view on screen whose text block has been laid out once
+    window.show();
+    test::processEventsFor(std::chrono::milliseconds(10));
+    reported.clear();
+
+    // WHEN a long answer streams in
+    chat->script(0)->piece(QStringLiteral("# Title\n\nFirst paragraph.\n\nSecond paragraph.\n\n- one\n- two\n"));
+    ASSERT_TRUE(processEventsUntil([&] { return !reported.empty(); }));
+
+    // THEN the reported frame is the text block's, in window coordinates, and grows with the text
+    const QRect frame = reported.back();
+    EXPECT_GT(frame.height(), 40);
+    EXPECT_GT(frame.y(), 0);
+    const int before = frame.height();
+    chat->script(0)->piece(QStringLiteral("\n\nA third paragraph.\n\nAnd a fourth one."), QStringLiteral("stop"));
+    ASSERT_TRUE(processEventsUntil([&] { return reported.back().height() > before; }));
+}
+
+TEST_F(InputImageViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
+    // GIVEN a view on screen with its glow running
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return glowVM->timer1() != nullptr; }));
+
+    // WHEN the close button is pressed
+    view->closeButton()->click();
+
+    // THEN the glow's timers are stopped and the window goes to the close action
+    EXPECT_EQ(glowVM->timer1(), nullptr);
+    EXPECT_EQ(glowVM->timer2(), nullptr);
+    EXPECT_EQ(closed, std::vector<QWidget*>{&window});
+}
+
+} // namespace
+} // namespace brivane::capture

@@ -1,0 +1,397 @@
+#include "services/OpenAIApiClient.h"
+
+#include "support/ChatStreamDrain.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeChatServer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace std::chrono_literals;
+using brivane::services::ChatContentPart;
+using brivane::services::ChatError;
+using brivane::services::ChatMessage;
+using brivane::services::ChatQuery;
+using brivane::services::ChatStream;
+using brivane::services::OpenAIApiClient;
+using brivane::services::OpenAIConfiguration;
+using brivane::test::drainNow;
+using brivane::test::FakeChatServer;
+using Piece = FakeChatServer::Piece;
+using Scenario = FakeChatServer::Scenario;
+
+namespace {
+
+constexpr const char* kKey = "sk-test-0123456789";
+
+ChatQuery helloQuery() {
+    ChatQuery query;
+    query.model = QStringLiteral("gpt-4o");
+    query.messages.emplace_back(ChatMessage::Role::user, QStringLiteral("Hello"));
+    return query;
+}
+
+OpenAIConfiguration configFor(const FakeChatServer& server, std::chrono::milliseconds idle = 10s) {
+    OpenAIConfiguration configuration;
+    configuration.baseUrl = server.baseUrl();
+    configuration.idleTimeout = idle;
+    return configuration;
+}
+
+Scenario rawEvents(std::vector<std::string> pieces, FakeChatServer::Ending ending = FakeChatServer::Ending::complete) {
+    Scenario scenario;
+    for (auto& piece : pieces) {
+        scenario.pieces.push_back(Piece{std::move(piece), 1ms});
+    }
+    scenario.ending = ending;
+    return scenario;
+}
+
+struct StreamCase {
+    const char* name;
+    Scenario scenario;
+    QString text;                             // expected joined content
+    std::optional<QString> finishReason;      // expected finish reason
+    std::optional<ChatError::Kind> errorKind; // expected error, none for a normal end
+    const char* messageContains = "";
+};
+
+class StreamTable : public ::testing::TestWithParam<StreamCase> {};
+
+std::string name(const char* text) {
+    std::string out = text;
+    for (char& ch : out) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> bytesOf(const std::string& text) {
+    std::vector<std::string> out;
+    for (char c : text) {
+        out.emplace_back(1, c);
+    }
+    return out;
+}
+
+const std::string kHelloWorld =
+    FakeChatServer::chunkEvent("Hello") + FakeChatServer::chunkEvent(", world") +
+    FakeChatServer::chunkEvent(std::nullopt, "stop") + FakeChatServer::doneEvent();
+
+} // namespace
+
+TEST_P(StreamTable, EndsAsTheServiceBehaves) {
+    // GIVEN a fake service scripted for the case
+    const StreamCase& c = GetParam();
+    FakeChatServer server;
+    server.setScenario(c.scenario);
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+
+    // WHEN a streaming request is read to its end
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN the pieces, the finish reason and the way it ended are as expected
+    EXPECT_EQ(outcome.text(), c.text);
+    EXPECT_EQ(outcome.finishReason(), c.finishReason);
+    if (c.errorKind) {
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->kind, *c.errorKind) << outcome.error->message.toStdString();
+        EXPECT_TRUE(outcome.error->message.contains(QString::fromUtf8(c.messageContains)))
+            << outcome.error->message.toStdString();
+        EXPECT_FALSE(outcome.error->message.contains(QString::fromLatin1(kKey)));
+    } else {
+        EXPECT_FALSE(outcome.error.has_value()) << outcome.error->message.toStdString();
+    }
+    EXPECT_EQ(server.requestCount(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, StreamTable,
+    ::testing::Values(
+        StreamCase{"pieces in order", FakeChatServer::answer({"The ", "answer ", "is 42."}, 2ms),
+                   QStringLiteral("The answer is 42."), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"finish reason length", FakeChatServer::answer({"cut"}, 0ms, "length"), QStringLiteral("cut"),
+                   QStringLiteral("length"), std::nullopt},
+        StreamCase{"crlf line ends",
+                   rawEvents({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
+                              "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\r\n\r\ndata: [DONE]\r\n\r\n"}),
+                   QStringLiteral("a"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"comments and keep-alives", rawEvents({": keep-alive\n\n", FakeChatServer::chunkEvent("x"), ":\n\n",
+                                                          FakeChatServer::chunkEvent(std::nullopt, "stop"),
+                                                          FakeChatServer::doneEvent()}),
+                   QStringLiteral("x"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"events split at every byte", rawEvents(bytesOf(kHelloWorld)), QStringLiteral("Hello, world"),
+                   QStringLiteral("stop"), std::nullopt},
+        StreamCase{"data line split over several data lines",
+                   rawEvents({"data: {\"choices\":[{\"delta\":\ndata: {\"content\":\"joined\"}}]}\n\n",
+                              FakeChatServer::chunkEvent(std::nullopt, "stop"), FakeChatServer::doneEvent()}),
+                   QStringLiteral("joined"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"empty choices are passed on", rawEvents({"data: {\"choices\":[]}\n\n", FakeChatServer::chunkEvent("y"),
+                                                             FakeChatServer::chunkEvent(std::nullopt, "stop"),
+                                                             FakeChatServer::doneEvent()}),
+                   QStringLiteral("y"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"closed after the finish reason without DONE",
+                   rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")}),
+                   QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"dropped after the finish reason",
+                   rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")},
+                             FakeChatServer::Ending::drop),
+                   QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"closed before the answer ended", rawEvents({FakeChatServer::chunkEvent("half")}), QStringLiteral("half"),
+                   std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
+        StreamCase{"dropped before the answer ended",
+                   rawEvents({FakeChatServer::chunkEvent("half")}, FakeChatServer::Ending::drop), QStringLiteral("half"),
+                   std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
+        StreamCase{"dropped right after the headers", rawEvents({}, FakeChatServer::Ending::drop), QString(),
+                   std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
+        StreamCase{"error object inside the stream",
+                   rawEvents({FakeChatServer::chunkEvent("par"),
+                              "data: {\"error\":{\"message\":\"The model is overloaded\",\"type\":\"server_error\"}}\n\n",
+                              FakeChatServer::chunkEvent("never")}),
+                   QStringLiteral("par"), std::nullopt, ChatError::Kind::serviceError, "The model is overloaded"},
+        StreamCase{"chunk that is not json", rawEvents({FakeChatServer::chunkEvent("a"), "data: {not json\n\n"}),
+                   QStringLiteral("a"), std::nullopt, ChatError::Kind::malformedChunk, "{not json"},
+        StreamCase{"chunk without choices", rawEvents({"data: {\"id\":\"x\",\"object\":\"chat.completion.chunk\"}\n\n"}),
+                   QString(), std::nullopt, ChatError::Kind::malformedChunk, "choices"},
+        StreamCase{"400", FakeChatServer::errorStatus(400, "Invalid image data"), QString(), std::nullopt,
+                   ChatError::Kind::httpStatus, "400: Invalid image data"},
+        StreamCase{"401", FakeChatServer::errorStatus(401, "Incorrect API key provided: sk-te****6789.", "invalid_api_key"),
+                   QString(), std::nullopt, ChatError::Kind::httpStatus, "401: Incorrect API key provided"},
+        StreamCase{"403", FakeChatServer::errorStatus(403, "Country, region, or territory not supported"), QString(),
+                   std::nullopt, ChatError::Kind::httpStatus, "403: Country"},
+        StreamCase{"404", FakeChatServer::errorStatus(404, "The model `gpt-4o` does not exist"), QString(), std::nullopt,
+                   ChatError::Kind::httpStatus, "404: The model"},
+        StreamCase{"429", FakeChatServer::errorStatus(429, "You exceeded your current quota", "insufficient_quota"),
+                   QString(), std::nullopt, ChatError::Kind::httpStatus, "429: You exceeded your current quota"},
+        StreamCase{"500", FakeChatServer::errorStatus(500, "The server had an error while processing your request."),
+                   QString(), std::nullopt, ChatError::Kind::httpStatus, "500: The server had an error"},
+        StreamCase{"503 without json", FakeChatServer::json(503, "<html>upstream down</html>"), QString(), std::nullopt,
+                   ChatError::Kind::httpStatus, "503"}),
+    [](const auto& info) { return name(info.param.name); });
+
+TEST(OpenAIApiClient, SendsTheQueryWithTheKeyAsAStreamingRequest) {
+    // GIVEN a fake service and a client with a key
+    FakeChatServer server;
+    server.setScenario(FakeChatServer::answer({"ok"}));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+
+    // WHEN a query is streamed
+    ChatStream stream = client.chatsStream(helloQuery());
+    drainNow(stream);
+
+    // THEN one POST reached /v1/chat/completions with the bearer key and a body with "stream": true
+    ASSERT_EQ(server.requestCount(), 1U);
+    const auto request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/v1/chat/completions");
+    EXPECT_EQ(request.header("authorization"), std::string("Bearer ") + kKey);
+    EXPECT_EQ(request.header("content-type"), "application/json");
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+    EXPECT_EQ(body.value(QStringLiteral("stream")), QJsonValue(true));
+    EXPECT_EQ(body.value(QStringLiteral("model")).toString(), QStringLiteral("gpt-4o"));
+}
+
+TEST(OpenAIApiClient, WithoutAKeyEndsAtOnceAndSendsNothing) {
+    // GIVEN a fake service and clients without a usable key
+    FakeChatServer server;
+    server.setScenario(FakeChatServer::answer({"never"}));
+    for (const std::optional<QString>& key : {std::optional<QString>(), std::optional<QString>(QString()),
+                                              std::optional<QString>(QStringLiteral("   "))}) {
+        OpenAIApiClient client(key, configFor(server));
+
+        // WHEN a query is streamed
+        ChatStream stream = client.chatsStream(helloQuery());
+        const auto outcome = drainNow(stream);
+
+        // THEN the stream ends with the missing-key error and no piece
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->kind, ChatError::Kind::missingApiKey);
+        EXPECT_TRUE(outcome.error->message.contains(QStringLiteral("No OpenAI API key is configured")));
+        EXPECT_TRUE(outcome.results.empty());
+    }
+    // THEN no request left the machine
+    brivane::test::processEventsFor(50ms);
+    EXPECT_EQ(server.requestCount(), 0U);
+}
+
+TEST(OpenAIApiClient, AKeyThatCannotBeAHeaderIsRefusedBeforeSending) {
+    // GIVEN a key with a line break inside
+    FakeChatServer server;
+    OpenAIApiClient client(QStringLiteral("sk-abc\r\nX-Evil: 1"), configFor(server));
+
+    // WHEN a query is streamed
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN it fails at once and nothing is sent
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, ChatError::Kind::missingApiKey);
+    EXPECT_EQ(server.requestCount(), 0U);
+}
+
+TEST(OpenAIApiClient, AStalledStreamEndsWithATimeout) {
+    // GIVEN a service that sends one piece and then nothing, and a short idle time-out
+    FakeChatServer server;
+    server.setScenario(rawEvents({FakeChatServer::chunkEvent("first")}, FakeChatServer::Ending::stall));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server, 300ms));
+
+    // WHEN the stream is read
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN the piece arrives and the stream then ends with a time-out error
+    EXPECT_EQ(outcome.text(), QStringLiteral("first"));
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, ChatError::Kind::timeout);
+}
+
+TEST(OpenAIApiClient, ALongAnswerThatKeepsComingIsNeverCut) {
+    // GIVEN a service that sends a piece every 10 ms for about three seconds, far longer than the
+    // idle time-out
+    FakeChatServer server;
+    std::vector<std::string> texts;
+    QString expected;
+    for (int i = 0; i < 300; ++i) {
+        texts.push_back(std::to_string(i) + " ");
+        expected += QString::number(i) + QLatin1Char(' ');
+    }
+    server.setScenario(FakeChatServer::answer(texts, 10ms));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server, 500ms));
+
+    // WHEN the stream is read
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN every piece arrives in order and the answer ends normally
+    EXPECT_FALSE(outcome.error.has_value()) << outcome.error->message.toStdString();
+    EXPECT_EQ(outcome.text(), expected);
+    EXPECT_EQ(outcome.finishReason(), QStringLiteral("stop"));
+}
+
+TEST(OpenAIApiClient, PiecesThatArriveBeforeTheyAreReadAreKept) {
+    // GIVEN a stream whose whole answer has arrived before anything is read
+    FakeChatServer server;
+    server.setScenario(FakeChatServer::answer({"a", "b", "c"}));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+    ChatStream stream = client.chatsStream(helloQuery());
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return server.finishedCount() == 1; }));
+    brivane::test::processEventsFor(100ms);
+
+    // WHEN it is read afterwards
+    const auto outcome = drainNow(stream);
+
+    // THEN nothing was lost
+    EXPECT_EQ(outcome.text(), QStringLiteral("abc"));
+    EXPECT_FALSE(outcome.error.has_value());
+}
+
+TEST(OpenAIApiClient, SeveralStreamsRunAtOnceWithoutMixing) {
+    // GIVEN three requests answered with interleaving pieces
+    FakeChatServer server;
+    server.enqueue(FakeChatServer::answer({"a1", "a2", "a3"}, 15ms));
+    server.enqueue(FakeChatServer::answer({"b1", "b2", "b3"}, 10ms));
+    server.enqueue(FakeChatServer::answer({"c1", "c2", "c3"}, 5ms));
+    OpenAIApiClient first(QString::fromLatin1(kKey), configFor(server));
+    OpenAIApiClient second(QString::fromLatin1(kKey), configFor(server));
+    OpenAIApiClient third(QString::fromLatin1(kKey), configFor(server));
+
+    // WHEN all three are started before any is read, then read together
+    ChatStream a = first.chatsStream(helloQuery());
+    ChatStream b = second.chatsStream(helloQuery());
+    ChatStream c = third.chatsStream(helloQuery());
+    auto ta = brivane::test::drain(a);
+    auto tb = brivane::test::drain(b);
+    auto tc = brivane::test::drain(c);
+    const auto oc = QCoro::waitFor(tc);
+    const auto ob = QCoro::waitFor(tb);
+    const auto oa = QCoro::waitFor(ta);
+
+    // THEN each stream holds exactly one answer, complete and in order
+    QStringList texts{oa.text(), ob.text(), oc.text()};
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("a1a2a3"), QStringLiteral("b1b2b3"), QStringLiteral("c1c2c3")}));
+    EXPECT_FALSE(oa.error || ob.error || oc.error);
+}
+
+TEST(OpenAIApiClient, TheStreamOutlivesItsClient) {
+    // GIVEN a stream whose client is dropped right after the start
+    FakeChatServer server;
+    server.setScenario(FakeChatServer::answer({"still ", "here"}, 5ms));
+    std::optional<ChatStream> stream;
+    {
+        OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+        stream.emplace(client.chatsStream(helloQuery()));
+    }
+
+    // WHEN it is read
+    const auto outcome = drainNow(*stream);
+
+    // THEN the whole answer arrives
+    EXPECT_EQ(outcome.text(), QStringLiteral("still here"));
+    EXPECT_FALSE(outcome.error.has_value());
+}
+
+TEST(OpenAIApiClient, DroppingAStreamStopsItsRequest) {
+    // GIVEN a stream that stalls after its first piece
+    FakeChatServer server;
+    server.setScenario(rawEvents({FakeChatServer::chunkEvent("first")}, FakeChatServer::Ending::stall));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+    auto stream = std::make_optional(client.chatsStream(helloQuery()));
+    const auto firstStep = QCoro::waitFor(stream->next());
+    ASSERT_TRUE(firstStep.result.has_value());
+
+    // WHEN the reader drops it (and the event loop gets to the deferred deletions)
+    stream.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // THEN the connection is closed and the server's handler ends
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return server.finishedCount() == 1; }));
+}
+
+TEST(OpenAIApiClient, ReadingAfterTheEndRepeatsTheEnd) {
+    // GIVEN a stream that ended normally
+    FakeChatServer server;
+    server.setScenario(FakeChatServer::answer({"x"}));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+    ChatStream stream = client.chatsStream(helloQuery());
+    drainNow(stream);
+
+    // WHEN it is read again
+    const auto step = QCoro::waitFor(stream.next());
+
+    // THEN it answers the end again
+    EXPECT_TRUE(step.isEnd());
+}
+
+TEST(OpenAIConfiguration, BuildsTheCompletionsAddressFromTheBase) {
+    // GIVEN bases with and without a trailing slash
+    // WHEN / THEN the path gains "/chat/completions" exactly once
+    OpenAIConfiguration configuration;
+    EXPECT_EQ(configuration.chatCompletionsUrl().toString(), QStringLiteral("https://api.openai.com/v1/chat/completions"));
+    configuration.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/v1/"));
+    EXPECT_EQ(configuration.chatCompletionsUrl().toString(), QStringLiteral("http://127.0.0.1:9/v1/chat/completions"));
+    EXPECT_EQ(configuration.idleTimeout, std::chrono::milliseconds(60'000));
+}
+
+TEST(OpenAIConfiguration, TakesTheBaseFromTheEnvironment) {
+    // GIVEN the base URL variable set, then empty
+    qputenv(OpenAIConfiguration::kBaseUrlVariable, "http://localhost:1234/v9");
+    const auto set = OpenAIConfiguration::fromEnvironment();
+    qputenv(OpenAIConfiguration::kBaseUrlVariable, "");
+    const auto empty = OpenAIConfiguration::fromEnvironment();
+    qunsetenv(OpenAIConfiguration::kBaseUrlVariable);
+
+    // THEN a value is used and an empty one falls back to the public API
+    EXPECT_EQ(set.baseUrl, QUrl(QStringLiteral("http://localhost:1234/v9")));
+    EXPECT_EQ(empty.baseUrl, QUrl(QStringLiteral("https://api.openai.com/v1")));
+}

@@ -1,0 +1,273 @@
+// The hosted-backend auth client: request shapes, the kept session and its renewal, sign-out
+// answers, and transport failures (refused connection, timeout, HTML or empty answers).
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
+#include "support/FakeBackend.h"
+#include "support/MemorySecretStore.h"
+#include "support/RunTask.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
+using brivane::services::SupabaseSession;
+using brivane::test::FakeBackend;
+using brivane::test::MemorySecretStore;
+using brivane::test::runTask;
+
+const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
+
+class SupabaseAuthClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake.addUser(kAlice);
+        config = SupabaseConfig{fake.url(), fake.anonKey()};
+        client = std::make_unique<SupabaseClient>(config, secrets);
+    }
+
+    SupabaseSession signIn() {
+        return runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
+    }
+
+    SupabaseError errorOf(QCoro::Task<SupabaseSession> task) {
+        try {
+            runTask(std::move(task));
+        } catch (const SupabaseError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the call succeeded";
+        return SupabaseError(SupabaseError::Kind::Network, QString());
+    }
+
+    FakeBackend fake;
+    SupabaseConfig config;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::unique_ptr<SupabaseClient> client;
+};
+
+TEST_F(SupabaseAuthClientTest, SignInSendsTheDocumentedRequestAndKeepsTheWholeSession) {
+    // GIVEN a reachable backend
+    // WHEN signing in
+    const SupabaseSession session = signIn();
+
+    // THEN the request carries the key, the API version and a JSON body with exactly the two members
+    const auto request = fake.requestsTo("POST /auth/v1/token").at(0);
+    EXPECT_EQ(request.header("apikey"), config.anonKey.toStdString());
+    EXPECT_EQ(request.header("X-Supabase-Api-Version"), "2024-01-01");
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+    EXPECT_EQ(body, (QJsonObject{{"email", "alice@example.com"}, {"password", "correct horse"}}));
+    // AND the session JSON is kept whole under the official item name
+    EXPECT_EQ(config.sessionItemName(), QStringLiteral("sb-127-auth-token"));
+    const auto kept = secrets->item(config.sessionItemName());
+    ASSERT_TRUE(kept.has_value());
+    const QJsonObject keptJson = QJsonDocument::fromJson(kept->toUtf8()).object();
+    EXPECT_EQ(keptJson.value("access_token").toString(), session.accessToken);
+    EXPECT_EQ(keptJson.value("refresh_token").toString(), session.refreshToken);
+    EXPECT_EQ(keptJson.value("user").toObject().value("id").toString(), QString::fromStdString(kAlice.id));
+}
+
+TEST_F(SupabaseAuthClientTest, ASessionRunningOutWithin30SecondsIsRenewedBeforeTheLookupAnswers) {
+    // GIVEN tokens that live 20 s (inside the 30 s margin) and one that lives an hour
+    fake.setTokenLifetime(std::chrono::seconds(20));
+    const SupabaseSession first = signIn();
+    fake.setTokenLifetime(std::chrono::hours(1));
+
+    // WHEN the session is looked up twice
+    const SupabaseSession renewed = runTask(client->auth().session());
+    const SupabaseSession again = runTask(client->auth().session());
+
+    // THEN the first lookup renewed it once with the refresh token, the second used the new one
+    const auto refreshes = fake.requestsTo("POST /auth/v1/token");
+    ASSERT_EQ(refreshes.size(), 2U);
+    EXPECT_EQ(refreshes[1].query, "grant_type=refresh_token");
+    EXPECT_NE(renewed.accessToken, first.accessToken);
+    EXPECT_EQ(again.accessToken, renewed.accessToken);
+    EXPECT_EQ(QJsonDocument::fromJson(secrets->item(config.sessionItemName())->toUtf8()).object().value("access_token").toString(),
+              renewed.accessToken);
+}
+
+TEST_F(SupabaseAuthClientTest, ConcurrentLookupsShareOneRenewal) {
+    // GIVEN a session about to run out (refresh tokens are single-use)
+    fake.setTokenLifetime(std::chrono::seconds(10));
+    signIn();
+    fake.setTokenLifetime(std::chrono::hours(1));
+
+    // WHEN two lookups run at the same time
+    auto first = client->auth().session();
+    auto second = client->auth().session();
+    const SupabaseSession a = runTask(std::move(first));
+    const SupabaseSession b = runTask(std::move(second));
+
+    // THEN one renewal served both and the session survived
+    EXPECT_EQ(a.accessToken, b.accessToken);
+    EXPECT_EQ(fake.requestsTo("POST /auth/v1/token").size(), 2U);
+    EXPECT_TRUE(secrets->item(config.sessionItemName()).has_value());
+}
+
+TEST_F(SupabaseAuthClientTest, ARenewalRefusedAsSessionEndDeletesTheKeptSession) {
+    // GIVEN a session about to run out, for each answer that means "the session is over"
+    for (const char* code : {"refresh_token_not_found", "refresh_token_already_used", "session_expired", "session_not_found"}) {
+        fake.setTokenLifetime(std::chrono::seconds(10));
+        signIn();
+        fake.scriptNext("POST /auth/v1/token", {400, std::string(R"({"code":")") + code + R"(","message":"Invalid Refresh Token"})"});
+
+        // WHEN the session is looked up
+        const SupabaseError error = errorOf(client->auth().session());
+
+        // THEN the lookup fails as "no session" and the kept item is gone
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::NoSession) << code;
+        EXPECT_EQ(error.code(), QString::fromLatin1(code));
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value()) << code;
+        EXPECT_THROW(runTask(client->auth().session()), SupabaseError);
+    }
+}
+
+TEST_F(SupabaseAuthClientTest, ARenewalThatFailsInTransitKeepsTheSession) {
+    // GIVEN a session about to run out and a server error on renewal
+    fake.setTokenLifetime(std::chrono::seconds(10));
+    signIn();
+    fake.scriptNext("POST /auth/v1/token", {503, "<html>Service Unavailable</html>", "text/html"});
+
+    // WHEN the lookup fails
+    const SupabaseError error = errorOf(client->auth().session());
+
+    // THEN it is reported, but the session is kept for a later try
+    EXPECT_EQ(error.httpStatus(), 503);
+    EXPECT_TRUE(secrets->item(config.sessionItemName()).has_value());
+}
+
+TEST_F(SupabaseAuthClientTest, SignOutTreatsAlreadyEndedSessionsAsSignedOut) {
+    // GIVEN each answer of the logout call
+    struct Case {
+        int status;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{204, true}, Case{401, true}, Case{403, true}, Case{404, true}, Case{500, false}, Case{400, false}}) {
+        signIn();
+        fake.scriptNext("POST /auth/v1/logout", {c.status, c.status == 204 ? "" : R"({"code":"x","message":"refused"})"});
+
+        // WHEN signing out
+        bool threw = false;
+        try {
+            runTask(client->auth().signOut());
+        } catch (const SupabaseError&) {
+            threw = true;
+        }
+
+        // THEN only a real refusal fails, and success always forgets the session
+        EXPECT_EQ(threw, !c.succeeds) << c.status;
+        EXPECT_EQ(secrets->item(config.sessionItemName()).has_value(), !c.succeeds) << c.status;
+        runTask(client->auth().signOut()); // leave signed out for the next case
+    }
+    // AND the request went with the bearer token and the global scope
+    const auto logout = fake.requestsTo("POST /auth/v1/logout").at(0);
+    EXPECT_EQ(logout.query, "scope=global");
+    EXPECT_EQ(logout.header("Authorization").rfind("Bearer ", 0), 0U);
+}
+
+TEST_F(SupabaseAuthClientTest, SignOutEndsTheSessionOnTheServer) {
+    // GIVEN a signed-in session, copied away before signing out (as another device would hold it)
+    const SupabaseSession session = signIn();
+    runTask(client->auth().signOut());
+
+    // WHEN the old session is used for a data request
+    secrets->setItem(config.sessionItemName(), QString::fromUtf8(session.toBytes()));
+    SupabaseClient otherDevice(config, secrets);
+    try {
+        runTask(otherDevice.rest().insertReturningSingle(
+            QStringLiteral("user_entries"), QJsonObject{{"user_id", QString::fromStdString(kAlice.id)}}, QStringLiteral("id")));
+        ADD_FAILURE() << "an ended session was accepted";
+    } catch (const SupabaseError& error) {
+        // THEN the backend refuses it as an invalid token
+        EXPECT_EQ(error.httpStatus(), 401);
+        EXPECT_EQ(error.code(), QStringLiteral("PGRST301"));
+    }
+}
+
+TEST_F(SupabaseAuthClientTest, UnreadableAnswersAreReadableErrors) {
+    // GIVEN answers that are not a session
+    struct Case {
+        FakeBackend::Scripted answer;
+        SupabaseError::Kind kind;
+    };
+    const std::vector<Case> cases{
+        {{200, "<html><body>Welcome</body></html>", "text/html"}, SupabaseError::Kind::InvalidResponse},
+        {{200, ""}, SupabaseError::Kind::InvalidResponse},
+        {{200, R"({"access_token":"a"})"}, SupabaseError::Kind::InvalidResponse},
+        {{502, "<html>Bad Gateway</html>", "text/html"}, SupabaseError::Kind::Refused},
+        {{500, ""}, SupabaseError::Kind::Refused},
+    };
+    for (const Case& c : cases) {
+        fake.scriptNext("POST /auth/v1/token", c.answer);
+
+        // WHEN signing in
+        const SupabaseError error = errorOf(
+            client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
+
+        // THEN the error says what happened, and no session is kept
+        EXPECT_EQ(error.kind(), c.kind) << c.answer.body;
+        EXPECT_FALSE(error.message().isEmpty());
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value());
+    }
+}
+
+TEST(SupabaseAuthClientTransport, ARefusedConnectionIsANetworkError) {
+    // GIVEN an address where nothing listens
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    SupabaseClient client(SupabaseConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("key")},
+                          std::make_shared<MemorySecretStore>());
+
+    // WHEN signing in / THEN a network error names the host
+    try {
+        runTask(client.auth().signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        ADD_FAILURE() << "no error";
+    } catch (const SupabaseError& error) {
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::Network);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1"))) << error.what();
+    }
+}
+
+TEST(SupabaseAuthClientTransport, AServerThatNeverAnswersTimesOut) {
+    // GIVEN a backend that holds its answer longer than the client waits
+    FakeBackend fake;
+    fake.scriptNext("POST /auth/v1/token", {200, "{}", "application/json", std::chrono::seconds(30)});
+    SupabaseConfig config{fake.url(), fake.anonKey()};
+    config.timeout = std::chrono::milliseconds(200);
+    SupabaseClient client(config, std::make_shared<MemorySecretStore>());
+
+    // WHEN signing in / THEN it fails as a timeout
+    try {
+        runTask(client.auth().signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        ADD_FAILURE() << "no error";
+    } catch (const SupabaseError& error) {
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::Timeout) << error.what();
+    }
+}
+
+TEST(SupabaseAuthClientTransport, AStoredItemThatIsNotASessionCountsAsNone) {
+    // GIVEN a damaged keychain item
+    auto secrets = std::make_shared<MemorySecretStore>();
+    SupabaseConfig config{QStringLiteral("https://abcd.supabase.co"), QStringLiteral("key")};
+    secrets->setItem(config.sessionItemName(), QStringLiteral("{not json"));
+    SupabaseClient client(config, secrets);
+
+    // WHEN looking up the session / THEN nobody is signed in
+    try {
+        runTask(client.auth().session());
+        ADD_FAILURE() << "no error";
+    } catch (const SupabaseError& error) {
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::NoSession);
+    }
+}
+
+} // namespace

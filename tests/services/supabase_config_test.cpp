@@ -1,0 +1,54 @@
+// Where the hosted backend is: environment over build-time values, and what counts as configured.
+#include "services/SupabaseConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using brivane::services::SupabaseConfig;
+
+TEST(SupabaseConfig, EnvironmentWinsAndEmptyMeansNotConfigured) {
+    // GIVEN values in the environment
+    qputenv("BRIVANE_SUPABASE_URL", " https://abcdefghijklmnopqrst.supabase.co ");
+    qputenv("BRIVANE_SUPABASE_ANON_KEY", "anon-key");
+
+    // WHEN read / THEN they are used, trimmed
+    SupabaseConfig config = SupabaseConfig::fromEnvironment();
+    EXPECT_EQ(config.url, QStringLiteral("https://abcdefghijklmnopqrst.supabase.co"));
+    EXPECT_TRUE(config.isConfigured());
+
+    // AND an empty key switches the backend off, even over a build-time value
+    qputenv("BRIVANE_SUPABASE_ANON_KEY", "");
+    EXPECT_FALSE(SupabaseConfig::fromEnvironment().isConfigured());
+    qunsetenv("BRIVANE_SUPABASE_URL");
+    qunsetenv("BRIVANE_SUPABASE_ANON_KEY");
+}
+
+TEST(SupabaseConfig, OnlyWebAddressesWithAHostCount) {
+    // GIVEN addresses / WHEN checked / THEN only http(s) with a host is configured
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"https://abcd.supabase.co", true}, {"http://127.0.0.1:54321", true}, {"abcd.supabase.co", false},
+        {"ftp://abcd.supabase.co", false},  {"https://", false},              {"", false},
+    };
+    for (const auto& [url, configured] : cases) {
+        EXPECT_EQ((SupabaseConfig{QString::fromUtf8(url), QStringLiteral("key")}.isConfigured()), configured) << url;
+    }
+}
+
+TEST(SupabaseConfig, SessionItemIsNamedAfterTheProjectRef) {
+    const SupabaseConfig config{QStringLiteral("https://abcdefghijklmnopqrst.supabase.co"), QStringLiteral("k")};
+    EXPECT_EQ(config.projectRef(), QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(config.sessionItemName(), QStringLiteral("sb-abcdefghijklmnopqrst-auth-token"));
+}
+
+TEST(SupabaseConfig, EndpointsGoBelowTheAddress) {
+    // GIVEN addresses with and without a trailing slash or a base path
+    EXPECT_EQ((SupabaseConfig{QStringLiteral("https://a.supabase.co/"), QStringLiteral("k")}.endpoint(
+                  QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password"))),
+              QUrl(QStringLiteral("https://a.supabase.co/auth/v1/token?grant_type=password")));
+    EXPECT_EQ((SupabaseConfig{QStringLiteral("http://proxy.local/supabase"), QStringLiteral("k")}.endpoint(
+                  QStringLiteral("/rest/v1/user_entries"))),
+              QUrl(QStringLiteral("http://proxy.local/supabase/rest/v1/user_entries")));
+}
+
+} // namespace

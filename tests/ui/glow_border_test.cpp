@@ -1,0 +1,320 @@
+#include "ui/ColorFromHex.h"
+#include "ui/GenerateGradientStops.h"
+#include "ui/GlowBorderRenderer.h"
+#include "ui/GlowBorder.h"
+#include "ui/GlowModel.h"
+#include "ui/GradientStopsTransition.h"
+#include "support/EventLoopWait.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace std::chrono_literals;
+using brivane::ui::generateGradientStops;
+using brivane::ui::GlowBorderRenderer;
+using brivane::ui::GlowBorder;
+using brivane::ui::GlowModel;
+using brivane::ui::GradientStopsTransition;
+using brivane::test::processEventsUntil;
+
+namespace {
+
+QGradientStops twoHalves(const QColor& first, const QColor& second) {
+    return {{0.0, first}, {0.5, first}, {0.5, second}, {1.0, second}};
+}
+
+// A parent window holding one glow that fills it.
+struct GlowWindow {
+    explicit GlowWindow(GlowModel* vm, QGradientStops stops = generateGradientStops(), QSize size = {400, 650})
+        : window(std::make_unique<QWidget>()) {
+        window->resize(size);
+        glow = new GlowBorder(std::move(stops), vm, window.get());
+        glow->resize(size);
+    }
+    std::unique_ptr<QWidget> window;
+    GlowBorder* glow = nullptr;
+};
+
+TEST(GenerateGradientStopsTest, SixSortedStopsOfTheSixColours) {
+    QList<QRgb> expected;
+    for (const QString& hex : brivane::ui::kGlowColorHexes) expected.append(brivane::ui::colorFromHex(hex).rgba());
+    std::sort(expected.begin(), expected.end());
+    bool anotherOrderSeen = false;
+    const QGradientStops first = generateGradientStops();
+    for (int round = 0; round < 20; ++round) {
+        // WHEN a stop list is made
+        const QGradientStops stops = generateGradientStops();
+
+        // THEN it has the six opaque colours, at locations within 0...1, in ascending order
+        ASSERT_EQ(stops.size(), 6);
+        QList<QRgb> colours;
+        for (const QGradientStop& stop : stops) {
+            EXPECT_GE(stop.first, 0.0);
+            EXPECT_LE(stop.first, 1.0);
+            EXPECT_EQ(stop.second.alpha(), 255);
+            colours.append(stop.second.rgba());
+        }
+        std::sort(colours.begin(), colours.end());
+        EXPECT_EQ(colours, expected);
+        EXPECT_TRUE(std::is_sorted(stops.begin(), stops.end(),
+                                   [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; }));
+        anotherOrderSeen = anotherOrderSeen || stops != first;
+    }
+    // AND the lists differ from call to call
+    EXPECT_TRUE(anotherOrderSeen);
+}
+
+TEST(GradientStopsTransitionTest, ChangesStopByStopAlongTheEaseInOutCurve) {
+    // GIVEN a change from red at 0 to blue at 1
+    const QGradientStops from{{0.0, QColor(255, 0, 0)}};
+    const QGradientStops to{{1.0, QColor(0, 0, 255)}};
+    const GradientStopsTransition transition(from, to);
+
+    // THEN it starts and ends on the lists, is half way at half time, and starts slowly
+    EXPECT_EQ(transition.stopsAt(0.0), from);
+    EXPECT_EQ(transition.stopsAt(1.0), to);
+    EXPECT_NEAR(transition.stopsAt(0.5).front().first, 0.5, 1e-3);
+    EXPECT_NEAR(transition.stopsAt(0.5).front().second.redF(), 0.5, 2e-3);
+    // cubic Bezier (0.42, 0)-(0.58, 1) at x = 0.25 gives about 0.129
+    EXPECT_NEAR(transition.stopsAt(0.25).front().first, 0.129, 0.01);
+    EXPECT_NEAR(transition.stopsAt(0.75).front().first, 0.871, 0.01);
+}
+
+TEST(GlowBorderRendererTest, ConicPositionRunsClockwiseFromPointingRight) {
+    // GIVEN points around the centre, y pointing down as on screen
+    // THEN right is 0, down (clockwise on screen) a quarter, left a half, up three quarters
+    EXPECT_DOUBLE_EQ(GlowBorderRenderer::conicPosition(1, 0), 0.0);
+    EXPECT_DOUBLE_EQ(GlowBorderRenderer::conicPosition(0, 1), 0.25);
+    EXPECT_DOUBLE_EQ(GlowBorderRenderer::conicPosition(-1, 0), 0.5);
+    EXPECT_DOUBLE_EQ(GlowBorderRenderer::conicPosition(0, -1), 0.75);
+}
+
+TEST(GlowBorderRendererTest, ShapeIsBuiltOncePerSizeNotPerColourChange) {
+    // GIVEN a renderer at one size
+    GlowBorderRenderer renderer;
+    renderer.setGeometry({400, 650});
+
+    // WHEN the colours change many times
+    for (int i = 0; i < 10; ++i) renderer.setStops(generateGradientStops());
+    renderer.setGeometry({400, 650});
+
+    // THEN the shape (and its blur) was made once; a new size makes it again
+    EXPECT_EQ(renderer.shapeBuilds(), 1);
+    renderer.setGeometry({300, 200});
+    EXPECT_EQ(renderer.shapeBuilds(), 2);
+    EXPECT_EQ(renderer.image().size(), QSize(300, 200));
+    // AND the middle is outside the painted band
+    EXPECT_TRUE(renderer.paintedRegion().contains(QPoint(150, 0)));
+    EXPECT_FALSE(renderer.paintedRegion().contains(QPoint(150, 100)));
+}
+
+TEST(GlowEffectTest, BorderIsColouredAndTheMiddleTransparent) {
+    // GIVEN a 400 x 650 glow whose first half turn is red and second blue
+    GlowModel vm;
+    GlowWindow w(&vm, twoHalves(QColor(255, 0, 0), QColor(0, 0, 255)));
+    w.window->show();
+
+    // WHEN it is grabbed into an image
+    const QImage image = w.glow->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // THEN the edges are drawn and the middle is see-through
+    ASSERT_EQ(image.size(), QSize(400, 650));
+    // (the outermost pixels carry the sharp half-point line over the blurred one)
+    const QColor bottom = image.pixelColor(200, 649);
+    const QColor top = image.pixelColor(200, 0);
+    EXPECT_GT(bottom.alpha(), 100);
+    EXPECT_GT(top.alpha(), 100);
+    EXPECT_GT(image.pixelColor(0, 325).alpha(), 100);
+    EXPECT_GT(image.pixelColor(399, 325).alpha(), 100);
+    EXPECT_EQ(image.pixelColor(200, 325).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(100, 100).alpha(), 0);
+    // AND the gradient runs clockwise: the first half turn (right, then down) covers the bottom
+    EXPECT_GT(bottom.red(), 200);
+    EXPECT_LT(bottom.blue(), 40);
+    EXPECT_GT(top.blue(), 200);
+    EXPECT_LT(top.red(), 40);
+    // AND the blur spreads inwards beyond the 3-point line, fading out
+    const int nearEdge = image.pixelColor(200, 2).alpha();
+    const int further = image.pixelColor(200, 14).alpha();
+    EXPECT_GT(nearEdge, 0);
+    EXPECT_GT(further, 0);
+    EXPECT_LT(further, nearEdge);
+    // AND the rounded corner leaves the very corner pixel empty
+    EXPECT_LT(image.pixelColor(0, 0).alpha(), image.pixelColor(200, 0).alpha());
+}
+
+TEST(GlowEffectTest, CoversItsParentAboveTheOtherChildren) {
+    // GIVEN a window with content and a glow
+    GlowModel vm;
+    QWidget window;
+    window.resize(300, 200);
+    auto* glow = new GlowBorder(generateGradientStops(), &vm, &window);
+
+    // WHEN content is added later and the window is resized
+    new QWidget(&window);
+    window.resize(420, 380);
+    window.show();
+
+    // THEN the glow covers the whole window, above the content, and lets the mouse through
+    EXPECT_EQ(glow->geometry(), QRect(0, 0, 420, 380));
+    EXPECT_EQ(window.children().last(), glow);
+    EXPECT_TRUE(glow->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(GlowEffectTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATick) {
+    // GIVEN a VM without timers and a glow
+    GlowModel vm;
+    EXPECT_EQ(vm.timer1(), nullptr);
+    EXPECT_EQ(vm.timer2(), nullptr);
+    const QGradientStops initial = generateGradientStops();
+    GlowWindow first(&vm, initial);
+
+    // WHEN the glow comes on screen
+    first.window->show();
+
+    // THEN both repeating timers run with their intervals, and the border shows the initial list
+    ASSERT_NE(vm.timer1(), nullptr);
+    ASSERT_NE(vm.timer2(), nullptr);
+    EXPECT_TRUE(vm.timer1()->isActive());
+    EXPECT_EQ(vm.timer1()->interval(), 1250);
+    EXPECT_EQ(vm.timer2()->interval(), 1300);
+    EXPECT_FALSE(vm.timer1()->isSingleShot());
+    EXPECT_EQ(first.glow->gradientStops(), initial);
+    EXPECT_FALSE(first.glow->isAnimating());
+
+    // WHEN a second glow with the same VM comes on screen
+    QTimer* timer1 = vm.timer1();
+    QTimer* timer2 = vm.timer2();
+    const QGradientStops secondInitial = generateGradientStops();
+    GlowWindow second(&vm, secondInitial);
+    second.window->show();
+
+    // THEN no second timer starts
+    EXPECT_EQ(vm.timer1(), timer1);
+    EXPECT_EQ(vm.timer2(), timer2);
+    EXPECT_EQ(vm.findChildren<QTimer*>().size(), 2);
+
+    // WHEN the first tick comes
+    ASSERT_TRUE(processEventsUntil([&] { return first.glow->gradientStops() != initial; }, 5s));
+
+    // THEN the glow that started the timers animates to a new list; the other one keeps its own
+    EXPECT_TRUE(first.glow->isAnimating());
+    EXPECT_EQ(first.glow->gradientStops().size(), 6);
+    EXPECT_EQ(second.glow->gradientStops(), secondInitial);
+    // AND the animation ends on the new list and stops repainting
+    ASSERT_TRUE(processEventsUntil([&] { return !first.glow->isAnimating(); }, 5s));
+    EXPECT_EQ(first.glow->displayedStops(), first.glow->gradientStops());
+}
+
+TEST(GlowEffectTest, ANewChangeStartsFromWhatIsDrawn) {
+    // GIVEN a glow animating from one list to another
+    GlowModel vm;
+    GlowWindow w(&vm, twoHalves(Qt::red, Qt::blue));
+    w.glow->setGradientStops(twoHalves(Qt::green, Qt::yellow), 500ms);
+    brivane::test::processEventsFor(100ms);
+    const QGradientStops drawn = w.glow->displayedStops();
+
+    // WHEN another change replaces it
+    w.glow->setGradientStops(twoHalves(Qt::black, Qt::white), 900ms);
+
+    // THEN it begins at the colours drawn at that moment, not at either list
+    const QGradientStops begin = w.glow->displayedStops();
+    ASSERT_EQ(begin.size(), drawn.size());
+    for (qsizetype i = 0; i < begin.size(); ++i) {
+        EXPECT_NEAR(begin[i].second.redF(), drawn[i].second.redF(), 0.02);
+        EXPECT_NEAR(begin[i].second.greenF(), drawn[i].second.greenF(), 0.02);
+    }
+    EXPECT_EQ(w.glow->gradientStops(), twoHalves(Qt::black, Qt::white));
+}
+
+TEST(GlowEffectVMTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
+    // GIVEN a VM without timers
+    GlowModel vm;
+    int changed1 = 0;
+    int changed2 = 0;
+    QObject::connect(&vm, &GlowModel::timer1Changed, [&] { ++changed1; });
+    QObject::connect(&vm, &GlowModel::timer2Changed, [&] { ++changed2; });
+
+    // WHEN its timers are stopped twice
+    vm.stopTimers();
+    vm.stopTimers();
+
+    // THEN nothing happened
+    EXPECT_EQ(vm.timer1(), nullptr);
+    EXPECT_EQ(changed1, 0);
+    EXPECT_EQ(changed2, 0);
+}
+
+TEST(GlowEffectVMTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
+    // GIVEN a glow whose timers run
+    GlowModel vm;
+    GlowWindow w(&vm);
+    w.window->show();
+    QPointer<QTimer> oldTimer1 = vm.timer1();
+    int changed1 = 0;
+    int changed2 = 0;
+    QObject::connect(&vm, &GlowModel::timer1Changed, [&] { ++changed1; });
+    QObject::connect(&vm, &GlowModel::timer2Changed, [&] { ++changed2; });
+
+    // WHEN they are stopped, twice
+    vm.stopTimers();
+    vm.stopTimers();
+
+    // THEN both are stopped and cleared, each change announced once
+    EXPECT_EQ(vm.timer1(), nullptr);
+    EXPECT_EQ(vm.timer2(), nullptr);
+    EXPECT_EQ(changed1, 1);
+    EXPECT_EQ(changed2, 1);
+    if (oldTimer1) {
+        EXPECT_FALSE(oldTimer1->isActive());
+    }
+    // AND the colours stay where they were
+    const QGradientStops kept = w.glow->gradientStops();
+    brivane::test::processEventsFor(50ms);
+    EXPECT_EQ(w.glow->gradientStops(), kept);
+
+    // WHEN the glow comes on screen again
+    w.window->hide();
+    w.window->show();
+
+    // THEN new timers start
+    ASSERT_NE(vm.timer1(), nullptr);
+    ASSERT_NE(vm.timer2(), nullptr);
+    EXPECT_TRUE(vm.timer1()->isActive());
+    EXPECT_NE(vm.timer1(), oldTimer1.data());
+}
+
+TEST(GlowEffectVMTest, DestructionPrintsItsMessage) {
+    // GIVEN a VM
+    auto vm = std::make_unique<GlowModel>();
+
+    // WHEN it is destroyed
+    testing::internal::CaptureStdout();
+    vm.reset();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN the line is on standard output
+    EXPECT_EQ(out, "👽 Glow deinit call\n");
+}
+
+TEST(GlowEffectVMTest, GlowOutlivingItsVMStartsNothing) {
+    // GIVEN a glow whose VM is gone
+    auto vm = std::make_unique<GlowModel>();
+    GlowWindow w(vm.get());
+    testing::internal::CaptureStdout();
+    vm.reset();
+    testing::internal::GetCapturedStdout();
+
+    // WHEN it comes on screen
+    w.window->show();
+
+    // THEN it still paints and does not crash
+    EXPECT_FALSE(w.glow->grab().isNull());
+}
+
+} // namespace
