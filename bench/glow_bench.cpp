@@ -48,14 +48,14 @@ Result run(int borders, int seconds) {
     using brivane::ui::GlowBorder;
     using brivane::ui::GlowModel;
     std::vector<std::unique_ptr<QWidget>> windows;
-    std::vector<std::unique_ptr<GlowModel>> vms;
+    std::vector<std::unique_ptr<GlowModel>> models;
     std::vector<GlowBorder*> glows;
     for (int i = 0; i < borders; ++i) {
-        vms.push_back(std::make_unique<GlowModel>());
+        models.push_back(std::make_unique<GlowModel>());
         auto window = std::make_unique<QWidget>();
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->resize(400, 650);
-        auto* glow = new GlowBorder(brivane::ui::generateGradientStops(), vms.back().get(), window.get());
+        auto* glow = new GlowBorder(brivane::ui::generateGradientStops(), models.back().get(), window.get());
         glow->resize(400, 650);
         glows.push_back(glow);
         window->show();
@@ -87,7 +87,7 @@ Result run(int borders, int seconds) {
     loop.exec();
     const double cpu = processCpuSeconds() - cpuStart;
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    for (auto& vm : vms) vm->stopTimers();
+    for (auto& model : models) model->stopTimers();
     return {cpu, elapsed, changes, paintCounter.paints};
 }
 

@@ -21,20 +21,20 @@ AuthManager& AuthManager::shared() {
 }
 
 AuthManager::AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent)
-    : QObject(parent), m_client(std::move(client)) {
+    : QObject(parent), client_(std::move(client)) {
     qRegisterMetaType<std::optional<AppUser>>();
 }
 
 AuthManager::~AuthManager() = default;
 
 std::optional<AppUser> AuthManager::currentUser() const {
-    const std::lock_guard lock(m_mutex);
-    return m_currentUser;
+    const std::lock_guard lock(mutex_);
+    return currentUser_;
 }
 
 void AuthManager::setCurrentUser(std::optional<AppUser> user) {
-    const std::lock_guard lock(m_mutex);
-    m_currentUser = std::move(user);
+    const std::lock_guard lock(mutex_);
+    currentUser_ = std::move(user);
 }
 
 QString AuthManager::uidText(const QString& backendUserId) {
@@ -51,7 +51,7 @@ AppUser AuthManager::userOf(const services::SupabaseSession& session) {
 }
 
 QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {
-    const services::SupabaseSession session = co_await m_client->auth().signInWithPassword(email, password);
+    const services::SupabaseSession session = co_await client_->auth().signInWithPassword(email, password);
     const AppUser user = userOf(session);
     emit currentUserSubject(user);
     setCurrentUser(user);
@@ -59,14 +59,14 @@ QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {
 }
 
 QCoro::Task<AppUser> AuthManager::loadCurrentUser() {
-    const services::SupabaseSession session = co_await m_client->auth().session();
+    const services::SupabaseSession session = co_await client_->auth().session();
     const AppUser user = userOf(session);
     setCurrentUser(user);
     co_return user;
 }
 
 QCoro::Task<> AuthManager::signOut() {
-    co_await m_client->auth().signOut();
+    co_await client_->auth().signOut();
     emit currentUserSubject(std::nullopt);
     setCurrentUser(std::nullopt);
 }

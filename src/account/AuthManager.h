@@ -28,7 +28,7 @@ public:
     explicit AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent = nullptr);
     ~AuthManager() override;
 
-    services::SupabaseClient& client() const { return *m_client; }
+    services::SupabaseClient& client() const { return *client_; }
 
     // The signed-in user as far as this run knows; safe to read from any thread.
     std::optional<AppUser> currentUser() const;
@@ -52,9 +52,9 @@ private:
     static AppUser userOf(const services::SupabaseSession& session);
     void setCurrentUser(std::optional<AppUser> user);
 
-    std::shared_ptr<services::SupabaseClient> m_client;
-    mutable std::mutex m_mutex;
-    std::optional<AppUser> m_currentUser;
+    std::shared_ptr<services::SupabaseClient> client_;
+    mutable std::mutex mutex_;
+    std::optional<AppUser> currentUser_;
 };
 
 } // namespace brivane::account

@@ -11,10 +11,10 @@ StorageManager& StorageManager::shared() {
     return instance;
 }
 
-StorageManager::StorageManager(services::SupabaseClient* client) : m_client(client) {}
+StorageManager::StorageManager(services::SupabaseClient* client) : client_(client) {}
 
 services::SupabaseClient& StorageManager::client() const {
-    return m_client != nullptr ? *m_client : AuthManager::shared().client();
+    return client_ != nullptr ? *client_ : AuthManager::shared().client();
 }
 
 QString StorageManager::picturePath(const QString& userId, const QString& entryId) {

@@ -29,7 +29,7 @@ public:
 private:
     services::SupabaseClient& client() const;
 
-    services::SupabaseClient* m_client;
+    services::SupabaseClient* client_;
 };
 
 } // namespace brivane::account

@@ -13,10 +13,10 @@ SupabasePromptManager& SupabasePromptManager::shared() {
     return instance;
 }
 
-SupabasePromptManager::SupabasePromptManager(services::SupabaseClient* client) : m_client(client) {}
+SupabasePromptManager::SupabasePromptManager(services::SupabaseClient* client) : client_(client) {}
 
 services::SupabaseClient& SupabasePromptManager::client() const {
-    return m_client != nullptr ? *m_client : AuthManager::shared().client();
+    return client_ != nullptr ? *client_ : AuthManager::shared().client();
 }
 
 QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString result, QString userId,

@@ -50,7 +50,7 @@ QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<App
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), vm_(std::make_unique<SettingsModel>()) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent), settingsModel_(std::make_unique<SettingsModel>()) {}
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) {

@@ -33,7 +33,7 @@ public:
     // The running delegate, set while launching finishes.
     static AppDelegate* shared();
 
-    SettingsModel& vm() const noexcept { return *vm_; }
+    SettingsModel& settingsModel() const noexcept { return *settingsModel_; }
     TrayMenu* statusbarController() const noexcept { return statusbarController_.get(); }
     SoftwareUpdateController* updaterController() const noexcept { return updaterController_.get(); }
     // "SettingsShowOnboarding", true until the onboarding button was pressed once.
@@ -60,7 +60,7 @@ private:
     void registerLogSinks();
     void startSessionCheck();
 
-    std::unique_ptr<SettingsModel> vm_;
+    std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<TrayMenu> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;

@@ -10,7 +10,7 @@ namespace brivane::app {
 
 Application::Application(QObject* parent)
     : QObject(parent), events_(std::make_unique<ApplicationEventsBridge>()), delegate_(std::make_unique<AppDelegate>()) {
-    SettingsWindow::shared().setViewModel(&delegate_->vm());
+    SettingsWindow::shared().setViewModel(&delegate_->settingsModel());
 }
 
 Application::~Application() = default;

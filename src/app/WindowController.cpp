@@ -51,7 +51,7 @@ capture::AnswerWindow* WindowController::showResultWindow(const QImage& image,
     QPointer<WindowController> controller(this);
     auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {
         // The glow's timers belong to the window; its view stops them on close.
-        auto* glowVM = new ui::GlowModel(host);
+        auto* glowModel = new ui::GlowModel(host);
         QPointer<capture::AnswerWindow> weakHost(host);
         capture::AnswerView::Callbacks callbacks;
         callbacks.onTextAreaResized = [controller, weakHost](const QRect& textArea) {
@@ -64,7 +64,7 @@ capture::AnswerWindow* WindowController::showResultWindow(const QImage& image,
                 controller->closeResultWindow(closing);
             }
         };
-        return new capture::AnswerView(model, host, glowVM, std::move(callbacks), host);
+        return new capture::AnswerView(model, host, glowModel, std::move(callbacks), host);
     });
     resultWindows_.append(window);
     return window;

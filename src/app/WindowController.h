@@ -60,12 +60,10 @@ public:
     void setAnswerServices(capture::AnswerViewModel::Services services);
     const capture::AnswerViewModel::Services& answerServices();
 
-    // ---- Capture, login, onboarding, permission and log windows are added below this line. ----
-
     // ---- Capture windows ----------------------------------------------------------------------
 
     // The capture windows that are open; non-empty while a capture is under way.
-    const QList<QWidget*>& captureWindows() const noexcept { return getingScreenshotWindows_; }
+    const QList<QWidget*>& captureWindows() const noexcept { return captureWindows_; }
 
     // Starts a capture on the screen under the pointer (none holds it: logged, nothing opens):
     // freezes that screen, covers it with the capture window and binds Escape to
@@ -105,7 +103,7 @@ private:
     QList<capture::AnswerWindow*> resultWindows_;
     // Capture windows.
     void wireSelectionView(capture::SelectionOverlay* view);
-    QList<QWidget*> getingScreenshotWindows_;
+    QList<QWidget*> captureWindows_;
     std::function<std::optional<QImage>(QScreen*)> screenGrabber_;
     std::optional<capture::AnswerViewModel::Services> answerServices_;
     // Login, onboarding, permission and log windows.

@@ -39,7 +39,7 @@ void WindowController::setScreenGrabber(std::function<std::optional<QImage>(QScr
 void WindowController::showGettingImageWindows() {
     // The capture window itself shows the crosshair (and the selection view its own cursor
     // rules), so a request that is ignored leaves the cursor as the running capture set it.
-    if (!getingScreenshotWindows_.isEmpty()) {
+    if (!captureWindows_.isEmpty()) {
         printLine("The screenshot request is being ignored since the previous one is still in progress.");
         return;
     }
@@ -87,7 +87,7 @@ void WindowController::showGettingImageWindows() {
     // A capture window closed by other means (the window manager) still ends the capture, so
     // later requests are not ignored for ever.
     connect(window, &QObject::destroyed, this, [this, window] {
-        if (getingScreenshotWindows_.removeAll(window) > 0 && getingScreenshotWindows_.isEmpty()) {
+        if (captureWindows_.removeAll(window) > 0 && captureWindows_.isEmpty()) {
             closeGettingImageWindows();
         }
     });
@@ -97,7 +97,7 @@ void WindowController::showGettingImageWindows() {
     window->activateWindow();
     capture::ActionBarWindow::shared().setAnchorWindow(window);
 
-    getingScreenshotWindows_.append(window);
+    captureWindows_.append(window);
     platform::KeyboardShortcuts::shared().setShortcut(app::kCaptureCancelShortcut,
                                                       QKeySequence(Qt::Key_Escape));
 }
@@ -143,7 +143,7 @@ void WindowController::closeGettingImageWindows() {
     platform::KeyboardShortcuts::shared().reset(app::kCaptureCancelShortcut);
 
     // The list is emptied first, so a window's destruction does not end the capture twice.
-    const QList<QWidget*> windows = std::exchange(getingScreenshotWindows_, {});
+    const QList<QWidget*> windows = std::exchange(captureWindows_, {});
     for (QWidget* window : windows) {
         window->close(); // released later: this may run inside one of its own handlers
     }

@@ -34,8 +34,8 @@ QFrame* makeDivider(QWidget* parent) {
 
 } // namespace
 
-ActionBar::ActionBar(ActionBarModel* vm, ui::GlowModel* glowVM, QWidget* parent)
-    : QWidget(parent), vm_(vm) {
+ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* parent)
+    : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent back layer, the buttons, the glow border.
@@ -55,14 +55,14 @@ ActionBar::ActionBar(ActionBarModel* vm, ui::GlowModel* glowVM, QWidget* parent)
     explain_->setFont(medium);
     explain_->setCursor(Qt::ArrowCursor);
     ui::FadingHoverStyle::apply(explain_, ui::colorSchemeOf(palette()));
-    connect(explain_, &QToolButton::clicked, vm_, &ActionBarModel::explain);
+    connect(explain_, &QToolButton::clicked, model_, &ActionBarModel::explain);
 
-    answer_ = new ui::ExpandableButton([vm] { vm->answer(); }, tr("Answer"),
+    answer_ = new ui::ExpandableButton([model] { model->answer(); }, tr("Answer"),
                                    QStringLiteral("checkmark.circle.badge.questionmark"), kIconSize, kIconSize, content_);
     translate_ =
-        new ui::ExpandableButton([vm] { vm->translate(); }, tr("Translate"), QStringLiteral("globe"), kIconSize, kIconSize,
+        new ui::ExpandableButton([model] { model->translate(); }, tr("Translate"), QStringLiteral("globe"), kIconSize, kIconSize,
                              content_);
-    rewrite_ = new ui::ExpandableButton([vm] { vm->rewrite(); }, tr("Rewrite"), QStringLiteral("square.and.pencil"),
+    rewrite_ = new ui::ExpandableButton([model] { model->rewrite(); }, tr("Rewrite"), QStringLiteral("square.and.pencil"),
                                     kIconSize, kIconSize, content_);
 
     auto* row = new QHBoxLayout(content_);
@@ -78,12 +78,12 @@ ActionBar::ActionBar(ActionBarModel* vm, ui::GlowModel* glowVM, QWidget* parent)
     row->addWidget(rewrite_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    glow_ = new ui::GlowBorder(ui::generateGradientStops(), glowVM, this);
+    glow_ = new ui::GlowBorder(ui::generateGradientStops(), glowModel, this);
     backing_->lower();
     glow_->raise();
 
-    connect(vm_, &ActionBarModel::showingLanguagesAlertChanged, this, &ActionBar::showLanguagesSheet);
-    connect(vm_, &ActionBarModel::showingConversationalStyleAlertChanged, this,
+    connect(model_, &ActionBarModel::showingLanguagesAlertChanged, this, &ActionBar::showLanguagesSheet);
+    connect(model_, &ActionBarModel::showingConversationalStyleAlertChanged, this,
             &ActionBar::showStylesSheet);
 }
 
@@ -160,23 +160,23 @@ void ActionBar::showStylesSheet(bool showing) {
 }
 
 PickerList* ActionBar::openSheet(bool languages) {
-    ActionBarModel* vm = vm_;
+    ActionBarModel* model = model_;
     std::function<void(const QString&)> onItemSelected;
     if (languages) {
-        onItemSelected = [vm](const QString& label) { vm->onLanguageSelected(label); };
+        onItemSelected = [model](const QString& label) { model->onLanguageSelected(label); };
     } else {
-        onItemSelected = [vm](const QString& label) { vm->onRewriteStyleSelected(label); };
+        onItemSelected = [model](const QString& label) { model->onRewriteStyleSelected(label); };
     }
     // A new sheet each time, so no earlier selection shows. A child window of the bar's window
     // stays above it.
     auto* sheet = new PickerList(std::nullopt, std::move(onItemSelected),
                                         languages ? PickerMode::languages : PickerMode::rewriteStyle, window());
     sheet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    connect(sheet, &PickerList::dismissed, vm, [vm, languages] {
+    connect(sheet, &PickerList::dismissed, model, [model, languages] {
         if (languages) {
-            vm->setShowingLanguagesAlert(false);
+            model->setShowingLanguagesAlert(false);
         } else {
-            vm->setShowingConversationalStyleAlert(false);
+            model->setShowingConversationalStyleAlert(false);
         }
     });
 

@@ -28,7 +28,7 @@ class ActionBar final : public QWidget {
     static constexpr int kPadding = 4; // transparent margin around the visible bar
     static constexpr double kIconSize = 15.0;
 
-    ActionBar(ActionBarModel* vm, ui::GlowModel* glowVM, QWidget* parent = nullptr);
+    ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* parent = nullptr);
     ~ActionBar() override;
 
     QToolButton* explainButton() const noexcept { return explain_; }
@@ -55,7 +55,7 @@ class ActionBar final : public QWidget {
     static void closeSheet(QPointer<PickerList>& sheet);
     QRect barRect() const;
 
-    ActionBarModel* vm_;
+    ActionBarModel* model_;
     ui::TranslucentPanel* backing_;
     QWidget* content_;
     QToolButton* explain_;

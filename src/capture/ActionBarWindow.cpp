@@ -16,7 +16,7 @@ ActionBarWindow& ActionBarWindow::shared() {
 
 ActionBarWindow::ActionBarWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      vm_(new ActionBarModel(this)), vmGlow_(new ui::GlowModel(this)) {
+      model_(new ActionBarModel(this)), vmGlow_(new ui::GlowModel(this)) {
     // Clicking the bar leaves the focus where it is.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -27,13 +27,13 @@ ActionBarWindow::ActionBarWindow()
 ActionBarWindow::~ActionBarWindow() = default;
 
 void ActionBarWindow::setupContent() {
-    view_ = new ActionBar(vm_, vmGlow_, this);
+    view_ = new ActionBar(model_, vmGlow_, this);
     view_->setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
 }
 
 void ActionBarWindow::resetState() {
-    vm_->resetSheets();
+    model_->resetSheets();
     vmGlow_->stopTimers();
 }
 

@@ -25,18 +25,18 @@ class ActionBarWindow final : public QWidget {
     ActionBarWindow();
     ~ActionBarWindow() override;
 
-    ActionBarModel& vm() const noexcept { return *vm_; }
+    ActionBarModel& model() const noexcept { return *model_; }
     ui::GlowModel& glowModel() const noexcept { return *vmGlow_; }
     ActionBar* view() const noexcept { return view_; }
 
     // The four handler slots: Explain, Answer, Translate (language text), Rewrite (tone).
-    void setButton1ClickHandler(std::function<void()> handler) { vm_->setButton1ClickHandler(std::move(handler)); }
-    void setButton2ClickHandler(std::function<void()> handler) { vm_->setButton2ClickHandler(std::move(handler)); }
+    void setButton1ClickHandler(std::function<void()> handler) { model_->setButton1ClickHandler(std::move(handler)); }
+    void setButton2ClickHandler(std::function<void()> handler) { model_->setButton2ClickHandler(std::move(handler)); }
     void setButton3ClickHandler(std::function<void(const QString&)> handler) {
-        vm_->setButton3ClickHandler(std::move(handler));
+        model_->setButton3ClickHandler(std::move(handler));
     }
     void setButton4ClickHandler(std::function<void(actions::RewriteStyle)> handler) {
-        vm_->setButton4ClickHandler(std::move(handler));
+        model_->setButton4ClickHandler(std::move(handler));
     }
 
     // Closes an open sheet and stops the glow's timers; the handler slots stay.
@@ -51,7 +51,7 @@ class ActionBarWindow final : public QWidget {
   private:
     void setupContent();
 
-    ActionBarModel* vm_;
+    ActionBarModel* model_;
     ui::GlowModel* vmGlow_;
     ActionBar* view_ = nullptr;
 };

@@ -32,9 +32,9 @@ const QString kRetrySymbol = QStringLiteral("arrow.triangle.2.circlepath");
 
 } // namespace
 
-AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowVM,
+AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel,
                                Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), window_(window), glowVM_(glowVM), callbacks_(std::move(callbacks)) {
+    : QWidget(parent), model_(std::move(model)), window_(window), glowModel_(glowModel), callbacks_(std::move(callbacks)) {
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent backing, the content column, the glow border.
@@ -79,24 +79,24 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
 
     column->addWidget(makeBottomBar());
 
-    AnswerViewModel* vm = model_.get();
-    connect(vm, &AnswerViewModel::displayStateChanged, this, &AnswerView::showState);
-    connect(vm, &AnswerViewModel::textReset, this, &AnswerView::resetText);
-    connect(vm, &AnswerViewModel::textAppended, this, &AnswerView::appendText);
-    connect(vm, &AnswerViewModel::isCopiedChanged, this, &AnswerView::showCopied);
-    connect(vm, &AnswerViewModel::isScrollBarVisibleChanged, this, [this](bool visible) {
+    AnswerViewModel* answer = model_.get();
+    connect(answer, &AnswerViewModel::displayStateChanged, this, &AnswerView::showState);
+    connect(answer, &AnswerViewModel::textReset, this, &AnswerView::resetText);
+    connect(answer, &AnswerViewModel::textAppended, this, &AnswerView::appendText);
+    connect(answer, &AnswerViewModel::isCopiedChanged, this, &AnswerView::showCopied);
+    connect(answer, &AnswerViewModel::isScrollBarVisibleChanged, this, [this](bool visible) {
         answerView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
-    connect(vm, &AnswerViewModel::closeRequested, this, &AnswerView::closeClicked);
+    connect(answer, &AnswerViewModel::closeRequested, this, &AnswerView::closeClicked);
 
     // The glow border lies over everything and lets the mouse through.
-    glow_ = new ui::GlowBorder(ui::generateGradientStops(), glowVM, this);
+    glow_ = new ui::GlowBorder(ui::generateGradientStops(), glowModel, this);
     backing_->lower();
     glow_->raise();
 
-    showState(vm->displayState());
-    resetText(vm->resultText());
-    showCopied(vm->isCopied());
+    showState(answer->displayState());
+    resetText(answer->resultText());
+    showCopied(answer->isCopied());
 }
 
 AnswerView::~AnswerView() = default;
@@ -278,8 +278,8 @@ void AnswerView::closeClicked() {
     if (!window_) {
         return;
     }
-    if (glowVM_) {
-        glowVM_->stopTimers();
+    if (glowModel_) {
+        glowModel_->stopTimers();
     }
     if (callbacks_.onCloseAction) {
         callbacks_.onCloseAction(window_.data());

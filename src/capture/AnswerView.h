@@ -36,8 +36,8 @@ public:
         std::function<void(QWidget* window)> onCloseAction;
     };
 
-    // `glowVM`: the window's glow timers, stopped by the close button.
-    AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowVM, Callbacks callbacks,
+    // `glowModel`: the window's glow timers, stopped by the close button.
+    AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel, Callbacks callbacks,
                    QWidget* parent = nullptr);
     ~AnswerView() override;
 
@@ -70,7 +70,7 @@ private:
 
     std::shared_ptr<AnswerViewModel> model_;
     QPointer<QWidget> window_;
-    QPointer<ui::GlowModel> glowVM_;
+    QPointer<ui::GlowModel> glowModel_;
     ui::TranslucentPanel* backing_ = nullptr;
     ui::GlowBorder* glow_ = nullptr;
     Callbacks callbacks_;

@@ -215,17 +215,17 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
 }
 
 MarkdownRenderer::MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock)
-    : m_document(document), m_cursor(&document), m_fresh(atFreshBlock) {
-    m_cursor.setPosition(position);
-    m_formats.emplace_back();
+    : document_(document), cursor_(&document), fresh_(atFreshBlock) {
+    cursor_.setPosition(position);
+    formats_.emplace_back();
 }
 
 int MarkdownRenderer::position() const {
-    return m_cursor.position();
+    return cursor_.position();
 }
 
 bool MarkdownRenderer::atFreshBlock() const {
-    return m_fresh;
+    return fresh_;
 }
 
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
@@ -235,9 +235,9 @@ void MarkdownRenderer::renderTopLevel(cmark_node* block) {
 void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
     enterList(list);
     if (resume != nullptr) {
-        m_lists.back().list = resume->list.data();
-        m_lists.back().nextNumber = resume->nextNumber;
-        m_lists.back().itemsInList = resume->itemsInList;
+        lists_.back().list = resume->list.data();
+        lists_.back().nextNumber = resume->nextNumber;
+        lists_.back().itemsInList = resume->itemsInList;
     }
 }
 
@@ -247,17 +247,17 @@ void MarkdownRenderer::renderListItem(cmark_node* item) {
 
 MarkdownRenderer::ListResume MarkdownRenderer::listResume() const {
     ListResume resume;
-    if (!m_lists.empty()) {
-        resume.list = m_lists.back().list;
-        resume.nextNumber = m_lists.back().nextNumber;
-        resume.itemsInList = m_lists.back().itemsInList;
+    if (!lists_.empty()) {
+        resume.list = lists_.back().list;
+        resume.nextNumber = lists_.back().nextNumber;
+        resume.itemsInList = lists_.back().itemsInList;
     }
     return resume;
 }
 
 void MarkdownRenderer::endTopLevelList() {
-    if (!m_lists.empty()) {
-        m_lists.pop_back();
+    if (!lists_.empty()) {
+        lists_.pop_back();
     }
     endContainer();
 }
@@ -266,9 +266,9 @@ void MarkdownRenderer::walk(cmark_node* block) {
     cmark_iter* iter = cmark_iter_new(block);
     for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE; event = cmark_iter_next(iter)) {
         cmark_node* node = cmark_iter_get_node(iter);
-        if (m_skip != nullptr) {
-            if (event == CMARK_EVENT_EXIT && node == m_skip) {
-                m_skip = nullptr;
+        if (skip_ != nullptr) {
+            if (event == CMARK_EVENT_EXIT && node == skip_) {
+                skip_ = nullptr;
             }
             continue;
         }
@@ -282,76 +282,76 @@ void MarkdownRenderer::walk(cmark_node* block) {
 }
 
 int MarkdownRenderer::indentLevel() const {
-    return m_quoteDepth + static_cast<int>(m_lists.size());
+    return quoteDepth_ + static_cast<int>(lists_.size());
 }
 
 QTextBlockFormat MarkdownRenderer::paragraphFormat() const {
     QTextBlockFormat format;
-    const bool tight = !m_lists.empty() && m_lists.back().tight;
+    const bool tight = !lists_.empty() && lists_.back().tight;
     format.setBottomMargin(tight ? 0.0 : kBlockSpacing);
     return format;
 }
 
 void MarkdownRenderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat) {
-    ListState* item = (!m_lists.empty() && m_lists.back().itemPending) ? &m_lists.back() : nullptr;
+    ListState* item = (!lists_.empty() && lists_.back().itemPending) ? &lists_.back() : nullptr;
     // A list item's offset comes from its list; other blocks carry their own.
     blockFormat.setIndent(item != nullptr ? 0 : indentLevel());
-    if (m_quoteDepth > 0) {
-        blockFormat.setProperty(QTextFormat::BlockQuoteLevel, m_quoteDepth);
+    if (quoteDepth_ > 0) {
+        blockFormat.setProperty(QTextFormat::BlockQuoteLevel, quoteDepth_);
     }
-    if (m_fresh) {
-        m_cursor.setBlockFormat(blockFormat);
-        m_cursor.setBlockCharFormat(charFormat);
-        m_fresh = false;
+    if (fresh_) {
+        cursor_.setBlockFormat(blockFormat);
+        cursor_.setBlockCharFormat(charFormat);
+        fresh_ = false;
     } else {
-        m_cursor.insertBlock(blockFormat, charFormat);
+        cursor_.insertBlock(blockFormat, charFormat);
     }
     if (item != nullptr) {
         if (item->list == nullptr || (item->chunked && item->itemsInList >= kListChunk)) {
-            item->list = m_cursor.createList(item->format);
+            item->list = cursor_.createList(item->format);
             item->itemsInList = 0;
         } else {
-            item->list->add(m_cursor.block());
+            item->list->add(cursor_.block());
         }
         ++item->itemsInList;
         item->itemPending = false;
         if (!item->itemPrefix.isEmpty()) {
-            m_cursor.insertText(item->itemPrefix, charFormat);
+            cursor_.insertText(item->itemPrefix, charFormat);
         }
     }
 }
 
 // An item whose first content is a list, quote or table gets a block of its own for its marker.
 void MarkdownRenderer::startPendingItem() {
-    if (!m_lists.empty() && m_lists.back().itemPending) {
-        startBlock(paragraphFormat(), m_formats.back());
+    if (!lists_.empty() && lists_.back().itemPending) {
+        startBlock(paragraphFormat(), formats_.back());
     }
 }
 
 void MarkdownRenderer::insertText(const QString& text) {
     if (!text.isEmpty()) {
-        m_cursor.insertText(text, m_formats.back());
+        cursor_.insertText(text, formats_.back());
     }
 }
 
 void MarkdownRenderer::pushFormat(const QTextCharFormat& modifier) {
-    QTextCharFormat format = m_formats.back();
+    QTextCharFormat format = formats_.back();
     format.merge(modifier);
-    m_formats.push_back(format);
+    formats_.push_back(format);
 }
 
 void MarkdownRenderer::popFormat() {
-    if (m_formats.size() > 1) {
-        m_formats.pop_back();
+    if (formats_.size() > 1) {
+        formats_.pop_back();
     }
 }
 
 // The last block of a top-level list or quote keeps the usual distance to what follows.
 void MarkdownRenderer::endContainer() {
-    if (m_lists.empty() && m_quoteDepth == 0 && !m_fresh) {
+    if (lists_.empty() && quoteDepth_ == 0 && !fresh_) {
         QTextBlockFormat spacing;
         spacing.setBottomMargin(kBlockSpacing);
-        m_cursor.mergeBlockFormat(spacing);
+        cursor_.mergeBlockFormat(spacing);
     }
 }
 
@@ -359,7 +359,7 @@ void MarkdownRenderer::enter(cmark_node* node) {
     switch (kindOf(node)) {
     case Kind::BlockQuote: {
         startPendingItem();
-        ++m_quoteDepth;
+        ++quoteDepth_;
         QTextCharFormat muted;
         QColor text = QGuiApplication::palette().color(QPalette::Text);
         text.setAlpha(170);
@@ -372,8 +372,8 @@ void MarkdownRenderer::enter(cmark_node* node) {
     case Kind::CodeBlock: renderCodeBlock(node); break;
     case Kind::HtmlBlock: renderLiteralBlock(node); break;
     case Kind::Paragraph:
-        if (m_table.table == nullptr) {
-            startBlock(paragraphFormat(), m_formats.back());
+        if (table_.table == nullptr) {
+            startBlock(paragraphFormat(), formats_.back());
         }
         break;
     case Kind::Heading: {
@@ -386,7 +386,7 @@ void MarkdownRenderer::enter(cmark_node* node) {
         format.setHeadingLevel(level);
         format.setTopMargin(level <= 2 ? 12.0 : 8.0);
         format.setBottomMargin(level <= 2 ? kBlockSpacing : 4.0);
-        startBlock(format, m_formats.back());
+        startBlock(format, formats_.back());
         break;
     }
     case Kind::ThematicBreak: {
@@ -394,7 +394,7 @@ void MarkdownRenderer::enter(cmark_node* node) {
         format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                            QTextLength(QTextLength::PercentageLength, 100));
         format.setBottomMargin(kBlockSpacing);
-        startBlock(format, m_formats.back());
+        startBlock(format, formats_.back());
         break;
     }
     case Kind::Text:
@@ -442,14 +442,14 @@ void MarkdownRenderer::enter(cmark_node* node) {
     case Kind::Image: pushFormat(QTextCharFormat()); break; // its children are the alt text
     case Kind::Table: enterTable(node); break;
     case Kind::TableRow:
-        ++m_table.row;
-        m_table.column = -1;
-        m_table.headerRow = cmark_gfm_extensions_get_table_row_is_header(node) != 0;
+        ++table_.row;
+        table_.column = -1;
+        table_.headerRow = cmark_gfm_extensions_get_table_row_is_header(node) != 0;
         break;
     case Kind::TableCell:
-        ++m_table.column;
-        if (m_table.table == nullptr || m_table.row >= m_table.rows || m_table.column >= m_table.columns) {
-            m_skip = node;
+        ++table_.column;
+        if (table_.table == nullptr || table_.row >= table_.rows || table_.column >= table_.columns) {
+            skip_ = node;
             break;
         }
         enterTableCell();
@@ -462,17 +462,17 @@ void MarkdownRenderer::leave(cmark_node* node) {
     switch (kindOf(node)) {
     case Kind::BlockQuote:
         popFormat();
-        --m_quoteDepth;
+        --quoteDepth_;
         endContainer();
         break;
     case Kind::List:
-        m_lists.pop_back();
+        lists_.pop_back();
         endContainer();
         break;
     case Kind::Item:
-        if (!m_lists.empty()) {
+        if (!lists_.empty()) {
             startPendingItem(); // an empty item still shows its marker
-            ++m_lists.back().nextNumber;
+            ++lists_.back().nextNumber;
         }
         break;
     case Kind::Heading:
@@ -491,8 +491,8 @@ void MarkdownRenderer::enterList(cmark_node* node) {
     startPendingItem();
     ListState state;
     state.tight = cmark_node_get_list_tight(node) != 0;
-    const int depth = static_cast<int>(m_lists.size()) + 1;
-    state.format.setIndent(m_quoteDepth + depth);
+    const int depth = static_cast<int>(lists_.size()) + 1;
+    state.format.setIndent(quoteDepth_ + depth);
     if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
         state.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")")
                                                                               : QStringLiteral(".");
@@ -512,14 +512,14 @@ void MarkdownRenderer::enterList(cmark_node* node) {
         state.format.setStyle(kBullets[(depth - 1) % 3]);
         state.chunked = true;
     }
-    m_lists.push_back(std::move(state));
+    lists_.push_back(std::move(state));
 }
 
 void MarkdownRenderer::enterItem(cmark_node* node) {
-    if (m_lists.empty()) {
+    if (lists_.empty()) {
         return;
     }
-    ListState& list = m_lists.back();
+    ListState& list = lists_.back();
     list.itemPending = true;
     list.itemPrefix.clear();
     if (list.writesNumbers) {
@@ -539,16 +539,16 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     }
     const int columns = cmark_gfm_extensions_get_table_columns(node);
     if (rows == 0 || columns == 0) {
-        m_skip = node;
+        skip_ = node;
         return;
     }
-    m_table = TableState{};
-    m_table.rows = rows;
-    m_table.columns = columns;
+    table_ = TableState{};
+    table_.rows = rows;
+    table_.columns = columns;
     const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
     for (int column = 0; column < columns; ++column) {
         const uint8_t alignment = alignments != nullptr ? alignments[column] : 0;
-        m_table.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
+        table_.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
                                      : alignment == 'r' ? Qt::AlignRight
                                                         : Qt::AlignLeft);
     }
@@ -567,32 +567,32 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     format.setBottomMargin(kBlockSpacing);
     format.setLeftMargin(indentLevel() * kIndentWidth);
     format.setAlignment(Qt::AlignLeft);
-    m_table.table = m_cursor.insertTable(rows, columns, format);
-    m_fresh = false;
+    table_.table = cursor_.insertTable(rows, columns, format);
+    fresh_ = false;
 }
 
 void MarkdownRenderer::enterTableCell() {
-    m_cursor = m_table.table->cellAt(m_table.row, m_table.column).firstCursorPosition();
+    cursor_ = table_.table->cellAt(table_.row, table_.column).firstCursorPosition();
     QTextBlockFormat format;
-    format.setAlignment(m_table.alignments[static_cast<size_t>(m_table.column)]);
-    m_cursor.setBlockFormat(format);
+    format.setAlignment(table_.alignments[static_cast<size_t>(table_.column)]);
+    cursor_.setBlockFormat(format);
     QTextCharFormat cell;
-    if (m_table.headerRow) {
+    if (table_.headerRow) {
         cell.setFontWeight(QFont::Bold);
     }
     pushFormat(cell);
 }
 
 void MarkdownRenderer::leaveTable() {
-    if (m_table.table == nullptr) {
+    if (table_.table == nullptr) {
         return;
     }
     // Qt keeps an empty block after every table; the next block takes it over.
-    m_cursor.setPosition(m_table.table->lastPosition());
-    m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = TableState{};
-    resetBlock(m_document, m_cursor.position());
-    m_fresh = true;
+    cursor_.setPosition(table_.table->lastPosition());
+    cursor_.movePosition(QTextCursor::NextBlock);
+    table_ = TableState{};
+    resetBlock(document_, cursor_.position());
+    fresh_ = true;
 }
 
 void MarkdownRenderer::renderCodeBlock(cmark_node* node) {
@@ -609,14 +609,14 @@ void MarkdownRenderer::renderCodeBlock(cmark_node* node) {
         QTextBlockFormat lineFormat = format;
         lineFormat.setTopMargin(line == 0 ? 4.0 : 0.0);
         lineFormat.setBottomMargin(line == lines.size() - 1 ? kBlockSpacing : 0.0);
-        startBlock(lineFormat, m_formats.back());
+        startBlock(lineFormat, formats_.back());
         insertText(lines[line]);
     }
     popFormat();
 }
 
 void MarkdownRenderer::renderLiteralBlock(cmark_node* node) {
-    startBlock(paragraphFormat(), m_formats.back());
+    startBlock(paragraphFormat(), formats_.back());
     insertText(asBlockText(literalOf(node)));
 }
 

@@ -118,14 +118,14 @@ private:
     int indentLevel() const;
     QTextBlockFormat paragraphFormat() const;
 
-    QTextDocument& m_document;
-    QTextCursor m_cursor;
-    bool m_fresh;
-    int m_quoteDepth = 0;
-    std::vector<ListState> m_lists;
-    TableState m_table;
-    std::vector<QTextCharFormat> m_formats;
-    cmark_node* m_skip = nullptr;
+    QTextDocument& document_;
+    QTextCursor cursor_;
+    bool fresh_;
+    int quoteDepth_ = 0;
+    std::vector<ListState> lists_;
+    TableState table_;
+    std::vector<QTextCharFormat> formats_;
+    cmark_node* skip_ = nullptr;
 };
 
 } // namespace brivane::capture

@@ -74,11 +74,11 @@ void restoreBlock(QTextCursor& cursor, const QTextBlockFormat& format, const QTe
 } // namespace
 
 MarkdownStreamRenderer::MarkdownStreamRenderer(QTextDocument* document, QObject* parent)
-    : QObject(parent), m_document(document) {
-    m_frameTimer.setSingleShot(true);
-    m_frameTimer.setInterval(kFrameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &MarkdownStreamRenderer::flush);
-    MarkdownRenderer::resetDocument(*m_document);
+    : QObject(parent), document_(document) {
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setInterval(kFrameIntervalMs);
+    connect(&frameTimer_, &QTimer::timeout, this, &MarkdownStreamRenderer::flush);
+    MarkdownRenderer::resetDocument(*document_);
 }
 
 void MarkdownStreamRenderer::append(QStringView piece) {
@@ -86,86 +86,86 @@ void MarkdownStreamRenderer::append(QStringView piece) {
         return;
     }
     QString text;
-    if (!m_heldHighSurrogate.isNull()) {
-        text.append(m_heldHighSurrogate);
-        m_heldHighSurrogate = QChar();
+    if (!heldHighSurrogate_.isNull()) {
+        text.append(heldHighSurrogate_);
+        heldHighSurrogate_ = QChar();
     }
     text.append(piece);
     // A surrogate pair cut between two pieces is joined before it becomes UTF-8.
     if (text.back().isHighSurrogate()) {
-        m_heldHighSurrogate = text.back();
+        heldHighSurrogate_ = text.back();
         text.chop(1);
     }
     if (text.isEmpty()) {
         return;
     }
-    m_source.append(text.toUtf8());
-    m_pending = true;
-    if (!m_frameTimer.isActive()) {
-        m_frameTimer.start();
+    source_.append(text.toUtf8());
+    pending_ = true;
+    if (!frameTimer_.isActive()) {
+        frameTimer_.start();
     }
 }
 
 void MarkdownStreamRenderer::setMarkdown(QStringView markdown) {
-    m_frameTimer.stop();
-    m_source = markdown.toUtf8();
-    m_heldHighSurrogate = QChar();
-    m_settledBytes = 0;
-    m_scannedBytes = 0;
-    m_wholeText = false;
-    m_keptItems = KeptItems{};
-    m_openCode = OpenCode{};
-    m_pending = true;
+    frameTimer_.stop();
+    source_ = markdown.toUtf8();
+    heldHighSurrogate_ = QChar();
+    settledBytes_ = 0;
+    scannedBytes_ = 0;
+    wholeText_ = false;
+    keptItems_ = KeptItems{};
+    openCode_ = OpenCode{};
+    pending_ = true;
     flush();
 }
 
 bool MarkdownStreamRenderer::hasPendingUpdate() const {
-    return m_pending;
+    return pending_;
 }
 
 QString MarkdownStreamRenderer::markdown() const {
-    QString text = QString::fromUtf8(m_source);
-    if (!m_heldHighSurrogate.isNull()) {
-        text.append(m_heldHighSurrogate);
+    QString text = QString::fromUtf8(source_);
+    if (!heldHighSurrogate_.isNull()) {
+        text.append(heldHighSurrogate_);
     }
     return text;
 }
 
 qsizetype MarkdownStreamRenderer::settledBytes() const {
-    return m_settledBytes;
+    return settledBytes_;
 }
 
 int MarkdownStreamRenderer::keptListItems() const {
-    return m_keptItems.valid ? m_keptItems.items : 0;
+    return keptItems_.valid ? keptItems_.items : 0;
 }
 
 void MarkdownStreamRenderer::scanForReferenceDefinitions() {
-    if (m_wholeText) {
+    if (wholeText_) {
         return;
     }
-    const std::string_view source(m_source.constData(), static_cast<size_t>(m_source.size()));
-    size_t start = static_cast<size_t>(m_scannedBytes);
+    const std::string_view source(source_.constData(), static_cast<size_t>(source_.size()));
+    size_t start = static_cast<size_t>(scannedBytes_);
     while (start < source.size()) {
         const size_t end = source.find('\n', start);
         const std::string_view line = source.substr(start, end == std::string_view::npos ? end : end - start);
         if (mayDefineReference(line)) {
-            m_wholeText = true;
-            m_settledBytes = 0;
-            m_keptItems = KeptItems{};
-            m_openCode = OpenCode{};
+            wholeText_ = true;
+            settledBytes_ = 0;
+            keptItems_ = KeptItems{};
+            openCode_ = OpenCode{};
             return;
         }
         if (end == std::string_view::npos) {
             break; // the last line is looked at again once it is complete
         }
         start = end + 1;
-        m_scannedBytes = static_cast<qsizetype>(start);
+        scannedBytes_ = static_cast<qsizetype>(start);
     }
 }
 
 // Removes everything after `position`, leaving the block there as it was first rendered.
 void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
-    QTextCursor cursor(m_document);
+    QTextCursor cursor(document_);
     cursor.setPosition(position);
     const QTextBlockFormat keptFormat = cursor.blockFormat();
     const QTextCharFormat keptCharFormat = cursor.blockCharFormat();
@@ -173,7 +173,7 @@ void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     if (fresh) {
-        MarkdownRenderer::resetBlock(*m_document, position);
+        MarkdownRenderer::resetBlock(*document_, position);
     } else {
         // Deleting from the end of an empty block gives it the formats of the block after it.
         restoreBlock(cursor, keptFormat, keptCharFormat, keptList);
@@ -181,15 +181,15 @@ void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
 }
 
 void MarkdownStreamRenderer::flush() {
-    m_frameTimer.stop();
-    if (!m_pending) {
+    frameTimer_.stop();
+    if (!pending_) {
         return;
     }
-    m_pending = false;
+    pending_ = false;
     scanForReferenceDefinitions();
 
-    const std::string_view tail(m_source.constData() + m_settledBytes,
-                                static_cast<size_t>(m_source.size() - m_settledBytes));
+    const std::string_view tail(source_.constData() + settledBytes_,
+                                static_cast<size_t>(source_.size() - settledBytes_));
     // Where each line of the tail starts; a last line without its line end is not complete.
     std::vector<size_t> lineStarts{0};
     for (size_t i = 0; i < tail.size(); ++i) {
@@ -210,7 +210,7 @@ void MarkdownStreamRenderer::flush() {
     // The last block that began on a complete line after a blank line: every block before it
     // is closed for good, whatever text follows.
     cmark_node* boundary = nullptr;
-    if (!m_wholeText) {
+    if (!wholeText_) {
         for (cmark_node* block = first; block != nullptr; block = cmark_node_next(block)) {
             const int line = cmark_node_get_start_line(block);
             if (block != first && line >= 2 && line <= completeLines && isBlank(lineText(line - 1))) {
@@ -224,61 +224,61 @@ void MarkdownStreamRenderer::flush() {
     int fenceLength = 0;
     int fenceOffset = 0;
     char fenceCharacter = 0;
-    const bool lastIsOpenCode = !m_wholeText && last != nullptr &&
+    const bool lastIsOpenCode = !wholeText_ && last != nullptr &&
                                 cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK &&
                                 cmark_node_get_fenced(last, &fenceLength, &fenceOffset, &fenceCharacter) != 0 &&
                                 cmark_node_get_start_line(last) <= completeLines;
-    if (boundary == nullptr && lastIsOpenCode && m_openCode.valid &&
-        m_openCode.startLine == cmark_node_get_start_line(last)) {
+    if (boundary == nullptr && lastIsOpenCode && openCode_.valid &&
+        openCode_.startLine == cmark_node_get_start_line(last)) {
         const QString text = MarkdownRenderer::codeBlockText(last);
-        if (text.startsWith(m_openCode.text)) {
-            if (text.size() > m_openCode.text.size()) {
-                QTextCursor edit(m_document);
+        if (text.startsWith(openCode_.text)) {
+            if (text.size() > openCode_.text.size()) {
+                QTextCursor edit(document_);
                 edit.beginEditBlock();
-                MarkdownRenderer::appendCodeText(*m_document, QStringView(text).mid(m_openCode.text.size()));
+                MarkdownRenderer::appendCodeText(*document_, QStringView(text).mid(openCode_.text.size()));
                 edit.endEditBlock();
             }
-            m_openCode.text = text;
+            openCode_.text = text;
             emit rendered();
             return;
         }
     }
-    m_openCode = OpenCode{};
+    openCode_ = OpenCode{};
 
     // A list that opens the tail keeps its complete items while its tightness stays the same.
-    const bool listFirst = !m_wholeText && first != nullptr && cmark_node_get_type(first) == CMARK_NODE_LIST;
+    const bool listFirst = !wholeText_ && first != nullptr && cmark_node_get_type(first) == CMARK_NODE_LIST;
     std::vector<cmark_node*> items;
     if (listFirst) {
         for (cmark_node* item = cmark_node_first_child(first); item != nullptr; item = cmark_node_next(item)) {
             items.push_back(item);
         }
     }
-    const bool resume = listFirst && m_keptItems.valid && !m_keptItems.resume.list.isNull() &&
-                        m_keptItems.tight == (cmark_node_get_list_tight(first) != 0) &&
-                        static_cast<int>(items.size()) > m_keptItems.items &&
-                        cmark_node_get_start_line(items[static_cast<size_t>(m_keptItems.items)]) ==
-                            m_keptItems.startLine;
+    const bool resume = listFirst && keptItems_.valid && !keptItems_.resume.list.isNull() &&
+                        keptItems_.tight == (cmark_node_get_list_tight(first) != 0) &&
+                        static_cast<int>(items.size()) > keptItems_.items &&
+                        cmark_node_get_start_line(items[static_cast<size_t>(keptItems_.items)]) ==
+                            keptItems_.startLine;
     if (!resume) {
-        m_keptItems = KeptItems{};
+        keptItems_ = KeptItems{};
     }
-    if (m_settledBytes == 0 && !resume) {
-        MarkdownRenderer::resetDocument(*m_document);
-        m_settledPosition = 0;
-        m_settledFresh = true;
+    if (settledBytes_ == 0 && !resume) {
+        MarkdownRenderer::resetDocument(*document_);
+        settledPosition_ = 0;
+        settledFresh_ = true;
     }
-    const int keptPosition = resume ? m_keptItems.position : m_settledPosition;
-    const bool keptFresh = resume ? m_keptItems.fresh : m_settledFresh;
+    const int keptPosition = resume ? keptItems_.position : settledPosition_;
+    const bool keptFresh = resume ? keptItems_.fresh : settledFresh_;
     // One edit block: the layout runs once per update, not after every insertion.
-    QTextCursor edit(m_document);
+    QTextCursor edit(document_);
     edit.beginEditBlock();
-    if (m_settledBytes > 0 || resume) {
+    if (settledBytes_ > 0 || resume) {
         removeFrom(keptPosition, keptFresh);
     }
 
-    MarkdownRenderer renderer(*m_document, keptPosition, keptFresh);
-    int boundaryPosition = m_settledPosition;
-    bool boundaryFresh = m_settledFresh;
-    KeptItems kept = m_keptItems;
+    MarkdownRenderer renderer(*document_, keptPosition, keptFresh);
+    int boundaryPosition = settledPosition_;
+    bool boundaryFresh = settledFresh_;
+    KeptItems kept = keptItems_;
     for (cmark_node* block = first; block != nullptr; block = cmark_node_next(block)) {
         if (block == boundary) {
             boundaryPosition = renderer.position();
@@ -288,8 +288,8 @@ void MarkdownStreamRenderer::flush() {
             renderer.renderTopLevel(block);
             continue;
         }
-        renderer.beginTopLevelList(first, resume ? &m_keptItems.resume : nullptr);
-        for (size_t index = resume ? static_cast<size_t>(m_keptItems.items) : 0; index < items.size(); ++index) {
+        renderer.beginTopLevelList(first, resume ? &keptItems_.resume : nullptr);
+        for (size_t index = resume ? static_cast<size_t>(keptItems_.items) : 0; index < items.size(); ++index) {
             // An item that began on a complete line closes the one before it for good.
             const int line = cmark_node_get_start_line(items[index]);
             if (index > 0 && line <= completeLines) {
@@ -306,16 +306,16 @@ void MarkdownStreamRenderer::flush() {
         renderer.endTopLevelList();
     }
     if (boundary != nullptr) {
-        m_settledBytes +=
+        settledBytes_ +=
             static_cast<qsizetype>(lineStarts[static_cast<size_t>(cmark_node_get_start_line(boundary) - 1)]);
-        m_settledPosition = boundaryPosition;
-        m_settledFresh = boundaryFresh;
-        m_keptItems = KeptItems{};
+        settledPosition_ = boundaryPosition;
+        settledFresh_ = boundaryFresh;
+        keptItems_ = KeptItems{};
     } else {
-        m_keptItems = kept;
+        keptItems_ = kept;
     }
     if (lastIsOpenCode) {
-        m_openCode = OpenCode{true, cmark_node_get_start_line(last) -
+        openCode_ = OpenCode{true, cmark_node_get_start_line(last) -
                                         (boundary != nullptr ? cmark_node_get_start_line(boundary) - 1 : 0),
                               MarkdownRenderer::codeBlockText(last)};
     }

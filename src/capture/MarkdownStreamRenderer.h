@@ -68,18 +68,18 @@ private:
     void scanForReferenceDefinitions();
     void removeFrom(int position, bool fresh);
 
-    QTextDocument* m_document;
-    QByteArray m_source;
-    QChar m_heldHighSurrogate;
-    qsizetype m_settledBytes = 0;
-    int m_settledPosition = 0;
-    bool m_settledFresh = true;
-    qsizetype m_scannedBytes = 0;
-    bool m_wholeText = false;
-    bool m_pending = false;
-    KeptItems m_keptItems;
-    OpenCode m_openCode;
-    QTimer m_frameTimer;
+    QTextDocument* document_;
+    QByteArray source_;
+    QChar heldHighSurrogate_;
+    qsizetype settledBytes_ = 0;
+    int settledPosition_ = 0;
+    bool settledFresh_ = true;
+    qsizetype scannedBytes_ = 0;
+    bool wholeText_ = false;
+    bool pending_ = false;
+    KeptItems keptItems_;
+    OpenCode openCode_;
+    QTimer frameTimer_;
 };
 
 } // namespace brivane::capture

@@ -12,7 +12,7 @@
 namespace brivane::capture {
 
 MarkdownView::MarkdownView(QWidget* parent)
-    : QTextBrowser(parent), m_renderer(document()), m_openLink([](const QUrl& url) {
+    : QTextBrowser(parent), renderer_(document()), openLink_([](const QUrl& url) {
           QDesktopServices::openUrl(url);
       }) {
     // The widget font becomes the document's default font whenever it changes.
@@ -27,26 +27,26 @@ MarkdownView::MarkdownView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
 
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::onLinkClicked);
-    connect(&m_renderer, &MarkdownStreamRenderer::rendered, this, &MarkdownView::onRendered);
+    connect(&renderer_, &MarkdownStreamRenderer::rendered, this, &MarkdownView::onRendered);
     // Width changes re-wrap the text; queued, as the layout is still busy when it reports.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &MarkdownView::reportContentHeight, Qt::QueuedConnection);
 }
 
 void MarkdownView::showMarkdown(QStringView markdown) {
-    m_renderer.setMarkdown(markdown);
+    renderer_.setMarkdown(markdown);
 }
 
 void MarkdownView::appendMarkdown(QStringView piece) {
-    m_renderer.append(piece);
+    renderer_.append(piece);
 }
 
 void MarkdownView::flushMarkdown() {
-    m_renderer.flush();
+    renderer_.flush();
 }
 
 QString MarkdownView::markdown() const {
-    return m_renderer.markdown();
+    return renderer_.markdown();
 }
 
 int MarkdownView::contentHeight() const {
@@ -71,7 +71,7 @@ bool MarkdownView::isOpenableLink(const QUrl& url) {
 }
 
 void MarkdownView::setLinkOpener(LinkOpener opener) {
-    m_openLink = std::move(opener);
+    openLink_ = std::move(opener);
 }
 
 void MarkdownView::onRendered() {
@@ -82,15 +82,15 @@ void MarkdownView::onRendered() {
 }
 
 void MarkdownView::onLinkClicked(const QUrl& url) {
-    if (isOpenableLink(url) && m_openLink) {
-        m_openLink(url);
+    if (isOpenableLink(url) && openLink_) {
+        openLink_(url);
     }
 }
 
 void MarkdownView::reportContentHeight() {
     const int height = contentHeight();
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
+    if (height != reportedHeight_) {
+        reportedHeight_ = height;
         emit contentHeightChanged(height);
     }
 }

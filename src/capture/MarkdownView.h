@@ -44,9 +44,9 @@ private:
     void onLinkClicked(const QUrl& url);
     void reportContentHeight();
 
-    MarkdownStreamRenderer m_renderer;
-    LinkOpener m_openLink;
-    int m_reportedHeight = -1;
+    MarkdownStreamRenderer renderer_;
+    LinkOpener openLink_;
+    int reportedHeight_ = -1;
 };
 
 } // namespace brivane::capture

@@ -43,7 +43,7 @@ void logFailure(const char* what, const QString& key, const QKeychain::Job& job,
 
 Keychain::Keychain() : Keychain(applicationIdentity()) {}
 
-Keychain::Keychain(QString service) : m_service(std::move(service)) {}
+Keychain::Keychain(QString service) : service_(std::move(service)) {}
 
 bool Keychain::sessionBusAvailable() {
     // An explicit address is used as given (a dead one fails at once). Without one, only the
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<QString>> Keychain::read(QString key) {
     if (!sessionBusAvailable()) {
         co_return std::nullopt;
     }
-    JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
+    JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(service_));
     job->setKey(key);
     co_await runJob(job.get());
     if (job->error() == QKeychain::NoError) {
@@ -75,7 +75,7 @@ QCoro::Task<bool> Keychain::write(QString key, QString value) {
     if (!sessionBusAvailable()) {
         co_return false;
     }
-    JobPtr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
+    JobPtr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(service_));
     job->setKey(key);
     job->setTextData(value);
     co_await runJob(job.get());
@@ -90,7 +90,7 @@ QCoro::Task<bool> Keychain::remove(QString key) {
     if (!sessionBusAvailable()) {
         co_return false;
     }
-    JobPtr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
+    JobPtr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(service_));
     job->setKey(key);
     co_await runJob(job.get());
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {

@@ -24,7 +24,7 @@ public:
     static bool sessionBusAvailable();
 
 private:
-    QString m_service;
+    QString service_;
 };
 
 } // namespace brivane::platform

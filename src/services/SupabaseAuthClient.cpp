@@ -33,7 +33,7 @@ SupabaseError refusal(const QString& action, const SupabaseHttp::ErrorDetails& d
 } // namespace
 
 SupabaseAuthClient::SupabaseAuthClient(std::shared_ptr<SupabaseHttp> http, std::shared_ptr<SupabaseSessionStore> store)
-    : m_http(std::move(http)), m_store(std::move(store)) {}
+    : http_(std::move(http)), store_(std::move(store)) {}
 
 SupabaseSession SupabaseAuthClient::sessionFromAnswer(const SupabaseHttp::Response& response,
                                                       const QString& action) const {
@@ -57,53 +57,53 @@ SupabaseSession SupabaseAuthClient::sessionFromAnswer(const SupabaseHttp::Respon
 
 QCoro::Task<SupabaseSession> SupabaseAuthClient::signInWithPassword(QString email, QString password) {
     QNetworkRequest request =
-        m_http->request(m_http->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password")), {});
+        http_->request(http_->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password")), {});
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
-    const SupabaseHttp::Response response = co_await m_http->post(std::move(request), jsonBody(body));
+    const SupabaseHttp::Response response = co_await http_->post(std::move(request), jsonBody(body));
     SupabaseSession session = sessionFromAnswer(response, QStringLiteral("Sign-in"));
-    co_await m_store->save(session);
+    co_await store_->save(session);
     co_return session;
 }
 
 QCoro::Task<SupabaseSession> SupabaseAuthClient::session() {
-    while (m_refreshing) {
+    while (refreshing_) {
         co_await qCoro(this, &SupabaseAuthClient::refreshFinished);
     }
-    std::optional<SupabaseSession> kept = co_await m_store->load();
+    std::optional<SupabaseSession> kept = co_await store_->load();
     if (!kept) {
         throw SupabaseError(SupabaseError::Kind::NoSession, QStringLiteral("Nobody is signed in."));
     }
     if (!kept->needsRefresh(QDateTime::currentSecsSinceEpoch())) {
         co_return *kept;
     }
-    if (m_refreshing) { // another lookup started renewing while this one read the store
+    if (refreshing_) { // another lookup started renewing while this one read the store
         co_return co_await session();
     }
     co_return co_await refresh(*kept);
 }
 
 QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expiring) {
-    m_refreshing = true;
+    refreshing_ = true;
     struct Done {
         SupabaseAuthClient* client;
         ~Done() {
-            client->m_refreshing = false;
+            client->refreshing_ = false;
             emit client->refreshFinished();
         }
     } done{this};
 
-    QNetworkRequest request = m_http->request(
-        m_http->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=refresh_token")), {});
+    QNetworkRequest request = http_->request(
+        http_->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=refresh_token")), {});
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     const QJsonObject body{{QStringLiteral("refresh_token"), expiring.refreshToken}};
-    const SupabaseHttp::Response response = co_await m_http->post(std::move(request), jsonBody(body));
+    const SupabaseHttp::Response response = co_await http_->post(std::move(request), jsonBody(body));
     if (response.status >= 400 && response.status < 500) {
         const SupabaseHttp::ErrorDetails details = SupabaseHttp::errorDetails(response);
         if (endsSession(details.code) || response.status == 401 || response.status == 403) {
-            co_await m_store->clear();
+            co_await store_->clear();
             throw SupabaseError(SupabaseError::Kind::NoSession,
                                 QStringLiteral("The session has ended: %1 (HTTP %2%3)")
                                     .arg(details.message)
@@ -113,7 +113,7 @@ QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expirin
         }
     }
     SupabaseSession renewed = sessionFromAnswer(response, QStringLiteral("Renewing the session"));
-    co_await m_store->save(renewed);
+    co_await store_->save(renewed);
     co_return renewed;
 }
 
@@ -127,19 +127,19 @@ QCoro::Task<> SupabaseAuthClient::signOut() {
         }
     }
     if (!current) {
-        co_await m_store->clear();
+        co_await store_->clear();
         co_return;
     }
-    QNetworkRequest request = m_http->request(
-        m_http->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")), current->accessToken);
+    QNetworkRequest request = http_->request(
+        http_->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")), current->accessToken);
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
-    const SupabaseHttp::Response response = co_await m_http->post(std::move(request), {});
+    const SupabaseHttp::Response response = co_await http_->post(std::move(request), {});
     const bool ended = (response.status >= 200 && response.status <= 299) || response.status == 401 ||
                        response.status == 403 || response.status == 404;
     if (!ended) {
         throw refusal(QStringLiteral("Sign-out"), SupabaseHttp::errorDetails(response));
     }
-    co_await m_store->clear();
+    co_await store_->clear();
 }
 
 QCoro::Task<QString> SupabaseAuthClient::accessToken() {
@@ -151,7 +151,7 @@ QCoro::Task<QString> SupabaseAuthClient::accessToken() {
             throw;
         }
     }
-    co_return m_http->config().anonKey;
+    co_return http_->config().anonKey;
 }
 
 } // namespace brivane::services

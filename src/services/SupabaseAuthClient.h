@@ -37,10 +37,10 @@ private:
     QCoro::Task<SupabaseSession> refresh(SupabaseSession expiring);
     SupabaseSession sessionFromAnswer(const SupabaseHttp::Response& response, const QString& action) const;
 
-    std::shared_ptr<SupabaseHttp> m_http;
-    std::shared_ptr<SupabaseSessionStore> m_store;
+    std::shared_ptr<SupabaseHttp> http_;
+    std::shared_ptr<SupabaseSessionStore> store_;
     // Refresh tokens are single-use: concurrent lookups wait for the one refresh in flight.
-    std::atomic<bool> m_refreshing = false;
+    std::atomic<bool> refreshing_ = false;
 };
 
 } // namespace brivane::services

@@ -18,8 +18,8 @@ public:
     explicit SupabaseClient(SupabaseConfig config);
     SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::SecretStore> secrets);
 
-    const SupabaseConfig& config() const { return m_http->config(); }
-    bool isConfigured() const { return m_configured; }
+    const SupabaseConfig& config() const { return http_->config(); }
+    bool isConfigured() const { return configured_; }
     // Throws when the backend is not configured.
     void requireConfigured() const;
 
@@ -28,12 +28,12 @@ public:
     SupabaseStorageClient& storage();
 
 private:
-    bool m_configured;
-    std::shared_ptr<SupabaseHttp> m_http;
-    std::shared_ptr<SupabaseSessionStore> m_store;
-    std::unique_ptr<SupabaseAuthClient> m_auth;
-    std::unique_ptr<SupabaseRestClient> m_rest;
-    std::unique_ptr<SupabaseStorageClient> m_storage;
+    bool configured_;
+    std::shared_ptr<SupabaseHttp> http_;
+    std::shared_ptr<SupabaseSessionStore> store_;
+    std::unique_ptr<SupabaseAuthClient> auth_;
+    std::unique_ptr<SupabaseRestClient> rest_;
+    std::unique_ptr<SupabaseStorageClient> storage_;
 };
 
 } // namespace brivane::services

@@ -21,17 +21,17 @@ public:
 
     SupabaseError(Kind kind, const QString& message, int httpStatus = 0, QString code = {});
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return kind_; }
     // The HTTP status of a refusal (for storage: the status the body reports), else 0.
-    int httpStatus() const { return m_httpStatus; }
+    int httpStatus() const { return httpStatus_; }
     // The backend's own error code ("invalid_credentials", "PGRST116", "Duplicate", ...), if any.
-    const QString& code() const { return m_code; }
+    const QString& code() const { return code_; }
     QString message() const { return QString::fromUtf8(what()); }
 
 private:
-    Kind m_kind;
-    int m_httpStatus;
-    QString m_code;
+    Kind kind_;
+    int httpStatus_;
+    QString code_;
 };
 
 } // namespace brivane::services

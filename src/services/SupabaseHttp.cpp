@@ -48,15 +48,15 @@ std::optional<QJsonObject> SupabaseHttp::Response::jsonObject() const {
     return document.object();
 }
 
-SupabaseHttp::SupabaseHttp(SupabaseConfig config) : m_config(std::move(config)) {}
+SupabaseHttp::SupabaseHttp(SupabaseConfig config) : config_(std::move(config)) {}
 
 QNetworkRequest SupabaseHttp::request(const QUrl& url, const QString& bearer) const {
     QNetworkRequest request(url);
-    request.setRawHeader("apikey", m_config.anonKey.toUtf8());
+    request.setRawHeader("apikey", config_.anonKey.toUtf8());
     if (!bearer.isEmpty()) {
         request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     }
-    request.setTransferTimeout(static_cast<int>(m_config.timeout.count()));
+    request.setTransferTimeout(static_cast<int>(config_.timeout.count()));
     // Tokens must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;

@@ -26,7 +26,7 @@ public:
 
     explicit SupabaseHttp(SupabaseConfig config);
 
-    const SupabaseConfig& config() const { return m_config; }
+    const SupabaseConfig& config() const { return config_; }
 
     // A request to `url` with the apikey header and `bearer` as the Authorization token.
     QNetworkRequest request(const QUrl& url, const QString& bearer) const;
@@ -50,7 +50,7 @@ public:
 private:
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray verb, QByteArray body);
 
-    SupabaseConfig m_config;
+    SupabaseConfig config_;
 };
 
 } // namespace brivane::services

@@ -19,8 +19,8 @@ public:
     QCoro::Task<QJsonObject> insertReturningSingle(QString table, QJsonObject row, QString select);
 
 private:
-    std::shared_ptr<SupabaseHttp> m_http;
-    SupabaseAuthClient& m_auth;
+    std::shared_ptr<SupabaseHttp> http_;
+    SupabaseAuthClient& auth_;
 };
 
 } // namespace brivane::services

@@ -22,12 +22,12 @@ public:
     QCoro::Task<> clear();
 
 private:
-    std::shared_ptr<platform::SecretStore> m_secrets;
-    QString m_itemName;
-    std::mutex m_mutex;
+    std::shared_ptr<platform::SecretStore> secrets_;
+    QString itemName_;
+    std::mutex mutex_;
     // Set once the run has read, written or cleared the session; from then on memory is the truth.
-    bool m_known = false;
-    std::optional<SupabaseSession> m_session;
+    bool known_ = false;
+    std::optional<SupabaseSession> session_;
 };
 
 } // namespace brivane::services

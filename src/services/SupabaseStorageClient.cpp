@@ -8,7 +8,7 @@
 namespace brivane::services {
 
 SupabaseStorageClient::SupabaseStorageClient(std::shared_ptr<SupabaseHttp> http, SupabaseAuthClient& auth)
-    : m_http(std::move(http)), m_auth(auth) {}
+    : http_(std::move(http)), auth_(auth) {}
 
 QString SupabaseStorageClient::objectKey(const QString& path) {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
@@ -23,13 +23,13 @@ QCoro::Task<QJsonObject> SupabaseStorageClient::upload(QString bucket, QString p
     const QString contentType =
         options.contentType.value_or(QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension).name());
 
-    const QString token = co_await m_auth.accessToken();
-    QNetworkRequest request = m_http->request(m_http->config().endpoint(encodedPath), token);
+    const QString token = co_await auth_.accessToken();
+    QNetworkRequest request = http_->request(http_->config().endpoint(encodedPath), token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
     request.setRawHeader("cache-control", "max-age=" + options.cacheControl.toUtf8());
     request.setRawHeader("x-upsert", options.upsert ? "true" : "false");
 
-    const SupabaseHttp::Response response = co_await m_http->post(std::move(request), data);
+    const SupabaseHttp::Response response = co_await http_->post(std::move(request), data);
     const QString where = bucket + QLatin1Char('/') + key;
     co_return SupabaseHttp::requireJsonObject(response, QStringLiteral("Uploading \"%1\"").arg(where));
 }

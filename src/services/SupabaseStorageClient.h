@@ -31,8 +31,8 @@ public:
     QCoro::Task<QJsonObject> upload(QString bucket, QString path, QByteArray data, FileOptions options);
 
 private:
-    std::shared_ptr<SupabaseHttp> m_http;
-    SupabaseAuthClient& m_auth;
+    std::shared_ptr<SupabaseHttp> http_;
+    SupabaseAuthClient& auth_;
 };
 
 } // namespace brivane::services

@@ -14,8 +14,8 @@
 
 namespace brivane::ui {
 
-GlowBorder::GlowBorder(QGradientStops initialStops, GlowModel* vm, QWidget* parent)
-    : QWidget(parent), gradientStops_(std::move(initialStops)), vm_(vm),
+GlowBorder::GlowBorder(QGradientStops initialStops, GlowModel* model, QWidget* parent)
+    : QWidget(parent), gradientStops_(std::move(initialStops)), model_(model),
       transition_(gradientStops_, gradientStops_), animation_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -66,8 +66,8 @@ void GlowBorder::startTimer2() {
 }
 
 void GlowBorder::startTimer(bool first) {
-    if (!vm_) return;
-    if ((first ? vm_->timer1() : vm_->timer2()) != nullptr) return;
+    if (!model_) return;
+    if ((first ? model_->timer1() : model_->timer2()) != nullptr) return;
     auto* timer = new QTimer;
     timer->setInterval(first ? kTimer1Interval : kTimer2Interval);
     const auto duration = first ? kTimer1Animation : kTimer2Animation;
@@ -75,9 +75,9 @@ void GlowBorder::startTimer(bool first) {
     connect(timer, &QTimer::timeout, this, [this, duration] { setGradientStops(generateGradientStops(), duration); });
     timer->start();
     if (first) {
-        vm_->setTimer1(timer);
+        model_->setTimer1(timer);
     } else {
-        vm_->setTimer2(timer);
+        model_->setTimer2(timer);
     }
 }
 

@@ -19,7 +19,7 @@ class GlowModel;
 // As a child it covers its parent's whole area and stays above its siblings; it lets mouse
 // events through.
 //
-// When it comes on screen it starts the VM's two timers unless they already run: every
+// When it comes on screen it starts the model's two timers unless they already run: every
 // 1.25 s and every 1.3 s the stops are redrawn at random and the border changes to them over
 // 0.5 s or 0.9 s. It repaints only while such a change runs.
 class GlowBorder : public QWidget {
@@ -30,7 +30,7 @@ public:
     static constexpr std::chrono::milliseconds kTimer1Animation{500};
     static constexpr std::chrono::milliseconds kTimer2Animation{900};
 
-    GlowBorder(QGradientStops initialStops, GlowModel* vm, QWidget* parent = nullptr);
+    GlowBorder(QGradientStops initialStops, GlowModel* model, QWidget* parent = nullptr);
     ~GlowBorder() override;
 
     // The stop list the border shows, or is changing to.
@@ -42,7 +42,7 @@ public:
     // Changes the stops, animated over the given time (zero: at once).
     void setGradientStops(const QGradientStops& stops, std::chrono::milliseconds duration);
 
-    // Start the VM's timer of the thin and of the blurred line, unless it already runs.
+    // Start the model's timer of the thin and of the blurred line, unless it already runs.
     void startTimer1();
     void startTimer2();
 
@@ -59,7 +59,7 @@ private:
     void followParent();
 
     QGradientStops gradientStops_;
-    QPointer<GlowModel> vm_;
+    QPointer<GlowModel> model_;
     GradientStopsTransition transition_;
     QVariantAnimation* animation_ = nullptr;
     GlowBorderRenderer renderer_;

@@ -121,7 +121,7 @@ TEST(AppDelegateLaterLaunch, SettingsPrintsEveryWindowAndBringsTheSettingsWindow
     QTemporaryDir folder;
     useFoldersOfALaterLaunch(folder);
     AppDelegate delegate;
-    brivane::app::SettingsWindow::shared().setViewModel(&delegate.vm());
+    brivane::app::SettingsWindow::shared().setViewModel(&delegate.settingsModel());
     auto* settings = brivane::app::SettingsWindow::shared().open();
     ASSERT_NE(settings, nullptr);
     settings->hide();

@@ -59,7 +59,7 @@ class CaptureWindowsTest : public ::testing::Test {
             grabbed.append(grabbedScreen);
             return frame.isNull() ? std::nullopt : std::optional<QImage>(frame);
         });
-        ActionBarWindow::shared().vm().setPrinter([](const std::string&) {});
+        ActionBarWindow::shared().model().setPrinter([](const std::string&) {});
     }
 
     void TearDown() override {
@@ -162,15 +162,15 @@ TEST_F(CaptureWindowsTest, EndingTheCaptureResetsAndHidesTheActionBar) {
     ActionBarWindow& bar = ActionBarWindow::shared();
     ASSERT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.pos(), QPoint(qRound(100 + 150 - 175.0), 300 - 5 - 45));
-    bar.vm().translate();
-    ASSERT_TRUE(bar.vm().showingLanguagesAlert());
+    bar.model().translate();
+    ASSERT_TRUE(bar.model().showingLanguagesAlert());
 
     // WHEN the capture ends (the Escape key-up handler's call)
     controller.closeGettingImageWindows();
 
     // THEN the bar is hidden with its sheet closed
     EXPECT_FALSE(bar.isVisible());
-    EXPECT_FALSE(bar.vm().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().showingLanguagesAlert());
     EXPECT_EQ(bar.glowModel().timer1(), nullptr);
 }
 
@@ -180,13 +180,13 @@ TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsThe
         std::function<void(ActionBarWindow&)> pick;
         actions::CaptureAction prompt;
     } cases[] = {
-        {"Explain", [](ActionBarWindow& bar) { bar.vm().explain(); }, actions::CaptureAction::Explain()},
-        {"Answer", [](ActionBarWindow& bar) { bar.vm().answer(); }, actions::CaptureAction::Answer()},
+        {"Explain", [](ActionBarWindow& bar) { bar.model().explain(); }, actions::CaptureAction::Explain()},
+        {"Answer", [](ActionBarWindow& bar) { bar.model().answer(); }, actions::CaptureAction::Answer()},
         {"Translate",
-         [](ActionBarWindow& bar) { bar.vm().onLanguageSelected(QStringLiteral("🇬🇧 English")); },
+         [](ActionBarWindow& bar) { bar.model().onLanguageSelected(QStringLiteral("🇬🇧 English")); },
          actions::CaptureAction::Translate(QStringLiteral(" English"))},
         {"Rewrite",
-         [](ActionBarWindow& bar) { bar.vm().onRewriteStyleSelected(QStringLiteral("🏛️ Formal")); },
+         [](ActionBarWindow& bar) { bar.model().onRewriteStyleSelected(QStringLiteral("🏛️ Formal")); },
          actions::CaptureAction::Rewrite(actions::RewriteStyle::formal)},
     };
     int opened = 0;
@@ -226,7 +226,7 @@ TEST_F(CaptureWindowsTest, AnEndedCapturesBarButtonsDoNothing) {
     releaseClosedWindows();
 
     // WHEN the bar's Explain is used afterwards
-    ActionBarWindow::shared().vm().explain();
+    ActionBarWindow::shared().model().explain();
 
     // THEN nothing opens
     test::processEventsFor(std::chrono::milliseconds(20));
@@ -296,7 +296,7 @@ TEST_F(CaptureWindowsTest, ABoxThatYieldsNoPictureEndsTheCaptureWithoutAnAnswer)
     WidgetMouse::release(selection, QPoint(500, 400));
 
     // WHEN Explain is picked
-    ActionBarWindow::shared().vm().explain();
+    ActionBarWindow::shared().model().explain();
 
     // THEN the capture ends and no answer window opens
     EXPECT_TRUE(controller.captureWindows().isEmpty());

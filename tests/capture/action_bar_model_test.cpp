@@ -36,15 +36,15 @@ struct FakeScheduler {
 class PopupsButtonViewModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        vm.setScheduler(timer.scheduler());
-        vm.setPrinter([this](const std::string& line) { printed.push_back(line); });
-        vm.setButton1ClickHandler([this] { calls.push_back("explain"); });
-        vm.setButton2ClickHandler([this] { calls.push_back("answer"); });
-        vm.setButton3ClickHandler([this](const QString& language) { translated = language; });
-        vm.setButton4ClickHandler([this](RewriteStyle style) { rewritten = style; });
+        model.setScheduler(timer.scheduler());
+        model.setPrinter([this](const std::string& line) { printed.push_back(line); });
+        model.setButton1ClickHandler([this] { calls.push_back("explain"); });
+        model.setButton2ClickHandler([this] { calls.push_back("answer"); });
+        model.setButton3ClickHandler([this](const QString& language) { translated = language; });
+        model.setButton4ClickHandler([this](RewriteStyle style) { rewritten = style; });
     }
 
-    ActionBarModel vm;
+    ActionBarModel model;
     FakeScheduler timer;
     std::vector<std::string> printed;
     std::vector<std::string> calls;
@@ -56,26 +56,26 @@ class PopupsButtonViewModelTest : public ::testing::Test {
 
 TEST_F(PopupsButtonViewModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
     // WHEN Explain, then Answer is pressed
-    vm.explain();
-    vm.answer();
+    model.explain();
+    model.answer();
     // THEN both handlers ran at once, in order, with no sheet and nothing scheduled
     EXPECT_EQ(calls, (std::vector<std::string>{"explain", "answer"}));
-    EXPECT_FALSE(vm.showingLanguagesAlert());
-    EXPECT_FALSE(vm.showingConversationalStyleAlert());
+    EXPECT_FALSE(model.showingLanguagesAlert());
+    EXPECT_FALSE(model.showingConversationalStyleAlert());
     EXPECT_TRUE(timer.work.empty());
 }
 
 TEST_F(PopupsButtonViewModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBlankHalfASecondLater) {
     // GIVEN the language sheet, opened by Translate
-    QSignalSpy sheet(&vm, &ActionBarModel::showingLanguagesAlertChanged);
-    vm.translate();
-    ASSERT_TRUE(vm.showingLanguagesAlert());
+    QSignalSpy sheet(&model, &ActionBarModel::showingLanguagesAlertChanged);
+    model.translate();
+    ASSERT_TRUE(model.showingLanguagesAlert());
 
     // WHEN "🇬🇧 English" is picked
-    vm.onLanguageSelected(QStringLiteral("🇬🇧 English"));
+    model.onLanguageSelected(QStringLiteral("🇬🇧 English"));
 
     // THEN the sheet closes at once, and nothing more happens before the half second
-    EXPECT_FALSE(vm.showingLanguagesAlert());
+    EXPECT_FALSE(model.showingLanguagesAlert());
     ASSERT_EQ(sheet.count(), 2);
     EXPECT_EQ(sheet.at(1).at(0).toBool(), false);
     EXPECT_EQ(timer.delays, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
@@ -103,7 +103,7 @@ TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
     for (const auto& c : cases) {
         // GIVEN a picked label WHEN its delay passes THEN the slot gets the label without its flag
         translated.reset();
-        vm.onLanguageSelected(c.label);
+        model.onLanguageSelected(c.label);
         timer.runAll();
         EXPECT_EQ(translated, c.language) << c.label.toStdString();
     }
@@ -112,11 +112,11 @@ TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
 TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConversational) {
     for (RewriteStyle style : kAllRewriteStyles) {
         // GIVEN the tone sheet WHEN a tone is picked and the delay passes
-        vm.rewrite();
-        ASSERT_TRUE(vm.showingConversationalStyleAlert());
+        model.rewrite();
+        ASSERT_TRUE(model.showingConversationalStyleAlert());
         rewritten.reset();
-        vm.onRewriteStyleSelected(rewriteStyleLabel(style));
-        EXPECT_FALSE(vm.showingConversationalStyleAlert());
+        model.onRewriteStyleSelected(rewriteStyleLabel(style));
+        EXPECT_FALSE(model.showingConversationalStyleAlert());
         EXPECT_FALSE(rewritten.has_value());
         timer.runAll();
         // THEN the Rewrite slot gets that tone, and nothing is printed
@@ -124,45 +124,45 @@ TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConv
     }
     EXPECT_TRUE(printed.empty());
 
-    vm.onRewriteStyleSelected(QStringLiteral("Formal")); // no flag: not a tone's label
+    model.onRewriteStyleSelected(QStringLiteral("Formal")); // no flag: not a tone's label
     timer.runAll();
     EXPECT_EQ(rewritten, RewriteStyle::conversational);
 }
 
 TEST_F(PopupsButtonViewModelTest, AChoiceGoesToTheSlotSetWhenItsDelayEnds) {
     // GIVEN a language picked while one selection view owned the bar
-    vm.onLanguageSelected(QStringLiteral("🇫🇷 French"));
+    model.onLanguageSelected(QStringLiteral("🇫🇷 French"));
     // WHEN a newer selection view replaces the slot before the delay ends
     std::optional<QString> newer;
-    vm.setButton3ClickHandler([&newer](const QString& language) { newer = language; });
+    model.setButton3ClickHandler([&newer](const QString& language) { newer = language; });
     timer.runAll();
     // THEN the newer handler acts and the old one does not
     EXPECT_EQ(newer, QStringLiteral(" French"));
     EXPECT_FALSE(translated.has_value());
 
     // AND with the slot empty a choice does nothing
-    vm.setButton3ClickHandler({});
-    vm.onLanguageSelected(QStringLiteral("🇫🇷 French"));
+    model.setButton3ClickHandler({});
+    model.onLanguageSelected(QStringLiteral("🇫🇷 French"));
     timer.runAll();
 }
 
 TEST_F(PopupsButtonViewModelTest, ResetClosesAnOpenSheetAndKeepsTheSlots) {
     // GIVEN both sheet flags set
-    vm.translate();
-    vm.rewrite();
-    QSignalSpy languages(&vm, &ActionBarModel::showingLanguagesAlertChanged);
-    QSignalSpy styles(&vm, &ActionBarModel::showingConversationalStyleAlertChanged);
+    model.translate();
+    model.rewrite();
+    QSignalSpy languages(&model, &ActionBarModel::showingLanguagesAlertChanged);
+    QSignalSpy styles(&model, &ActionBarModel::showingConversationalStyleAlertChanged);
 
     // WHEN the bar is reset twice
-    vm.resetSheets();
-    vm.resetSheets();
+    model.resetSheets();
+    model.resetSheets();
 
     // THEN both closed once and the second reset changed nothing; the slots still act
-    EXPECT_FALSE(vm.showingLanguagesAlert());
-    EXPECT_FALSE(vm.showingConversationalStyleAlert());
+    EXPECT_FALSE(model.showingLanguagesAlert());
+    EXPECT_FALSE(model.showingConversationalStyleAlert());
     EXPECT_EQ(languages.count(), 1);
     EXPECT_EQ(styles.count(), 1);
-    vm.explain();
+    model.explain();
     EXPECT_EQ(calls, std::vector<std::string>{"explain"});
 }
 

@@ -30,7 +30,7 @@ namespace {
 class PopupButtonsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        bar.vm().setPrinter([](const std::string&) {});
+        bar.model().setPrinter([](const std::string&) {});
         bar.setButton1ClickHandler([this] { ++explains; });
         bar.setButton2ClickHandler([this] { ++answers; });
         bar.setButton3ClickHandler([this](const QString& language) { translated = language; });
@@ -101,7 +101,7 @@ TEST_F(PopupButtonsWindowTest, TranslateOpensTheLanguageSheetAndSelectHandsTheLa
     sheet->selectButton()->click();
 
     // THEN the sheet closes at once and " Tamil" reaches the Translate slot a moment later
-    EXPECT_FALSE(bar.vm().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().showingLanguagesAlert());
     EXPECT_EQ(bar.view()->languagesSheet(), nullptr);
     EXPECT_FALSE(translated.has_value());
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return translated.has_value(); }));
@@ -121,7 +121,7 @@ TEST_F(PopupButtonsWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
     sheet->closeButton()->click();
 
     // THEN the sheet is gone and nothing was handed over
-    EXPECT_FALSE(bar.vm().showingConversationalStyleAlert());
+    EXPECT_FALSE(bar.model().showingConversationalStyleAlert());
     EXPECT_EQ(bar.view()->stylesSheet(), nullptr);
     brivane::test::processEventsFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(rewritten.has_value());
@@ -145,7 +145,7 @@ TEST_F(PopupButtonsWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) 
     bar.resetState();
 
     // THEN the sheet and the glow's timers are gone, and the slots still act
-    EXPECT_FALSE(bar.vm().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().showingLanguagesAlert());
     EXPECT_EQ(bar.view()->languagesSheet(), nullptr);
     EXPECT_EQ(bar.glowModel().timer1(), nullptr);
     EXPECT_EQ(bar.glowModel().timer2(), nullptr);

@@ -23,11 +23,11 @@ protected:
         picture.fill(Qt::gray);
         model = AnswerViewModel::create(picture, actions::CaptureAction::Answer(), {chat, events, history});
         window.resize(400, 150);
-        glowVM = new ui::GlowModel(&window);
+        glowModel = new ui::GlowModel(&window);
         AnswerView::Callbacks callbacks;
         callbacks.onTextAreaResized = [this](const QRect& frame) { reported.push_back(frame); };
         callbacks.onCloseAction = [this](QWidget* closing) { closed.push_back(closing); };
-        view = new AnswerView(model, &window, glowVM, std::move(callbacks), &window);
+        view = new AnswerView(model, &window, glowModel, std::move(callbacks), &window);
         view->resize(window.size());
     }
 
@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
     std::shared_ptr<AnswerViewModel> model;
     QWidget window;
-    ui::GlowModel* glowVM = nullptr;
+    ui::GlowModel* glowModel = nullptr;
     AnswerView* view = nullptr;
     std::vector<QRect> reported;
     std::vector<QWidget*> closed;
@@ -126,14 +126,14 @@ TEST_F(InputImageViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
 TEST_F(InputImageViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
     // GIVEN a view on screen with its glow running
     window.show();
-    ASSERT_TRUE(processEventsUntil([&] { return glowVM->timer1() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return glowModel->timer1() != nullptr; }));
 
     // WHEN the close button is pressed
     view->closeButton()->click();
 
     // THEN the glow's timers are stopped and the window goes to the close action
-    EXPECT_EQ(glowVM->timer1(), nullptr);
-    EXPECT_EQ(glowVM->timer2(), nullptr);
+    EXPECT_EQ(glowModel->timer1(), nullptr);
+    EXPECT_EQ(glowModel->timer2(), nullptr);
     EXPECT_EQ(closed, std::vector<QWidget*>{&window});
 }
 

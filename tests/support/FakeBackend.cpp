@@ -59,46 +59,46 @@ std::string FakeBackend::Request::header(const std::string& name) const {
     return found == headers.end() ? std::string() : found->second;
 }
 
-FakeBackend::FakeBackend(int port) : m_server(std::make_unique<httplib::Server>()) {
-    m_server->set_payload_max_length(64 * 1024 * 1024);
+FakeBackend::FakeBackend(int port) : server_(std::make_unique<httplib::Server>()) {
+    server_->set_payload_max_length(64 * 1024 * 1024);
     // One request per connection: a kept-alive connection would hold up stop() for seconds.
-    m_server->set_keep_alive_max_count(1);
+    server_->set_keep_alive_max_count(1);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
-    m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
-    m_server->Put(".*", handler);
-    m_server->Delete(".*", handler);
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    server_->Put(".*", handler);
+    server_->Delete(".*", handler);
     if (port == 0) {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-    } else if (m_server->bind_to_port("127.0.0.1", port)) {
-        m_port = port;
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    } else if (server_->bind_to_port("127.0.0.1", port)) {
+        port_ = port;
     } else {
-        m_port = -1;
+        port_ = -1;
     }
-    if (m_port <= 0) {
+    if (port_ <= 0) {
         throw std::runtime_error("The fake backend could not listen on 127.0.0.1.");
     }
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only works on a running server: wait until the accept loop has begun.
-    while (!m_server->is_running()) {
+    while (!server_->is_running()) {
         std::this_thread::yield();
     }
 }
 
 FakeBackend::~FakeBackend() {
     {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    m_stopped.notify_all();
-    m_server->stop();
-    if (m_thread.joinable()) {
-        m_thread.join();
+    stopped_.notify_all();
+    server_->stop();
+    if (thread_.joinable()) {
+        thread_.join();
     }
 }
 
 QString FakeBackend::url() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
 }
 
 QString FakeBackend::anonKey() const {
@@ -108,28 +108,28 @@ QString FakeBackend::anonKey() const {
 }
 
 void FakeBackend::addUser(User user) {
-    const std::lock_guard lock(m_mutex);
-    m_users.push_back(std::move(user));
+    const std::lock_guard lock(mutex_);
+    users_.push_back(std::move(user));
 }
 
 void FakeBackend::setTokenLifetime(std::chrono::seconds lifetime) {
-    const std::lock_guard lock(m_mutex);
-    m_tokenLifetime = lifetime;
+    const std::lock_guard lock(mutex_);
+    tokenLifetime_ = lifetime;
 }
 
 void FakeBackend::scriptNext(const std::string& route, Scripted answer) {
-    const std::lock_guard lock(m_mutex);
-    m_scripts[route].push_back(std::move(answer));
+    const std::lock_guard lock(mutex_);
+    scripts_[route].push_back(std::move(answer));
 }
 
 void FakeBackend::endAllSessions() {
-    const std::lock_guard lock(m_mutex);
-    m_sessions.clear();
+    const std::lock_guard lock(mutex_);
+    sessions_.clear();
 }
 
 std::vector<FakeBackend::Request> FakeBackend::requests() const {
-    const std::lock_guard lock(m_mutex);
-    return m_requests;
+    const std::lock_guard lock(mutex_);
+    return requests_;
 }
 
 std::vector<FakeBackend::Request> FakeBackend::requestsTo(const std::string& route) const {
@@ -143,30 +143,30 @@ std::vector<FakeBackend::Request> FakeBackend::requestsTo(const std::string& rou
 }
 
 std::vector<std::string> FakeBackend::rows() const {
-    const std::lock_guard lock(m_mutex);
-    return m_rows;
+    const std::lock_guard lock(mutex_);
+    return rows_;
 }
 
 std::map<std::string, FakeBackend::StoredObject> FakeBackend::objects() const {
-    const std::lock_guard lock(m_mutex);
-    return m_objects;
+    const std::lock_guard lock(mutex_);
+    return objects_;
 }
 
 std::string FakeBackend::stateJson() const {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(mutex_);
     json rows = json::array();
-    for (const std::string& row : m_rows) {
+    for (const std::string& row : rows_) {
         rows.push_back(json::parse(row));
     }
     json objects = json::array();
-    for (const auto& [key, object] : m_objects) {
+    for (const auto& [key, object] : objects_) {
         objects.push_back({{"key", key},
                            {"size", object.bytes.size()},
                            {"contentType", object.contentType},
                            {"cacheControl", object.cacheControl}});
     }
     json requests = json::array();
-    for (const Request& request : m_requests) {
+    for (const Request& request : requests_) {
         requests.push_back({{"method", request.method}, {"path", request.path}, {"query", request.query}});
     }
     return json{{"rows", rows}, {"objects", objects}, {"requests", requests}}.dump();
@@ -174,7 +174,7 @@ std::string FakeBackend::stateJson() const {
 
 std::string FakeBackend::sign(const std::string& content) const {
     const QByteArray mac = QMessageAuthenticationCode::hash(QByteArray::fromStdString(content),
-                                                            QByteArray::fromStdString(m_secret), QCryptographicHash::Sha256);
+                                                            QByteArray::fromStdString(secret_), QCryptographicHash::Sha256);
     return mac.toBase64(kBase64Url).toStdString();
 }
 
@@ -185,8 +185,8 @@ std::string FakeBackend::newUuid() {
 std::string FakeBackend::issueAccessToken(const std::string& userId, std::chrono::seconds lifetime) {
     const std::string sessionId = newUuid();
     {
-        const std::lock_guard lock(m_mutex);
-        m_sessions[sessionId] = Session{userId, "refresh-" + newUuid(), false};
+        const std::lock_guard lock(mutex_);
+        sessions_[sessionId] = Session{userId, "refresh-" + newUuid(), false};
     }
     const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
     const json payload{{"sub", userId},
@@ -209,8 +209,8 @@ void FakeBackend::handle(const httplib::Request& request, httplib::Response& res
     }
     seen.body = request.body;
     {
-        const std::lock_guard lock(m_mutex);
-        m_requests.push_back(seen);
+        const std::lock_guard lock(mutex_);
+        requests_.push_back(seen);
     }
 
     const std::string route = request.method + " " + request.path;
@@ -241,15 +241,15 @@ void FakeBackend::handle(const httplib::Request& request, httplib::Response& res
 }
 
 bool FakeBackend::playScripted(const std::string& route, httplib::Response& response) {
-    std::unique_lock lock(m_mutex);
-    for (auto& [prefix, answers] : m_scripts) {
+    std::unique_lock lock(mutex_);
+    for (auto& [prefix, answers] : scripts_) {
         if (answers.empty() || route.rfind(prefix, 0) != 0) {
             continue;
         }
         const Scripted answer = answers.front();
         answers.pop_front();
         if (answer.delay.count() > 0) {
-            m_stopped.wait_for(lock, answer.delay, [this] { return m_stopping; });
+            stopped_.wait_for(lock, answer.delay, [this] { return stopping_; });
         }
         response.status = answer.status;
         if (!answer.body.empty()) {
@@ -263,15 +263,15 @@ bool FakeBackend::playScripted(const std::string& route, httplib::Response& resp
 std::string FakeBackend::sessionAnswer(const User& user) {
     std::chrono::seconds lifetime;
     {
-        const std::lock_guard lock(m_mutex);
-        lifetime = m_tokenLifetime;
+        const std::lock_guard lock(mutex_);
+        lifetime = tokenLifetime_;
     }
     const std::string access = issueAccessToken(user.id, lifetime);
     std::string refresh;
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(mutex_);
         const auto payload = json::parse(*fromBase64Url(access.substr(access.find('.') + 1, access.rfind('.') - access.find('.') - 1)));
-        refresh = m_sessions.at(payload.at("session_id").get<std::string>()).refreshToken;
+        refresh = sessions_.at(payload.at("session_id").get<std::string>()).refreshToken;
     }
     json userJson{{"id", user.id}, {"aud", "authenticated"}, {"role", "authenticated"}};
     userJson["email"] = user.email ? json(*user.email) : json("");
@@ -296,8 +296,8 @@ void FakeBackend::handleToken(const httplib::Request& request, httplib::Response
         const std::string password = body.value("password", "");
         std::optional<User> match;
         {
-            const std::lock_guard lock(m_mutex);
-            for (const User& user : m_users) {
+            const std::lock_guard lock(mutex_);
+            for (const User& user : users_) {
                 if (user.email && *user.email == email && user.password == password) {
                     match = user;
                 }
@@ -316,8 +316,8 @@ void FakeBackend::handleToken(const httplib::Request& request, httplib::Response
         std::optional<User> owner;
         std::string failure = "refresh_token_not_found";
         {
-            const std::lock_guard lock(m_mutex);
-            for (auto& [id, session] : m_sessions) {
+            const std::lock_guard lock(mutex_);
+            for (auto& [id, session] : sessions_) {
                 if (session.refreshToken != token) {
                     continue;
                 }
@@ -326,7 +326,7 @@ void FakeBackend::handleToken(const httplib::Request& request, httplib::Response
                     break;
                 }
                 session.refreshUsed = true;
-                for (const User& user : m_users) {
+                for (const User& user : users_) {
                     if (user.id == session.userId) {
                         owner = user;
                     }
@@ -367,8 +367,8 @@ std::optional<std::string> FakeBackend::verify(const httplib::Request& request, 
         reason = "expired";
         return std::nullopt;
     }
-    const std::lock_guard lock(m_mutex);
-    if (m_sessions.count(payload.value("session_id", "")) == 0) {
+    const std::lock_guard lock(mutex_);
+    if (sessions_.count(payload.value("session_id", "")) == 0) {
         reason = "session_not_found";
         return std::nullopt;
     }
@@ -382,8 +382,8 @@ void FakeBackend::handleUser(const httplib::Request& request, httplib::Response&
         answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
         return;
     }
-    const std::lock_guard lock(m_mutex);
-    for (const User& user : m_users) {
+    const std::lock_guard lock(mutex_);
+    for (const User& user : users_) {
         if (user.id == *userId) {
             answerJson(response, 200, {{"id", user.id}, {"email", user.email ? json(*user.email) : json("")}});
             return;
@@ -399,8 +399,8 @@ void FakeBackend::handleLogout(const httplib::Request& request, httplib::Respons
         answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
         return;
     }
-    const std::lock_guard lock(m_mutex);
-    std::erase_if(m_sessions, [&](const auto& entry) { return entry.second.userId == *userId; });
+    const std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.userId == *userId; });
     response.status = 204;
 }
 
@@ -426,8 +426,8 @@ void FakeBackend::handleInsert(const httplib::Request& request, httplib::Respons
     const std::string id = newUuid();
     row["id"] = id;
     {
-        const std::lock_guard lock(m_mutex);
-        m_rows.push_back(row.dump());
+        const std::lock_guard lock(mutex_);
+        rows_.push_back(row.dump());
     }
     if (request.get_header_value("Accept") == "application/vnd.pgrst.object+json") {
         answerJson(response, 201, {{"id", id}});
@@ -455,13 +455,13 @@ void FakeBackend::handleUpload(const httplib::Request& request, httplib::Respons
         storageError(response, "403", "AccessDenied", "Unauthorized", "new row violates row-level security policy");
         return;
     }
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(mutex_);
     const std::string fullKey = bucket + "/" + key;
-    if (m_objects.count(fullKey) != 0 && request.get_header_value("x-upsert") != "true") {
+    if (objects_.count(fullKey) != 0 && request.get_header_value("x-upsert") != "true") {
         storageError(response, "409", "ResourceAlreadyExists", "Duplicate", "The resource already exists");
         return;
     }
-    m_objects[fullKey] = StoredObject{request.body, request.get_header_value("Content-Type"),
+    objects_[fullKey] = StoredObject{request.body, request.get_header_value("Content-Type"),
                                       request.get_header_value("cache-control"), *userId};
     answerJson(response, 200, {{"Id", newUuid()}, {"Key", fullKey}});
 }

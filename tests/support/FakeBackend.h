@@ -67,7 +67,7 @@ public:
     FakeBackend& operator=(const FakeBackend&) = delete;
 
     QString url() const;
-    int port() const { return m_port; }
+    int port() const { return port_; }
     // The anonymous key the fake accepts as "apikey".
     QString anonKey() const;
 
@@ -114,22 +114,22 @@ private:
     std::string sign(const std::string& payload) const;
     std::string newUuid();
 
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::string m_secret = "fake-backend-signing-secret";
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::string secret_ = "fake-backend-signing-secret";
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_stopped;
-    bool m_stopping = false;
-    std::vector<User> m_users;
-    std::chrono::seconds m_tokenLifetime{3600};
-    std::map<std::string, std::deque<Scripted>> m_scripts;
-    std::vector<Request> m_requests;
-    std::map<std::string, Session> m_sessions; // by session id
-    std::vector<std::string> m_rows;
-    std::map<std::string, StoredObject> m_objects;
-    unsigned long long m_counter = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::vector<User> users_;
+    std::chrono::seconds tokenLifetime_{3600};
+    std::map<std::string, std::deque<Scripted>> scripts_;
+    std::vector<Request> requests_;
+    std::map<std::string, Session> sessions_; // by session id
+    std::vector<std::string> rows_;
+    std::map<std::string, StoredObject> objects_;
+    unsigned long long counter_ = 0;
 };
 
 } // namespace brivane::test

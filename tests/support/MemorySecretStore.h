@@ -22,9 +22,9 @@ public:
     void setItem(const QString& key, const QString& value);
 
 private:
-    mutable std::mutex m_mutex;
-    bool m_available = true;
-    QMap<QString, QString> m_items;
+    mutable std::mutex mutex_;
+    bool available_ = true;
+    QMap<QString, QString> items_;
 };
 
 } // namespace brivane::test

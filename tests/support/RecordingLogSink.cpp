@@ -9,14 +9,14 @@ RecordingLogSink::RecordingLogSink() {
 }
 
 void RecordingLogSink::log(const std::string& message, logger::Level level) {
-    const std::lock_guard lock(m_mutex);
-    m_lines.emplace_back(message, level);
+    const std::lock_guard lock(mutex_);
+    lines_.emplace_back(message, level);
 }
 
 std::vector<std::pair<std::string, logger::Level>> RecordingLogSink::lines() const {
     logger::LogManager::shared().flush();
-    const std::lock_guard lock(m_mutex);
-    return m_lines;
+    const std::lock_guard lock(mutex_);
+    return lines_;
 }
 
 std::vector<std::string> RecordingLogSink::linesContaining(const std::string& part) const {

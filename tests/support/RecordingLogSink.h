@@ -30,8 +30,8 @@ public:
     static Attachment attach();
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<std::string, logger::Level>> m_lines;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, logger::Level>> lines_;
 };
 
 } // namespace brivane::test

@@ -30,10 +30,10 @@ QGradientStops twoHalves(const QColor& first, const QColor& second) {
 
 // A parent window holding one glow that fills it.
 struct GlowWindow {
-    explicit GlowWindow(GlowModel* vm, QGradientStops stops = generateGradientStops(), QSize size = {400, 650})
+    explicit GlowWindow(GlowModel* model, QGradientStops stops = generateGradientStops(), QSize size = {400, 650})
         : window(std::make_unique<QWidget>()) {
         window->resize(size);
-        glow = new GlowBorder(std::move(stops), vm, window.get());
+        glow = new GlowBorder(std::move(stops), model, window.get());
         glow->resize(size);
     }
     std::unique_ptr<QWidget> window;
@@ -115,8 +115,8 @@ TEST(GlowBorderRendererTest, ShapeIsBuiltOncePerSizeNotPerColourChange) {
 
 TEST(GlowEffectTest, BorderIsColouredAndTheMiddleTransparent) {
     // GIVEN a 400 x 650 glow whose first half turn is red and second blue
-    GlowModel vm;
-    GlowWindow w(&vm, twoHalves(QColor(255, 0, 0), QColor(0, 0, 255)));
+    GlowModel model;
+    GlowWindow w(&model, twoHalves(QColor(255, 0, 0), QColor(0, 0, 255)));
     w.window->show();
 
     // WHEN it is grabbed into an image
@@ -150,10 +150,10 @@ TEST(GlowEffectTest, BorderIsColouredAndTheMiddleTransparent) {
 
 TEST(GlowEffectTest, CoversItsParentAboveTheOtherChildren) {
     // GIVEN a window with content and a glow
-    GlowModel vm;
+    GlowModel model;
     QWidget window;
     window.resize(300, 200);
-    auto* glow = new GlowBorder(generateGradientStops(), &vm, &window);
+    auto* glow = new GlowBorder(generateGradientStops(), &model, &window);
 
     // WHEN content is added later and the window is resized
     new QWidget(&window);
@@ -167,37 +167,37 @@ TEST(GlowEffectTest, CoversItsParentAboveTheOtherChildren) {
 }
 
 TEST(GlowEffectTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATick) {
-    // GIVEN a VM without timers and a glow
-    GlowModel vm;
-    EXPECT_EQ(vm.timer1(), nullptr);
-    EXPECT_EQ(vm.timer2(), nullptr);
+    // GIVEN a model without timers and a glow
+    GlowModel model;
+    EXPECT_EQ(model.timer1(), nullptr);
+    EXPECT_EQ(model.timer2(), nullptr);
     const QGradientStops initial = generateGradientStops();
-    GlowWindow first(&vm, initial);
+    GlowWindow first(&model, initial);
 
     // WHEN the glow comes on screen
     first.window->show();
 
     // THEN both repeating timers run with their intervals, and the border shows the initial list
-    ASSERT_NE(vm.timer1(), nullptr);
-    ASSERT_NE(vm.timer2(), nullptr);
-    EXPECT_TRUE(vm.timer1()->isActive());
-    EXPECT_EQ(vm.timer1()->interval(), 1250);
-    EXPECT_EQ(vm.timer2()->interval(), 1300);
-    EXPECT_FALSE(vm.timer1()->isSingleShot());
+    ASSERT_NE(model.timer1(), nullptr);
+    ASSERT_NE(model.timer2(), nullptr);
+    EXPECT_TRUE(model.timer1()->isActive());
+    EXPECT_EQ(model.timer1()->interval(), 1250);
+    EXPECT_EQ(model.timer2()->interval(), 1300);
+    EXPECT_FALSE(model.timer1()->isSingleShot());
     EXPECT_EQ(first.glow->gradientStops(), initial);
     EXPECT_FALSE(first.glow->isAnimating());
 
-    // WHEN a second glow with the same VM comes on screen
-    QTimer* timer1 = vm.timer1();
-    QTimer* timer2 = vm.timer2();
+    // WHEN a second glow with the same model comes on screen
+    QTimer* timer1 = model.timer1();
+    QTimer* timer2 = model.timer2();
     const QGradientStops secondInitial = generateGradientStops();
-    GlowWindow second(&vm, secondInitial);
+    GlowWindow second(&model, secondInitial);
     second.window->show();
 
     // THEN no second timer starts
-    EXPECT_EQ(vm.timer1(), timer1);
-    EXPECT_EQ(vm.timer2(), timer2);
-    EXPECT_EQ(vm.findChildren<QTimer*>().size(), 2);
+    EXPECT_EQ(model.timer1(), timer1);
+    EXPECT_EQ(model.timer2(), timer2);
+    EXPECT_EQ(model.findChildren<QTimer*>().size(), 2);
 
     // WHEN the first tick comes
     ASSERT_TRUE(processEventsUntil([&] { return first.glow->gradientStops() != initial; }, 5s));
@@ -213,8 +213,8 @@ TEST(GlowEffectTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATic
 
 TEST(GlowEffectTest, ANewChangeStartsFromWhatIsDrawn) {
     // GIVEN a glow animating from one list to another
-    GlowModel vm;
-    GlowWindow w(&vm, twoHalves(Qt::red, Qt::blue));
+    GlowModel model;
+    GlowWindow w(&model, twoHalves(Qt::red, Qt::blue));
     w.glow->setGradientStops(twoHalves(Qt::green, Qt::yellow), 500ms);
     brivane::test::processEventsFor(100ms);
     const QGradientStops drawn = w.glow->displayedStops();
@@ -233,41 +233,41 @@ TEST(GlowEffectTest, ANewChangeStartsFromWhatIsDrawn) {
 }
 
 TEST(GlowEffectVMTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
-    // GIVEN a VM without timers
-    GlowModel vm;
+    // GIVEN a model without timers
+    GlowModel model;
     int changed1 = 0;
     int changed2 = 0;
-    QObject::connect(&vm, &GlowModel::timer1Changed, [&] { ++changed1; });
-    QObject::connect(&vm, &GlowModel::timer2Changed, [&] { ++changed2; });
+    QObject::connect(&model, &GlowModel::timer1Changed, [&] { ++changed1; });
+    QObject::connect(&model, &GlowModel::timer2Changed, [&] { ++changed2; });
 
     // WHEN its timers are stopped twice
-    vm.stopTimers();
-    vm.stopTimers();
+    model.stopTimers();
+    model.stopTimers();
 
     // THEN nothing happened
-    EXPECT_EQ(vm.timer1(), nullptr);
+    EXPECT_EQ(model.timer1(), nullptr);
     EXPECT_EQ(changed1, 0);
     EXPECT_EQ(changed2, 0);
 }
 
 TEST(GlowEffectVMTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
     // GIVEN a glow whose timers run
-    GlowModel vm;
-    GlowWindow w(&vm);
+    GlowModel model;
+    GlowWindow w(&model);
     w.window->show();
-    QPointer<QTimer> oldTimer1 = vm.timer1();
+    QPointer<QTimer> oldTimer1 = model.timer1();
     int changed1 = 0;
     int changed2 = 0;
-    QObject::connect(&vm, &GlowModel::timer1Changed, [&] { ++changed1; });
-    QObject::connect(&vm, &GlowModel::timer2Changed, [&] { ++changed2; });
+    QObject::connect(&model, &GlowModel::timer1Changed, [&] { ++changed1; });
+    QObject::connect(&model, &GlowModel::timer2Changed, [&] { ++changed2; });
 
     // WHEN they are stopped, twice
-    vm.stopTimers();
-    vm.stopTimers();
+    model.stopTimers();
+    model.stopTimers();
 
     // THEN both are stopped and cleared, each change announced once
-    EXPECT_EQ(vm.timer1(), nullptr);
-    EXPECT_EQ(vm.timer2(), nullptr);
+    EXPECT_EQ(model.timer1(), nullptr);
+    EXPECT_EQ(model.timer2(), nullptr);
     EXPECT_EQ(changed1, 1);
     EXPECT_EQ(changed2, 1);
     if (oldTimer1) {
@@ -283,19 +283,19 @@ TEST(GlowEffectVMTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
     w.window->show();
 
     // THEN new timers start
-    ASSERT_NE(vm.timer1(), nullptr);
-    ASSERT_NE(vm.timer2(), nullptr);
-    EXPECT_TRUE(vm.timer1()->isActive());
-    EXPECT_NE(vm.timer1(), oldTimer1.data());
+    ASSERT_NE(model.timer1(), nullptr);
+    ASSERT_NE(model.timer2(), nullptr);
+    EXPECT_TRUE(model.timer1()->isActive());
+    EXPECT_NE(model.timer1(), oldTimer1.data());
 }
 
 TEST(GlowEffectVMTest, DestructionPrintsItsMessage) {
-    // GIVEN a VM
-    auto vm = std::make_unique<GlowModel>();
+    // GIVEN a model
+    auto model = std::make_unique<GlowModel>();
 
     // WHEN it is destroyed
     testing::internal::CaptureStdout();
-    vm.reset();
+    model.reset();
     const std::string out = testing::internal::GetCapturedStdout();
 
     // THEN the line is on standard output
@@ -303,11 +303,11 @@ TEST(GlowEffectVMTest, DestructionPrintsItsMessage) {
 }
 
 TEST(GlowEffectVMTest, GlowOutlivingItsVMStartsNothing) {
-    // GIVEN a glow whose VM is gone
-    auto vm = std::make_unique<GlowModel>();
-    GlowWindow w(vm.get());
+    // GIVEN a glow whose model is gone
+    auto model = std::make_unique<GlowModel>();
+    GlowWindow w(model.get());
     testing::internal::CaptureStdout();
-    vm.reset();
+    model.reset();
     testing::internal::GetCapturedStdout();
 
     // WHEN it comes on screen

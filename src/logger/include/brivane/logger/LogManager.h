@@ -35,8 +35,6 @@ public:
     using SinkList = std::vector<std::shared_ptr<Sink>>;
 
     static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
-    static inline constexpr const char* kConcurrentQueueLabel = "com.selvo.loggerConcurrent";
-    static inline constexpr const char* kFileLoggerTableViewCellIdentifier = "fileLoggerTableViewCellIdentifier";
 
     // The one hub of the process, made on first use.
     static LogManager& shared();
