@@ -103,29 +103,18 @@ void WindowController::showGettingImageWindows() {
 }
 
 void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
-    // The newest selection view owns the bar's four buttons; the handlers hold it weakly.
+    // The newest selection view owns the bar's four actions; its connections end with it.
     auto& bar = capture::ActionBarWindow::shared();
-    QPointer<capture::SelectionOverlay> weak(view);
-    bar.setButton1ClickHandler([weak] {
-        if (weak) {
-            weak->captureSelection(actions::CaptureAction::Explain());
-        }
-    });
-    bar.setButton2ClickHandler([weak] {
-        if (weak) {
-            weak->captureSelection(actions::CaptureAction::Answer());
-        }
-    });
-    bar.setButton3ClickHandler([weak](const QString& language) {
-        if (weak) {
-            weak->captureSelection(actions::CaptureAction::Translate(language));
-        }
-    });
-    bar.setButton4ClickHandler([weak](actions::RewriteStyle style) {
-        if (weak) {
-            weak->captureSelection(actions::CaptureAction::Rewrite(style));
-        }
-    });
+    capture::ActionBarModel* barModel = &bar.model();
+    barModel->disconnectActions();
+    connect(barModel, &capture::ActionBarModel::explainRequested, view,
+            [view] { view->captureSelection(actions::CaptureAction::Explain()); });
+    connect(barModel, &capture::ActionBarModel::answerRequested, view,
+            [view] { view->captureSelection(actions::CaptureAction::Answer()); });
+    connect(barModel, &capture::ActionBarModel::translateRequested, view,
+            [view](const QString& language) { view->captureSelection(actions::CaptureAction::Translate(language)); });
+    connect(barModel, &capture::ActionBarModel::rewriteRequested, view,
+            [view](actions::RewriteStyle style) { view->captureSelection(actions::CaptureAction::Rewrite(style)); });
 
     view->setActionBarSize(bar.size());
     capture::ActionBarWindow* barWindow = &bar;

@@ -36,18 +36,19 @@ void ActionBarModel::setShowingConversationalStyleAlert(bool showing) {
     emit showingConversationalStyleAlertChanged(showing);
 }
 
-// Each slot is copied before the call: the action may end the capture and a new selection view
-// may then replace the slots.
+void ActionBarModel::disconnectActions() {
+    disconnect(this, &ActionBarModel::explainRequested, nullptr, nullptr);
+    disconnect(this, &ActionBarModel::answerRequested, nullptr, nullptr);
+    disconnect(this, &ActionBarModel::translateRequested, nullptr, nullptr);
+    disconnect(this, &ActionBarModel::rewriteRequested, nullptr, nullptr);
+}
+
 void ActionBarModel::explain() {
-    if (const auto handler = button1_) {
-        handler();
-    }
+    emit explainRequested();
 }
 
 void ActionBarModel::answer() {
-    if (const auto handler = button2_) {
-        handler();
-    }
+    emit answerRequested();
 }
 
 void ActionBarModel::translate() {
@@ -68,10 +69,8 @@ void ActionBarModel::onLanguageSelected(const QString& label) {
         self->print(QStringLiteral("Selected language: ") + label);
         const QString language = actions::TranslationLanguages::languageFromLabel(label);
         self->print(QStringLiteral("Result Selected language: ") + language);
-        // The slot is read now: whichever selection view owns the bar at this moment acts.
-        if (const auto handler = self->button3_) {
-            handler(language);
-        }
+        // Emitted now: whichever selection view owns the bar at this moment acts.
+        emit self->translateRequested(language);
     });
 }
 
@@ -83,9 +82,7 @@ void ActionBarModel::onRewriteStyleSelected(const QString& label) {
             return;
         }
         const actions::RewriteStyle style = actions::rewriteStyleFromLabel(label).value_or(actions::RewriteStyle::conversational);
-        if (const auto handler = self->button4_) {
-            handler(style);
-        }
+        emit self->rewriteRequested(style);
     });
 }
 

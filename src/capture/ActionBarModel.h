@@ -11,27 +11,20 @@
 
 namespace brivane::capture {
 
-// The action bar's state and actions: the four handler slots that the current selection view
-// fills, the two sheet flags, and the hand-over of a picked language or tone to its slot.
+// The action bar's state and actions: the four action signals that the current selection view
+// receives, the two sheet flags, and the hand-over of a picked language or tone.
 class ActionBarModel final : public QObject {
     Q_OBJECT
   public:
-    // A choice reaches its slot this long after its sheet closed.
+    // A choice is requested this long after its sheet closed.
     static constexpr std::chrono::milliseconds kChoiceDelay{500};
 
     using Scheduler = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
 
     explicit ActionBarModel(QObject* parent = nullptr);
 
-    // ---- Handler slots (each new selection view replaces all four) ----
-    void setButton1ClickHandler(std::function<void()> handler) { button1_ = std::move(handler); }
-    void setButton2ClickHandler(std::function<void()> handler) { button2_ = std::move(handler); }
-    void setButton3ClickHandler(std::function<void(const QString&)> handler) { button3_ = std::move(handler); }
-    void setButton4ClickHandler(std::function<void(actions::RewriteStyle)> handler) { button4_ = std::move(handler); }
-    const std::function<void()>& button1ClickHandler() const noexcept { return button1_; }
-    const std::function<void()>& button2ClickHandler() const noexcept { return button2_; }
-    const std::function<void(const QString&)>& button3ClickHandler() const noexcept { return button3_; }
-    const std::function<void(actions::RewriteStyle)>& button4ClickHandler() const noexcept { return button4_; }
+    // Drops every receiver of the four action signals: a new selection view takes the bar over.
+    void disconnectActions();
 
     // ---- Sheets ----
     bool showingLanguagesAlert() const noexcept { return showingLanguages_; }
@@ -47,13 +40,13 @@ class ActionBarModel final : public QObject {
     void rewrite();
 
     // A label picked in the language sheet ("🇬🇧 English"): the sheet closes at once, and after
-    // kChoiceDelay the language without its flag (" English") goes to the Translate slot.
+    // kChoiceDelay the language without its flag (" English") is requested.
     void onLanguageSelected(const QString& label);
     // A label picked in the tone sheet ("🏛️ Formal"): the sheet closes at once, and after
-    // kChoiceDelay its tone (conversational for an unknown label) goes to the Rewrite slot.
+    // kChoiceDelay its tone (conversational for an unknown label) is requested.
     void onRewriteStyleSelected(const QString& label);
 
-    // Closes an open sheet (tone first, then languages). The handler slots stay.
+    // Closes an open sheet (tone first, then languages). The action receivers stay.
     void resetSheets();
 
     // Where delayed choices are scheduled (a single-shot timer on this object by default) and
@@ -64,14 +57,15 @@ class ActionBarModel final : public QObject {
   signals:
     void showingLanguagesAlertChanged(bool showing);
     void showingConversationalStyleAlertChanged(bool showing);
+    // The four actions, received by whichever selection view owns the bar when they fire.
+    void explainRequested();
+    void answerRequested();
+    void translateRequested(const QString& language);
+    void rewriteRequested(actions::RewriteStyle style);
 
   private:
     void print(const QString& line) const;
 
-    std::function<void()> button1_;
-    std::function<void()> button2_;
-    std::function<void(const QString&)> button3_;
-    std::function<void(actions::RewriteStyle)> button4_;
     bool showingLanguages_ = false;
     bool showingStyles_ = false;
     Scheduler scheduler_;

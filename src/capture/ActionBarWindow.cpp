@@ -16,7 +16,7 @@ ActionBarWindow& ActionBarWindow::shared() {
 
 ActionBarWindow::ActionBarWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      model_(new ActionBarModel(this)), vmGlow_(new ui::GlowModel(this)) {
+      model_(new ActionBarModel(this)), glowModel_(new ui::GlowModel(this)) {
     // Clicking the bar leaves the focus where it is.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -27,14 +27,14 @@ ActionBarWindow::ActionBarWindow()
 ActionBarWindow::~ActionBarWindow() = default;
 
 void ActionBarWindow::setupContent() {
-    view_ = new ActionBar(model_, vmGlow_, this);
+    view_ = new ActionBar(model_, glowModel_, this);
     view_->setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
 }
 
 void ActionBarWindow::resetState() {
     model_->resetSheets();
-    vmGlow_->stopTimers();
+    glowModel_->stopTimers();
 }
 
 void ActionBarWindow::placeAt(QPointF globalTopLeft) {

@@ -47,7 +47,7 @@ std::unique_ptr<FileLogger> fileLoggerAt(const QString& documents, int currentLo
 
 } // namespace
 
-TEST(FileLogsViewModelTest, RowsFollowTheRingFromTheCurrentFile) {
+TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
     // GIVEN four log files and the ring standing at file 2
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
@@ -81,7 +81,7 @@ TEST(FileLogsViewModelTest, RowsFollowTheRingFromTheCurrentFile) {
     EXPECT_EQ(model.roleNames().value(LogViewerModel::BodyRole), "body");
 }
 
-TEST(FileLogsViewModelTest, NoLogFilesGiveAnEmptyList) {
+TEST(LogViewerModelTest, NoLogFilesGiveAnEmptyList) {
     // GIVEN a Documents folder without log files
     QTemporaryDir documents;
     const auto fileLogger = fileLoggerAt(documents.path(), 0);
@@ -97,7 +97,7 @@ TEST(FileLogsViewModelTest, NoLogFilesGiveAnEmptyList) {
     EXPECT_FALSE(model.data(model.index(0), LogViewerModel::HeaderRole).isValid());
 }
 
-TEST(FileLogsViewModelTest, IsASnapshotOfTheFilesWhenMade) {
+TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
     // GIVEN a model made over one record
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
@@ -114,7 +114,7 @@ TEST(FileLogsViewModelTest, IsASnapshotOfTheFilesWhenMade) {
     EXPECT_EQ(LogViewerModel(*fileLogger).rowCount(), 2);
 }
 
-TEST(FileLogsViewModelTest, EqualRecordsShareOneIdentity) {
+TEST(LogViewerModelTest, EqualRecordsShareOneIdentity) {
     // GIVEN two equal records (same message in the same second) and two that differ in the body
     const LogFileRecord a{"[INFO 2024-01-02 03:04:05]", "hello\n"};
     const LogFileRecord sameAsA{"[INFO 2024-01-02 03:04:05]", "hello\n"};
@@ -133,7 +133,7 @@ TEST(FileLogsViewModelTest, EqualRecordsShareOneIdentity) {
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST(FileLogsViewModelTest, OpenLogsDirectoryPointsAtDocuments) {
+TEST(LogViewerModelTest, OpenLogsDirectoryPointsAtDocuments) {
     // GIVEN a data folder
     qputenv("XDG_DATA_HOME", "/tmp/brivane-logs-view");
 

@@ -51,7 +51,7 @@ FileLogger fileLoggerAt(const QString& documents, int currentLogFileNumber) {
         FileLoggerEnvironment{settings, documents.toStdString(), LogClock::system()}));
 }
 
-TEST(FileLogsViewTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
+TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
     // GIVEN four log files, the current file number 2, and two equal records in one file
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
@@ -88,7 +88,7 @@ TEST(FileLogsViewTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
               QString::fromUtf8("three \u23CE second line"));
 }
 
-TEST(FileLogsViewTest, NoLogFilesShowAnEmptyListAboveTheButton) {
+TEST(LogViewerTest, NoLogFilesShowAnEmptyListAboveTheButton) {
     // GIVEN a Documents folder without logs
     QTemporaryDir documents;
     const FileLogger fileLogger = fileLoggerAt(documents.path(), 0);
@@ -101,7 +101,7 @@ TEST(FileLogsViewTest, NoLogFilesShowAnEmptyListAboveTheButton) {
     EXPECT_EQ(view.openLogsDirectoryButton()->text(), "Open logs directory");
 }
 
-TEST(FileLogsViewTest, OpenLogsDirectoryOpensTheDocumentsFolder) {
+TEST(LogViewerTest, OpenLogsDirectoryOpensTheDocumentsFolder) {
     // GIVEN the view with a recording opener
     LogViewer view(new LogViewerModel(std::vector<brivane::logger::LogFileRecord>{}));
     std::vector<QUrl> opened;
@@ -116,7 +116,7 @@ TEST(FileLogsViewTest, OpenLogsDirectoryOpensTheDocumentsFolder) {
     EXPECT_FALSE(opened[0].path().endsWith("/logs"));
 }
 
-TEST(FileLogsViewTest, EveryOpenLogsMakesOneMoreWindow) {
+TEST(LogViewerTest, EveryOpenLogsMakesOneMoreWindow) {
     // GIVEN the window controller
     WindowController controller;
 

@@ -39,7 +39,7 @@ bool waitForRead(const SettingsModel& model) {
     return processEventsUntil([&] { return model.hasReadKey(); });
 }
 
-TEST(IntegrationsSettingsViewModelTest, ReadsTheKeyFromTheKeyringOnce) {
+TEST(SettingsModelTest, ReadsTheKeyFromTheKeyringOnce) {
     if (!Keychain::sessionBusAvailable() || !QDBusConnection::sessionBus().isConnected()) {
         GTEST_SKIP() << "no session bus: run under dbus-run-session with scripts/with-keyring.sh";
     }
@@ -65,7 +65,7 @@ TEST(IntegrationsSettingsViewModelTest, ReadsTheKeyFromTheKeyringOnce) {
     runTask(keychain->remove("SettingsOpenAIApiKey"));
 }
 
-TEST(IntegrationsSettingsViewModelTest, MissingItemOrStoreGivesAnEmptyKey) {
+TEST(SettingsModelTest, MissingItemOrStoreGivesAnEmptyKey) {
     struct Case {
         const char* name;
         std::shared_ptr<brivane::platform::SecretStore> store;
@@ -94,7 +94,7 @@ TEST(IntegrationsSettingsViewModelTest, MissingItemOrStoreGivesAnEmptyKey) {
     }
 }
 
-TEST(IntegrationsSettingsViewModelTest, KeyringWithoutABusAnswersAtOnce) {
+TEST(SettingsModelTest, KeyringWithoutABusAnswersAtOnce) {
     // GIVEN no session bus at all
     const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -112,7 +112,7 @@ TEST(IntegrationsSettingsViewModelTest, KeyringWithoutABusAnswersAtOnce) {
     EXPECT_EQ(storage.wrappedValue(), "");
 }
 
-TEST(IntegrationsSettingsViewModelTest, StoredKeyFromAMemoryStore) {
+TEST(SettingsModelTest, StoredKeyFromAMemoryStore) {
     // GIVEN the item in a store
     auto store = std::make_shared<MemorySecretStore>();
     store->setItem("SettingsOpenAIApiKey", "sk-memory");

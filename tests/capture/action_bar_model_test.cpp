@@ -1,4 +1,4 @@
-// The action bar's state: its four slots, its two sheets and the delayed hand-over of a choice.
+// The action bar's state: its four action signals, its two sheets and the delayed hand-over of a choice.
 #include "capture/ActionBarModel.h"
 
 #include "support/EventLoopWait.h"
@@ -33,15 +33,16 @@ struct FakeScheduler {
     }
 };
 
-class PopupsButtonViewModelTest : public ::testing::Test {
+class ActionBarModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         model.setScheduler(timer.scheduler());
         model.setPrinter([this](const std::string& line) { printed.push_back(line); });
-        model.setButton1ClickHandler([this] { calls.push_back("explain"); });
-        model.setButton2ClickHandler([this] { calls.push_back("answer"); });
-        model.setButton3ClickHandler([this](const QString& language) { translated = language; });
-        model.setButton4ClickHandler([this](RewriteStyle style) { rewritten = style; });
+        QObject::connect(&model, &ActionBarModel::explainRequested, [this] { calls.push_back("explain"); });
+        QObject::connect(&model, &ActionBarModel::answerRequested, [this] { calls.push_back("answer"); });
+        QObject::connect(&model, &ActionBarModel::translateRequested,
+                         [this](const QString& language) { translated = language; });
+        QObject::connect(&model, &ActionBarModel::rewriteRequested, [this](RewriteStyle style) { rewritten = style; });
     }
 
     ActionBarModel model;
@@ -54,7 +55,7 @@ class PopupsButtonViewModelTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PopupsButtonViewModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
+TEST_F(ActionBarModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
     // WHEN Explain, then Answer is pressed
     model.explain();
     model.answer();
@@ -65,7 +66,7 @@ TEST_F(PopupsButtonViewModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
     EXPECT_TRUE(timer.work.empty());
 }
 
-TEST_F(PopupsButtonViewModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBlankHalfASecondLater) {
+TEST_F(ActionBarModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBlankHalfASecondLater) {
     // GIVEN the language sheet, opened by Translate
     QSignalSpy sheet(&model, &ActionBarModel::showingLanguagesAlertChanged);
     model.translate();
@@ -85,13 +86,13 @@ TEST_F(PopupsButtonViewModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBl
     // WHEN the half second has passed
     timer.runAll();
 
-    // THEN the two lines are printed and the slot gets " English"
+    // THEN the two lines are printed and the receiver gets " English"
     EXPECT_EQ(printed, (std::vector<std::string>{"Selected language: 🇬🇧 English",
                                                  "Result Selected language:  English"}));
     EXPECT_EQ(translated, QStringLiteral(" English"));
 }
 
-TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
+TEST_F(ActionBarModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
     const struct {
         QString label;
         QString language;
@@ -101,7 +102,7 @@ TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
         {QString(), QString()},
     };
     for (const auto& c : cases) {
-        // GIVEN a picked label WHEN its delay passes THEN the slot gets the label without its flag
+        // GIVEN a picked label WHEN its delay passes THEN the receiver gets the label without its flag
         translated.reset();
         model.onLanguageSelected(c.label);
         timer.runAll();
@@ -109,7 +110,7 @@ TEST_F(PopupsButtonViewModelTest, LanguageTextsDropOnlyTheFirstCharacter) {
     }
 }
 
-TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConversational) {
+TEST_F(ActionBarModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConversational) {
     for (RewriteStyle style : kAllRewriteStyles) {
         // GIVEN the tone sheet WHEN a tone is picked and the delay passes
         model.rewrite();
@@ -119,7 +120,7 @@ TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConv
         EXPECT_FALSE(model.showingConversationalStyleAlert());
         EXPECT_FALSE(rewritten.has_value());
         timer.runAll();
-        // THEN the Rewrite slot gets that tone, and nothing is printed
+        // THEN the Rewrite receiver gets that tone, and nothing is printed
         EXPECT_EQ(rewritten, style) << rewriteStyleCaseName(style).toStdString();
     }
     EXPECT_TRUE(printed.empty());
@@ -129,24 +130,25 @@ TEST_F(PopupsButtonViewModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConv
     EXPECT_EQ(rewritten, RewriteStyle::conversational);
 }
 
-TEST_F(PopupsButtonViewModelTest, AChoiceGoesToTheSlotSetWhenItsDelayEnds) {
+TEST_F(ActionBarModelTest, AChoiceGoesToTheReceiverConnectedWhenItsDelayEnds) {
     // GIVEN a language picked while one selection view owned the bar
     model.onLanguageSelected(QStringLiteral("🇫🇷 French"));
-    // WHEN a newer selection view replaces the slot before the delay ends
+    // WHEN a newer selection view takes the bar over before the delay ends
     std::optional<QString> newer;
-    model.setButton3ClickHandler([&newer](const QString& language) { newer = language; });
+    model.disconnectActions();
+    QObject::connect(&model, &ActionBarModel::translateRequested, [&newer](const QString& language) { newer = language; });
     timer.runAll();
     // THEN the newer handler acts and the old one does not
     EXPECT_EQ(newer, QStringLiteral(" French"));
     EXPECT_FALSE(translated.has_value());
 
-    // AND with the slot empty a choice does nothing
-    model.setButton3ClickHandler({});
+    // AND with no receiver a choice does nothing
+    model.disconnectActions();
     model.onLanguageSelected(QStringLiteral("🇫🇷 French"));
     timer.runAll();
 }
 
-TEST_F(PopupsButtonViewModelTest, ResetClosesAnOpenSheetAndKeepsTheSlots) {
+TEST_F(ActionBarModelTest, ResetClosesAnOpenSheetAndKeepsTheReceivers) {
     // GIVEN both sheet flags set
     model.translate();
     model.rewrite();
@@ -157,7 +159,7 @@ TEST_F(PopupsButtonViewModelTest, ResetClosesAnOpenSheetAndKeepsTheSlots) {
     model.resetSheets();
     model.resetSheets();
 
-    // THEN both closed once and the second reset changed nothing; the slots still act
+    // THEN both closed once and the second reset changed nothing; the receivers still act
     EXPECT_FALSE(model.showingLanguagesAlert());
     EXPECT_FALSE(model.showingConversationalStyleAlert());
     EXPECT_EQ(languages.count(), 1);
@@ -166,12 +168,12 @@ TEST_F(PopupsButtonViewModelTest, ResetClosesAnOpenSheetAndKeepsTheSlots) {
     EXPECT_EQ(calls, std::vector<std::string>{"explain"});
 }
 
-TEST_F(PopupsButtonViewModelTest, TheRealTimerHandsTheChoiceOverOnTheEventLoop) {
+TEST_F(ActionBarModelTest, TheRealTimerHandsTheChoiceOverOnTheEventLoop) {
     // GIVEN the default scheduler
     ActionBarModel real;
     std::optional<QString> language;
     real.setPrinter([](const std::string&) {});
-    real.setButton3ClickHandler([&language](const QString& text) { language = text; });
+    QObject::connect(&real, &ActionBarModel::translateRequested, [&language](const QString& text) { language = text; });
 
     // WHEN English is picked
     real.onLanguageSelected(QStringLiteral("🇬🇧 English"));
@@ -182,13 +184,14 @@ TEST_F(PopupsButtonViewModelTest, TheRealTimerHandsTheChoiceOverOnTheEventLoop) 
     EXPECT_EQ(*language, QStringLiteral(" English"));
 }
 
-TEST_F(PopupsButtonViewModelTest, APendingChoiceOfADestroyedModelDoesNothing) {
+TEST_F(ActionBarModelTest, APendingChoiceOfADestroyedModelDoesNothing) {
     // GIVEN a choice pending on a model that goes away before its delay ends
     std::optional<QString> language;
     {
         ActionBarModel shortLived;
         shortLived.setScheduler(timer.scheduler());
-        shortLived.setButton3ClickHandler([&language](const QString& text) { language = text; });
+        QObject::connect(&shortLived, &ActionBarModel::translateRequested,
+                         [&language](const QString& text) { language = text; });
         shortLived.onLanguageSelected(QStringLiteral("🇬🇧 English"));
     }
     // WHEN the delay ends THEN nothing runs

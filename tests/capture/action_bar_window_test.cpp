@@ -27,14 +27,16 @@ using namespace brivane::ui;
 
 namespace {
 
-class PopupButtonsWindowTest : public ::testing::Test {
+class ActionBarWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         bar.model().setPrinter([](const std::string&) {});
-        bar.setButton1ClickHandler([this] { ++explains; });
-        bar.setButton2ClickHandler([this] { ++answers; });
-        bar.setButton3ClickHandler([this](const QString& language) { translated = language; });
-        bar.setButton4ClickHandler([this](RewriteStyle style) { rewritten = style; });
+        ActionBarModel* model = &bar.model();
+        QObject::connect(model, &ActionBarModel::explainRequested, [this] { ++explains; });
+        QObject::connect(model, &ActionBarModel::answerRequested, [this] { ++answers; });
+        QObject::connect(model, &ActionBarModel::translateRequested,
+                         [this](const QString& language) { translated = language; });
+        QObject::connect(model, &ActionBarModel::rewriteRequested, [this](RewriteStyle style) { rewritten = style; });
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -47,7 +49,7 @@ class PopupButtonsWindowTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PopupButtonsWindowTest, IsASmallFramelessToolWindowThatNeverTakesTheFocus) {
+TEST_F(ActionBarWindowTest, IsASmallFramelessToolWindowThatNeverTakesTheFocus) {
     // GIVEN the bar THEN it is 350 x 45, frameless, above other windows and never activated
     EXPECT_EQ(bar.size(), QSize(350, 45));
     EXPECT_EQ(bar.view()->geometry(), QRect(0, 0, 350, 45));
@@ -67,7 +69,7 @@ TEST_F(PopupButtonsWindowTest, IsASmallFramelessToolWindowThatNeverTakesTheFocus
     EXPECT_EQ(bar.view()->rewriteButton()->label()->systemImage(), QStringLiteral("square.and.pencil"));
 }
 
-TEST_F(PopupButtonsWindowTest, ExplainAndAnswerClicksCallTheirSlotsAtOnce) {
+TEST_F(ActionBarWindowTest, ExplainAndAnswerClicksCallTheirSlotsAtOnce) {
     // WHEN Explain and Answer are clicked
     bar.view()->explainButton()->click();
     bar.view()->answerButton()->label()->click();
@@ -78,7 +80,7 @@ TEST_F(PopupButtonsWindowTest, ExplainAndAnswerClicksCallTheirSlotsAtOnce) {
     EXPECT_EQ(bar.view()->stylesSheet(), nullptr);
 }
 
-TEST_F(PopupButtonsWindowTest, TranslateOpensTheLanguageSheetAndSelectHandsTheLanguageOver) {
+TEST_F(ActionBarWindowTest, TranslateOpensTheLanguageSheetAndSelectHandsTheLanguageOver) {
     // GIVEN the bar on screen
     bar.placeAt(QPointF(200, 300));
     ASSERT_TRUE(bar.isVisible());
@@ -108,7 +110,7 @@ TEST_F(PopupButtonsWindowTest, TranslateOpensTheLanguageSheetAndSelectHandsTheLa
     EXPECT_EQ(*translated, QStringLiteral(" Tamil"));
 }
 
-TEST_F(PopupButtonsWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
+TEST_F(ActionBarWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
     // GIVEN the tone sheet, opened by Rewrite
     bar.placeAt(QPointF(10, 10));
     bar.view()->rewriteButton()->label()->click();
@@ -132,7 +134,7 @@ TEST_F(PopupButtonsWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
     EXPECT_FALSE(bar.view()->stylesSheet()->model().current().has_value());
 }
 
-TEST_F(PopupButtonsWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) {
+TEST_F(ActionBarWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) {
     // GIVEN the bar on screen with its glow running and the language sheet open
     bar.placeAt(QPointF(0, 0));
     ASSERT_TRUE(brivane::test::processEventsUntil(
@@ -177,7 +179,7 @@ TEST(ActionBarSheetPlacementTest, HangsFromTheBarAndStaysOnTheScreen) {
     }
 }
 
-TEST_F(PopupButtonsWindowTest, ClosingTheBarDropsAHoverTheWindowCouldNotSeeEnd) {
+TEST_F(ActionBarWindowTest, ClosingTheBarDropsAHoverTheWindowCouldNotSeeEnd) {
     // GIVEN the bar on screen with the pointer over Explain and Answer
     bar.placeAt(QPointF(0, 0));
     QToolButton* explain = bar.view()->explainButton();
@@ -199,7 +201,7 @@ TEST_F(PopupButtonsWindowTest, ClosingTheBarDropsAHoverTheWindowCouldNotSeeEnd) 
     EXPECT_FALSE(bar.view()->answerButton()->label()->isTextShown());
 }
 
-TEST_F(PopupButtonsWindowTest, DraggingTheBackgroundMovesTheBar) {
+TEST_F(ActionBarWindowTest, DraggingTheBackgroundMovesTheBar) {
     // GIVEN the bar at (300, 200)
     bar.placeAt(QPointF(300, 200));
     ASSERT_EQ(bar.pos(), QPoint(300, 200));

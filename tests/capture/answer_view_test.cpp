@@ -16,7 +16,7 @@ namespace {
 
 using test::processEventsUntil;
 
-class InputImageViewTest : public ::testing::Test {
+class AnswerViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QImage picture(20, 20, QImage::Format_RGB32);
@@ -45,7 +45,7 @@ protected:
     std::vector<QWidget*> closed;
 };
 
-TEST_F(InputImageViewTest, ShowsTheEmptyAnswerUntilOnScreenThenTheProgressIndicator) {
+TEST_F(AnswerViewTest, ShowsTheEmptyAnswerUntilOnScreenThenTheProgressIndicator) {
     // GIVEN a view that is not on screen yet
     EXPECT_EQ(view->shownState(), AnswerDisplayState::answer);
     EXPECT_EQ(events->count, 0);
@@ -61,7 +61,7 @@ TEST_F(InputImageViewTest, ShowsTheEmptyAnswerUntilOnScreenThenTheProgressIndica
     EXPECT_EQ(events->count, 1);
 }
 
-TEST_F(InputImageViewTest, ErrorViewsTryAgainStartsANewRequest) {
+TEST_F(AnswerViewTest, ErrorViewsTryAgainStartsANewRequest) {
     // GIVEN a request that failed
     window.show();
     chat->script(0)->fail(QStringLiteral("offline"));
@@ -79,7 +79,7 @@ TEST_F(InputImageViewTest, ErrorViewsTryAgainStartsANewRequest) {
     EXPECT_TRUE(processEventsUntil([&] { return chat->requestCount() == 2; }));
 }
 
-TEST_F(InputImageViewTest, BottomBarButtonsReachTheModel) {
+TEST_F(AnswerViewTest, BottomBarButtonsReachTheModel) {
     // GIVEN a completed answer
     window.show();
     chat->script(0)->piece(QStringLiteral("42"), QStringLiteral("stop"));
@@ -104,7 +104,7 @@ TEST_F(InputImageViewTest, BottomBarButtonsReachTheModel) {
     EXPECT_EQ(events->count, 2);
 }
 
-TEST_F(InputImageViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
+TEST_F(AnswerViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
     // GIVEN a view on screen whose text block has been laid out once
     window.show();
     test::processEventsFor(std::chrono::milliseconds(10));
@@ -123,7 +123,7 @@ TEST_F(InputImageViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
     ASSERT_TRUE(processEventsUntil([&] { return reported.back().height() > before; }));
 }
 
-TEST_F(InputImageViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
+TEST_F(AnswerViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
     // GIVEN a view on screen with its glow running
     window.show();
     ASSERT_TRUE(processEventsUntil([&] { return glowModel->timer1() != nullptr; }));

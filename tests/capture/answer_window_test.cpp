@@ -21,7 +21,7 @@ QRect primaryOpeningFrame() {
     return AnswerWindowGeometry::initialFrame({screen->geometry(), screen->availableGeometry()});
 }
 
-TEST(FloatingResultWindow2Test, BuildsItsContentWithItselfAndShowsWithoutChrome) {
+TEST(AnswerWindowTest, BuildsItsContentWithItselfAndShowsWithoutChrome) {
     // GIVEN a content builder
     AnswerWindow* seen = nullptr;
 
@@ -41,7 +41,7 @@ TEST(FloatingResultWindow2Test, BuildsItsContentWithItselfAndShowsWithoutChrome)
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
-TEST(FloatingResultWindow2Test, PointerOnNoScreenOpensOnThePrimaryScreen) {
+TEST(AnswerWindowTest, PointerOnNoScreenOpensOnThePrimaryScreen) {
     // GIVEN a pointer that no screen holds
     QCursor::setPos(-20000, -20000);
 
@@ -52,7 +52,7 @@ TEST(FloatingResultWindow2Test, PointerOnNoScreenOpensOnThePrimaryScreen) {
     EXPECT_EQ(window.geometry(), primaryOpeningFrame());
 }
 
-TEST(FloatingResultWindow2Test, DraggingTheBackgroundMovesTheWindow) {
+TEST(AnswerWindowTest, DraggingTheBackgroundMovesTheWindow) {
     // GIVEN an open window
     AnswerWindow window([](AnswerWindow* host) -> QWidget* { return new QWidget(host); });
     const QPoint before = window.pos();
@@ -66,7 +66,7 @@ TEST(FloatingResultWindow2Test, DraggingTheBackgroundMovesTheWindow) {
     EXPECT_EQ(window.pos(), before + QPoint(-50, 30));
 }
 
-TEST(FloatingResultWindow2Test, ReleasePrintsItsTraceOnce) {
+TEST(AnswerWindowTest, ReleasePrintsItsTraceOnce) {
     // GIVEN an open window
     auto window = std::make_unique<AnswerWindow>(
         [](AnswerWindow* host) -> QWidget* { return new QWidget(host); });

@@ -58,7 +58,7 @@ TEST(TranslationLanguagesTest, LanguageIsTheLabelWithoutItsFirstCharacter) {
     }
 }
 
-TEST(LanguagesListViewModelTest, ModesListTheirItems) {
+TEST(PickerListModelTest, ModesListTheirItems) {
     // GIVEN each mode THEN languages list the 50 labels and tones the six in RewriteStyle order
     PickerListModel languages(PickerMode::languages, std::nullopt, {});
     EXPECT_EQ(languages.items(), TranslationLanguages::labels());
@@ -69,7 +69,7 @@ TEST(LanguagesListViewModelTest, ModesListTheirItems) {
                            QStringLiteral("🔥 Provocative"), QStringLiteral("📚 Academic")}));
 }
 
-TEST(LanguagesListViewModelTest, SelectHandsOverTheSelectedLabelOnly) {
+TEST(PickerListModelTest, SelectHandsOverTheSelectedLabelOnly) {
     QStringList chosen;
     PickerListModel model(PickerMode::languages, std::nullopt,
                                  [&chosen](const QString& label) { chosen << label; });
@@ -88,7 +88,7 @@ TEST(LanguagesListViewModelTest, SelectHandsOverTheSelectedLabelOnly) {
     EXPECT_TRUE(model.isPresented());
 }
 
-TEST(LanguagesListViewModelTest, CloseOnlyDismisses) {
+TEST(PickerListModelTest, CloseOnlyDismisses) {
     bool called = false;
     PickerListModel model(PickerMode::rewriteStyle, QStringLiteral("🏛️ Formal"),
                                  [&called](const QString&) { called = true; });
@@ -99,7 +99,7 @@ TEST(LanguagesListViewModelTest, CloseOnlyDismisses) {
     EXPECT_FALSE(called);
 }
 
-TEST(LanguagesListViewTest, ClickingARowAndSelectCallsBack) {
+TEST(PickerListTest, ClickingARowAndSelectCallsBack) {
     QStringList chosen;
     // GIVEN the language sheet as the bar opens it: no current selection
     PickerList view(
@@ -128,7 +128,7 @@ TEST(LanguagesListViewTest, ClickingARowAndSelectCallsBack) {
     EXPECT_EQ(chosen, QStringList{QStringLiteral("🇮🇳 Tamil")});
 }
 
-TEST(LanguagesListViewTest, CloseButtonDismissesAndReopeningShowsNoSelection) {
+TEST(PickerListTest, CloseButtonDismissesAndReopeningShowsNoSelection) {
     int calls = 0;
     bool dismissed = false;
     {

@@ -85,7 +85,7 @@ TEST(ColorFromHexSteps, LengthCountsUserPerceivedCharacters) {
     EXPECT_EQ(brivane::ui::userPerceivedLength(QString()), 0);
 }
 
-TEST(ConstantsTest, HoverColorIsGrey282828AtOpacity06) {
+TEST(SharedColorsTest, HoverColorIsGrey282828AtOpacity06) {
     // WHEN the shared hover colour is read
     const QColor& hover = SharedColors::hoverColor();
 
@@ -97,7 +97,7 @@ TEST(ConstantsTest, HoverColorIsGrey282828AtOpacity06) {
     EXPECT_EQ(&hover, &SharedColors::hoverColor());
 }
 
-TEST(ConstantsTest, HoverColorFirstReadFromManyThreadsGivesOneColour) {
+TEST(SharedColorsTest, HoverColorFirstReadFromManyThreadsGivesOneColour) {
     // GIVEN several threads reading the colour at the same time
     std::vector<const QColor*> seen(8);
     std::vector<std::thread> threads;

@@ -113,7 +113,7 @@ TEST(GlowBorderRendererTest, ShapeIsBuiltOncePerSizeNotPerColourChange) {
     EXPECT_FALSE(renderer.paintedRegion().contains(QPoint(150, 100)));
 }
 
-TEST(GlowEffectTest, BorderIsColouredAndTheMiddleTransparent) {
+TEST(GlowBorderTest, BorderIsColouredAndTheMiddleTransparent) {
     // GIVEN a 400 x 650 glow whose first half turn is red and second blue
     GlowModel model;
     GlowWindow w(&model, twoHalves(QColor(255, 0, 0), QColor(0, 0, 255)));
@@ -148,7 +148,7 @@ TEST(GlowEffectTest, BorderIsColouredAndTheMiddleTransparent) {
     EXPECT_LT(image.pixelColor(0, 0).alpha(), image.pixelColor(200, 0).alpha());
 }
 
-TEST(GlowEffectTest, CoversItsParentAboveTheOtherChildren) {
+TEST(GlowBorderTest, CoversItsParentAboveTheOtherChildren) {
     // GIVEN a window with content and a glow
     GlowModel model;
     QWidget window;
@@ -166,7 +166,7 @@ TEST(GlowEffectTest, CoversItsParentAboveTheOtherChildren) {
     EXPECT_TRUE(glow->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-TEST(GlowEffectTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATick) {
+TEST(GlowBorderTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATick) {
     // GIVEN a model without timers and a glow
     GlowModel model;
     EXPECT_EQ(model.timer1(), nullptr);
@@ -211,7 +211,7 @@ TEST(GlowEffectTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATic
     EXPECT_EQ(first.glow->displayedStops(), first.glow->gradientStops());
 }
 
-TEST(GlowEffectTest, ANewChangeStartsFromWhatIsDrawn) {
+TEST(GlowBorderTest, ANewChangeStartsFromWhatIsDrawn) {
     // GIVEN a glow animating from one list to another
     GlowModel model;
     GlowWindow w(&model, twoHalves(Qt::red, Qt::blue));
@@ -232,7 +232,7 @@ TEST(GlowEffectTest, ANewChangeStartsFromWhatIsDrawn) {
     EXPECT_EQ(w.glow->gradientStops(), twoHalves(Qt::black, Qt::white));
 }
 
-TEST(GlowEffectVMTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
+TEST(GlowModelTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
     // GIVEN a model without timers
     GlowModel model;
     int changed1 = 0;
@@ -250,7 +250,7 @@ TEST(GlowEffectVMTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
     EXPECT_EQ(changed2, 0);
 }
 
-TEST(GlowEffectVMTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
+TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
     // GIVEN a glow whose timers run
     GlowModel model;
     GlowWindow w(&model);
@@ -289,7 +289,7 @@ TEST(GlowEffectVMTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
     EXPECT_NE(model.timer1(), oldTimer1.data());
 }
 
-TEST(GlowEffectVMTest, DestructionPrintsItsMessage) {
+TEST(GlowModelTest, DestructionPrintsItsMessage) {
     // GIVEN a model
     auto model = std::make_unique<GlowModel>();
 
@@ -302,7 +302,7 @@ TEST(GlowEffectVMTest, DestructionPrintsItsMessage) {
     EXPECT_EQ(out, "👽 Glow deinit call\n");
 }
 
-TEST(GlowEffectVMTest, GlowOutlivingItsVMStartsNothing) {
+TEST(GlowModelTest, GlowOutlivingItsVMStartsNothing) {
     // GIVEN a glow whose model is gone
     auto model = std::make_unique<GlowModel>();
     GlowWindow w(model.get());

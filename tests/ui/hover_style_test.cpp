@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, HoverAlphaTable,
                                          AlphaCase{"light", ColorScheme::light, 0.24}),
                          [](const testing::TestParamInfo<AlphaCase>& info) { return std::string(info.param.name); });
 
-TEST(Button1ViewModifierTest, HoverTogglesBackgroundAndCornersAtOnce) {
+TEST(InstantHoverStyleTest, HoverTogglesBackgroundAndCornersAtOnce) {
     // GIVEN a button styled with the first modifier in dark mode
     ButtonWindow w;
     auto* modifier = InstantHoverStyle::apply(w.button, ColorScheme::dark);
@@ -100,7 +100,7 @@ TEST(Button1ViewModifierTest, HoverTogglesBackgroundAndCornersAtOnce) {
     EXPECT_EQ(modifier->backgroundColor().alpha(), 0);
 }
 
-TEST(Button2ViewModifierTest, KeepsRoundCornersAndFadesTheBackground) {
+TEST(FadingHoverStyleTest, KeepsRoundCornersAndFadesTheBackground) {
     // GIVEN a tool button styled with the second modifier in light mode
     QToolButton button;
     button.resize(80, 30);
@@ -134,7 +134,7 @@ TEST(Button2ViewModifierTest, KeepsRoundCornersAndFadesTheBackground) {
     EXPECT_EQ(modifier->cornerRadius(), 8.0);
 }
 
-TEST(Button2ViewModifierTest, HoveredButtonIsDrawnWithTheGreyAndRoundedCorners) {
+TEST(FadingHoverStyleTest, HoveredButtonIsDrawnWithTheGreyAndRoundedCorners) {
     struct Case {
         ColorScheme scheme;
         int alpha;
@@ -159,7 +159,7 @@ TEST(Button2ViewModifierTest, HoveredButtonIsDrawnWithTheGreyAndRoundedCorners) 
     }
 }
 
-TEST(Button2ViewModifierTest, NotHoveredButtonHasNoBackground) {
+TEST(FadingHoverStyleTest, NotHoveredButtonHasNoBackground) {
     // GIVEN a button of the second style that the pointer never entered
     ButtonWindow w;
     FadingHoverStyle::apply(w.button, ColorScheme::dark);

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelBackingTable,
                          testing::Values(PanelCase{"action_bar_and_dialogs", true}, PanelCase{"answer_view", false}),
                          [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.panel); });
 
-TEST(VisualEffectViewTest, EveryUpdateAssignsAllSettingsInOrder) {
+TEST(TranslucentPanelTest, EveryUpdateAssignsAllSettingsInOrder) {
     // GIVEN a shown backing
     TranslucentPanel view(Material::popover, BlendingMode::behindWindow, State::active, true);
     view.show();
@@ -80,7 +80,7 @@ TEST(VisualEffectViewTest, EveryUpdateAssignsAllSettingsInOrder) {
     EXPECT_FALSE(view.coordinator().visualEffectView()->isEmphasized());
 }
 
-TEST(VisualEffectViewTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
+TEST(TranslucentPanelTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
     struct Case {
         State state;
         bool translucent;
@@ -111,7 +111,7 @@ TEST(VisualEffectViewTest, ActiveMaterialIsTranslucentInactiveIsOpaque) {
     }
 }
 
-TEST(VisualEffectViewTest, InAnOpaqueWindowTheCornersTakeTheWindowColour) {
+TEST(TranslucentPanelTest, InAnOpaqueWindowTheCornersTakeTheWindowColour) {
     // GIVEN a backing in a window that cannot show through (no compositor, or an ordinary window)
     QWidget window;
     window.resize(200, 100);
