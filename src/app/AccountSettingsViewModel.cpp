@@ -1,8 +1,6 @@
 #include "app/AccountSettingsViewModel.h"
 
 #include "account/AuthManager.h"
-#include "app/AppNotificationNames.h"
-#include "platform/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -10,12 +8,8 @@
 
 namespace brivane::app {
 
-AccountSettingsViewModel::AccountSettingsViewModel(account::AuthManager* authManager,
-                                                   platform::NotificationCenter* notificationCenter,
-                                                   QObject* parent)
-    : QObject(parent), authManager_(authManager != nullptr ? authManager : &account::AuthManager::shared()),
-      notificationCenter_(notificationCenter != nullptr ? notificationCenter
-                                                        : &platform::NotificationCenter::defaultCenter()) {
+AccountSettingsViewModel::AccountSettingsViewModel(account::AuthManager* authManager, QObject* parent)
+    : QObject(parent), authManager_(authManager != nullptr ? authManager : &account::AuthManager::shared()) {
     // Every sign-in or sign-out, from whichever thread, reloads here afterwards on the main thread.
     connect(
         authManager_, &account::AuthManager::currentUserSubject, this,
@@ -59,7 +53,7 @@ QCoro::Task<> AccountSettingsViewModel::reload() {
 
 void AccountSettingsViewModel::pressButton() {
     if (!appUser_) {
-        notificationCenter_->post(QString::fromLatin1(kShowLoginWindowNotification));
+        emit signInRequested();
         return;
     }
     signOut();

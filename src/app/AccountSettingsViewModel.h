@@ -12,10 +12,6 @@ namespace brivane::account {
 class AuthManager;
 } // namespace brivane::account
 
-namespace brivane::platform {
-class NotificationCenter;
-} // namespace brivane::platform
-
 namespace brivane::app {
 
 // The Account tab's state: loading, signed out or signed in, the reload that looks the session up
@@ -31,10 +27,8 @@ class AccountSettingsViewModel final : public QObject {
     static inline const QString kSignInText = QStringLiteral("Sign In");
     static inline const QString kSignOutText = QStringLiteral("Sign Out");
 
-    // Over the shared AuthManager and notification centre unless others are given (tests).
-    explicit AccountSettingsViewModel(account::AuthManager* authManager = nullptr,
-                                      platform::NotificationCenter* notificationCenter = nullptr,
-                                      QObject* parent = nullptr);
+    // Over the shared AuthManager unless another is given (tests).
+    explicit AccountSettingsViewModel(account::AuthManager* authManager = nullptr, QObject* parent = nullptr);
 
     bool isLoading() const noexcept { return isLoading_; }
     const std::optional<account::AppUser>& appUser() const noexcept { return appUser_; }
@@ -51,13 +45,14 @@ class AccountSettingsViewModel final : public QObject {
 
   signals:
     void changed();
+    // "Sign In" was pressed while signed out: the program shows its login window.
+    void signInRequested();
 
   private:
     void set(bool loading, std::optional<account::AppUser> user);
     void setLoading(bool loading);
 
     account::AuthManager* authManager_;
-    platform::NotificationCenter* notificationCenter_;
     bool isLoading_ = false;
     std::optional<account::AppUser> appUser_;
 };

@@ -1,12 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/ShortcutNames.h"
 
-#include "app/AppNotificationNames.h"
 #include "app/PermissionGate.h"
 #include "app/TrayMenu.h"
 #include "app/WindowController.h"
 #include "app/SettingsModel.h"
 #include "app/OpenSettingsWindow.h"
+#include "app/SettingsWindow.h"
 #include "app/SoftwareUpdateController.h"
 #include "account/AuthManager.h"
 #include "brivane/logger/ConsoleLogger.h"
@@ -16,7 +16,6 @@
 #include "services/AnalyticsClient.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyboardShortcuts.h"
-#include "platform/NotificationCenter.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
 #include "services/WebAppConfiguration.h"
@@ -122,8 +121,8 @@ void AppDelegate::initialSetup() {
             WindowController::shared().closeGettingImageWindows();
         }
     });
-    platform::NotificationCenter::defaultCenter().addObserver(
-        kShowLoginWindowNotification, this, [this](const platform::Notification&) { onShowLoginWindow(); });
+    connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this, &AppDelegate::onShowLoginWindow,
+            Qt::UniqueConnection);
 
     if (showOnboarding()) {
         WindowController::shared().showOnboardingWindow();

@@ -1,5 +1,6 @@
 #include "app/SettingsWindow.h"
 
+#include "app/AccountSettingsView.h"
 #include "app/AccountSettingsViewModel.h"
 #include "app/HotkeySettingsViewModel.h"
 #include "app/SettingsModel.h"
@@ -38,6 +39,10 @@ SettingsView* SettingsWindow::open() {
                                               new AccountSettingsViewModel());
         if (window_ == nullptr) {
             return nullptr;
+        }
+        if (AccountSettingsView* account = window_->accountTab()) {
+            connect(&account->viewModel(), &AccountSettingsViewModel::signInRequested, this,
+                    &SettingsWindow::signInRequested);
         }
         window_->setWindowFlag(Qt::Window);
         // Kept when closed, so it comes back on the tab the user left.

@@ -30,6 +30,10 @@ class SettingsWindow final : public QObject {
     // The window when it has been made.
     SettingsView* window() const;
 
+  signals:
+    // The Account tab's "Sign In" was pressed.
+    void signInRequested();
+
   private:
     QPointer<SettingsModel> viewModel_;
     ViewFactory factory_;

@@ -9,7 +9,6 @@
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 #include "platform/LaunchAtLogin.h"
-#include "platform/NotificationCenter.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/MemorySecretStore.h"
@@ -32,7 +31,6 @@ using brivane::app::HotkeySettingsViewModel;
 using brivane::app::SettingsModel;
 using brivane::app::SettingsView;
 using brivane::platform::LaunchAtLogin;
-using brivane::platform::NotificationCenter;
 using brivane::test::FakeAuth;
 using brivane::test::MemorySecretStore;
 using brivane::test::processEventsUntil;
@@ -50,7 +48,7 @@ class AccountSettingsViewTest : public ::testing::Test {
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; }},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(
-            integrations, general, new AccountSettingsViewModel(auth.manager.get(), &center));
+            integrations, general, new AccountSettingsViewModel(auth.manager.get()));
         settings->tabs()->setCurrentIndex(1);
         if (show) {
             settings->show();
@@ -76,7 +74,6 @@ class AccountSettingsViewTest : public ::testing::Test {
 
     QTemporaryDir autostart;
     FakeAuth auth;
-    NotificationCenter center;
     SettingsModel integrations{std::make_shared<MemorySecretStore>()};
 };
 
@@ -151,19 +148,19 @@ TEST_F(AccountSettingsViewTest, FailedSignOutKeepsTheUserWithoutAMessage) {
     EXPECT_EQ(shown(tab), kSignedIn);
 }
 
-TEST_F(AccountSettingsViewTest, SignInPostsOneLoginRequestPerPress) {
-    // GIVEN the tab signed out, and an observer of "brivane.showLoginWindow"
+TEST_F(AccountSettingsViewTest, SignInRequestsTheLoginWindowOncePerPress) {
+    // GIVEN the tab signed out, and a receiver of its sign-in requests
     int requests = 0;
-    center.addObserver("brivane.showLoginWindow", nullptr, [&](const auto&) { ++requests; });
     auto settings = openSettings();
     AccountSettingsView& tab = *settings->accountTab();
+    QObject::connect(&tab.viewModel(), &AccountSettingsViewModel::signInRequested, [&] { ++requests; });
     ASSERT_TRUE(processEventsUntil([&] { return settled(tab); }));
 
     // WHEN "Sign In" is clicked twice
     QTest::mouseClick(tab.button(), Qt::LeftButton);
     QTest::mouseClick(tab.button(), Qt::LeftButton);
 
-    // THEN two notifications went out and the tab is unchanged
+    // THEN two requests went out and the tab is unchanged
     EXPECT_EQ(requests, 2);
     EXPECT_EQ(shown(tab), kSignedOut);
 }
@@ -172,10 +169,10 @@ TEST_F(AccountSettingsViewTest, SigningInThroughTheLoginWindowUpdatesTheOpenTab)
     // GIVEN the settings window open on the signed-out Account tab, "Sign In" opening the login window
     WindowController controller;
     controller.setAuthManager(auth.manager.get());
-    center.addObserver("brivane.showLoginWindow", nullptr,
-                       [&](const auto&) { controller.showLoginWindow(); });
     auto settings = openSettings();
     AccountSettingsView& tab = *settings->accountTab();
+    QObject::connect(&tab.viewModel(), &AccountSettingsViewModel::signInRequested,
+                     [&] { controller.showLoginWindow(); });
     ASSERT_TRUE(processEventsUntil([&] { return settled(tab); }));
     QTest::mouseClick(tab.button(), Qt::LeftButton);
     ASSERT_NE(controller.loginWindow(), nullptr);

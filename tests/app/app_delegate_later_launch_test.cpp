@@ -3,7 +3,6 @@
 #include "AppDelegateTestSupport.h"
 #include "account/LoginView.h"
 #include "app/AppDelegate.h"
-#include "app/AppNotificationNames.h"
 #include "app/AppWindow.h"
 #include "app/WindowController.h"
 #include "app/OnboardingView.h"
@@ -12,7 +11,6 @@
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
@@ -79,11 +77,10 @@ TEST(AppDelegateLaterLaunch, WithoutAStoredSessionTheLoginWindowOpensOnceAndCome
     EXPECT_EQ(countVisibleWindowsWith<OnboardingView>(), 0);
     auto* first = WindowController::shared().loginWindow();
 
-    // WHEN the login window is closed and "brivane.showLoginWindow" is posted twice
+    // WHEN the login window is closed and the settings ask for sign-in twice
     closeLoginWindow();
-    auto& center = brivane::platform::NotificationCenter::defaultCenter();
-    center.post(QString::fromLatin1(brivane::app::kShowLoginWindowNotification));
-    center.post(QString::fromLatin1(brivane::app::kShowLoginWindowNotification));
+    emit brivane::app::SettingsWindow::shared().signInRequested();
+    emit brivane::app::SettingsWindow::shared().signInRequested();
 
     // THEN the same one window is back in front, not a second one
     EXPECT_EQ(WindowController::shared().loginWindow(), first);
