@@ -42,9 +42,7 @@ QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
 LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent)
     : QWidget(parent), window_(window), viewModel_(viewModel) {
     viewModel_->setParent(this);
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
-                                             ui::TranslucentPanel::BlendingMode::behindWindow,
-                                             ui::TranslucentPanel::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(true, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 0, 24, 0);

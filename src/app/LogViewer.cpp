@@ -18,9 +18,7 @@ LogViewer::LogViewer(const logger::FileLogger& fileLogger, QWidget* parent)
 LogViewer::LogViewer(LogViewerModel* model, QWidget* parent)
     : QWidget(parent), model_(model), openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     model_->setParent(this);
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
-                                             ui::TranslucentPanel::BlendingMode::behindWindow,
-                                             ui::TranslucentPanel::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);
 
     list_ = new QListView(this);

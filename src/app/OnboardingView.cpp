@@ -29,9 +29,7 @@ QStringList OnboardingView::exampleLines() {
 OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
                                QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
-                                             ui::TranslucentPanel::BlendingMode::behindWindow,
-                                             ui::TranslucentPanel::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 0, 18, 0);
     column->setSpacing(8);

@@ -15,9 +15,7 @@ namespace brivane::app {
 
 PermissionView::PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent)
     : QWidget(parent), permission_(permission), onContinue_(std::move(onContinue)) {
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover,
-                                             ui::TranslucentPanel::BlendingMode::behindWindow,
-                                             ui::TranslucentPanel::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(true, this);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(24, 32, 24, 32);
     main->setSpacing(18);

@@ -39,8 +39,7 @@ ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* p
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent back layer, the buttons, the glow border.
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover, ui::TranslucentPanel::BlendingMode::behindWindow,
-                                    ui::TranslucentPanel::State::active, true, this);
+    backing_ = new ui::TranslucentPanel(true, this);
     content_ = new QWidget(this);
 
     const QColor foreground = palette().color(QPalette::WindowText);

@@ -38,8 +38,7 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent backing, the content column, the glow border.
-    backing_ = new ui::TranslucentPanel(ui::TranslucentPanel::Material::popover, ui::TranslucentPanel::BlendingMode::behindWindow,
-                                    ui::TranslucentPanel::State::active, false, this);
+    backing_ = new ui::TranslucentPanel(false, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 4);

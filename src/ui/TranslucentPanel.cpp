@@ -1,74 +1,63 @@
 #include "ui/TranslucentPanel.h"
 
+#include "ui/ContinuousRoundedRect.h"
+
 #include <QEvent>
-#include <QResizeEvent>
+#include <QPainter>
 
 namespace brivane::ui {
 
-TranslucentPanel::Coordinator::Coordinator(QWidget* host) : visualEffectView_(new TranslucentPanelBacking(host)) {
-    visualEffectView_->setBlendingMode(BlendingMode::withinWindow);
-}
-
-TranslucentPanel::TranslucentPanel(Material material, BlendingMode blendingMode, State state, bool emphasized,
-                                   QWidget* parent)
-    : QWidget(parent), material_(material), blendingMode_(blendingMode), state_(state), emphasized_(emphasized),
-      coordinator_(makeCoordinator(this)), view_(makeView()) {
+TranslucentPanel::TranslucentPanel(bool emphasized, QWidget* parent) : QWidget(parent), emphasized_(emphasized) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    view_->setGeometry(rect());
-    view_->lower();
-}
-
-TranslucentPanel::~TranslucentPanel() = default;
-
-std::unique_ptr<TranslucentPanel::Coordinator> TranslucentPanel::makeCoordinator(QWidget* host) {
-    return std::make_unique<Coordinator>(host);
-}
-
-TranslucentPanelBacking* TranslucentPanel::makeView() {
-    return coordinator_->visualEffectView();
-}
-
-void TranslucentPanel::updatePlatformView() {
-    TranslucentPanelBacking* view = coordinator_->visualEffectView();
-    view->setMaterial(material_);
-    view->setBlendingMode(blendingMode_);
-    view->setState(state_);
-    view->setEmphasized(emphasized_);
-    view->setWantsLayer(true);
-    updated_ = true;
-}
-
-void TranslucentPanel::setMaterial(Material material) {
-    material_ = material;
-    updatePlatformView();
-}
-
-void TranslucentPanel::setBlendingMode(BlendingMode mode) {
-    blendingMode_ = mode;
-    updatePlatformView();
 }
 
 void TranslucentPanel::setState(State state) {
     state_ = state;
-    updatePlatformView();
+    update();
 }
 
-void TranslucentPanel::setEmphasized(bool emphasized) {
-    emphasized_ = emphasized;
-    updatePlatformView();
+bool TranslucentPanel::isEffectActive() const {
+    switch (state_) {
+    case State::active:
+        return true;
+    case State::inactive:
+        return false;
+    case State::followsWindowActiveState:
+        break;
+    }
+    return isActiveWindow();
 }
 
-bool TranslucentPanel::event(QEvent* event) {
-    // The first update comes when the view is about to be shown.
-    if (event->type() == QEvent::Polish && !updated_) updatePlatformView();
-    return QWidget::event(event);
+QColor TranslucentPanel::fillColor() const {
+    QColor colour = palette().color(QPalette::Window);
+    // Inactive, the panel is the plain window colour; active, it lets the backdrop through.
+    double alpha = 1.0;
+    if (isEffectActive()) {
+        alpha = emphasized_ ? 0.88 : 0.82;
+    }
+    colour.setAlphaF(static_cast<float>(alpha));
+    return colour;
 }
 
-void TranslucentPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    view_->setGeometry(QRect(QPoint(0, 0), event->size()));
+void TranslucentPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Only a translucent window can show through the rounded corners; an opaque one would show
+    // black there, so it gets its own plain colour instead.
+    const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
+    painter.fillRect(rect(), translucent ? QColor(Qt::transparent) : palette().color(QPalette::Window));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), kCornerRadius), fillColor());
+}
+
+void TranslucentPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange) {
+        update();
+    }
 }
 
 } // namespace brivane::ui
