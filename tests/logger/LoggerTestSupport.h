@@ -15,6 +15,9 @@
 
 namespace brivane::logger::test_support {
 
+// How long a test waits for another thread before it fails with a message instead of hanging.
+inline constexpr std::chrono::seconds kThreadWait{30};
+
 // A clock the test moves by hand.
 class FakeClock final : public LogClock {
 public:

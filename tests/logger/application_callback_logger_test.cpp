@@ -67,8 +67,18 @@ TEST(ApplicationCallbackLogger, LevelChangeAndMissingDelegate) {
     center.post(T::willTerminateNotification);
     ASSERT_EQ(delegate->lines.size(), 1U);
     EXPECT_EQ(delegate->lines[0].second, Level::warn);
+    // WHEN the delegate goes away and another notification comes
+    std::weak_ptr<RecordingDelegate> watched = delegate;
     delegate.reset();
-    center.post(T::willTerminateNotification); // dropped without output or crash
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    center.post(T::willTerminateNotification);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // THEN the source kept no hold on the delegate, and the notification is dropped without output
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
 }
 
 TEST(ApplicationCallbackLogger, ChangingTheListStopsAndStartsObserving) {

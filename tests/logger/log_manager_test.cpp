@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <thread>
@@ -95,7 +97,14 @@ TEST_F(LogManagerTest, NothingHappensWithoutSinksInEveryMode) {
         hub->log("dropped", Level::info);
     }
     hub->flush();
-    EXPECT_TRUE(hub->loggers().empty());
+    // THEN nothing was kept for a sink added later: it sees only what comes after it
+    auto late = std::make_shared<RecordingSink<1>>();
+    hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::asyncSerial);
+    hub->add(late);
+    hub->log("kept", Level::info);
+    hub->flush();
+    ASSERT_EQ(late->messages().size(), 1U);
+    EXPECT_EQ(late->messages()[0].first, "kept");
 }
 
 TEST_F(LogManagerTest, GetAndRemoveByType) {
@@ -200,7 +209,9 @@ namespace {
 class BufferingSink final : public Sink {
 public:
     void log(const std::string&, Level) override {
-        mayWrite.wait();
+        if (mayWrite.wait_for(kThreadWait) != std::future_status::ready) {
+            ADD_FAILURE() << "the test never let the sink write";
+        }
         std::lock_guard lock(mutex_);
         ++unflushed_;
     }
@@ -252,10 +263,10 @@ TEST_F(LogManagerTest, ConcurrentWritesAreFlushedWhenThePoolRunsDry) {
     hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncConcurrent);
     // WHEN one line is logged, and it is written only after the serial queue has run dry
     hub->log("alone", Level::info);
-    serialRanDry.wait();
+    ASSERT_EQ(serialRanDry.wait_for(kThreadWait), std::future_status::ready) << "the serial queue never ran dry";
     letWrite.set_value();
     // THEN the sink still flushes it, without a later message or an explicit flush
-    flushed.wait();
+    EXPECT_EQ(flushed.wait_for(kThreadWait), std::future_status::ready) << "the written line was never flushed";
 }
 
 TEST(LogManagerLifetime, DestroyingTheHubWritesEverythingQueued) {
@@ -277,9 +288,17 @@ TEST_F(LogManagerTest, DeleteAllFileLogsRunsBehindEarlierMessages) {
     auto clock = std::make_shared<FakeClock>(exampleMoment());
     auto manager = std::make_shared<FileLoggerManager>(
         FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), documents.path(), clock});
-    // Without a file sink nothing is deleted.
+    // GIVEN a log file left by an earlier run, and no file sink registered
+    std::filesystem::create_directories(documents.path() / "logs");
+    const auto earlier = documents.path() / "logs" / "0.log";
+    std::ofstream(earlier) << "[INFO 2024-01-01 00:00:00] earlier\n";
+    // WHEN all file logs are deleted THEN nothing is, since no file sink owns the folder
     hub->deleteAllFileLogs();
     hub->flush();
+    EXPECT_TRUE(std::filesystem::exists(earlier));
+    std::filesystem::remove(earlier);
+    // GIVEN a file sink that has written a line, WHEN the logs are deleted between two lines
+    // THEN only the later line is left
     auto file = std::make_shared<FileLogger>(manager);
     hub->add(file);
     hub->log("before", Level::info);

@@ -1,3 +1,4 @@
+#include "LoggerTestSupport.h"
 #include "brivane/logger/TimerThreadScheduler.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <mutex>
 
 using namespace brivane::logger;
+using brivane::logger::test_support::kThreadWait;
 using namespace std::chrono_literals;
 
 TEST(TimerThreadScheduler, RunsTasksInTheOrderTheyFallDue) {
@@ -30,7 +32,7 @@ TEST(TimerThreadScheduler, RunsTasksInTheOrderTheyFallDue) {
     scheduler.schedule([&] { record("now 1"); });
     scheduler.scheduleAfter(-5s, [&] { record("now 2"); });
     // WHEN the last one has run
-    finished.get_future().wait();
+    ASSERT_EQ(finished.get_future().wait_for(kThreadWait), std::future_status::ready) << "the last task never ran";
     // THEN they ran by due time, ties in the order scheduled, all on the scheduler's thread
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, (std::vector<std::string>{"now 1", "now 2", "middle", "from middle", "late"}));
@@ -66,7 +68,8 @@ TEST(TimerThreadScheduler, ATaskMayReleaseTheLastOwner) {
     signal.reset();
     scheduler.reset();
     // WHEN the task has run and dropped it, THEN the scheduler goes without waiting on itself
-    released.get_future().wait();
+    EXPECT_EQ(released.get_future().wait_for(kThreadWait), std::future_status::ready)
+        << "the scheduler was never released";
 }
 
 TEST(TimerThreadScheduler, AThrowingTaskDoesNotStopTheThread) {
@@ -74,5 +77,6 @@ TEST(TimerThreadScheduler, AThrowingTaskDoesNotStopTheThread) {
     std::promise<void> after;
     scheduler.schedule([] { throw std::runtime_error("boom"); });
     scheduler.schedule([&] { after.set_value(); });
-    after.get_future().wait();
+    EXPECT_EQ(after.get_future().wait_for(kThreadWait), std::future_status::ready)
+        << "the task after the throwing one never ran";
 }

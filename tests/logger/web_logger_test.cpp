@@ -356,7 +356,9 @@ TEST(WebLogger, DeliversOnARealTimerThread) {
     sink.log("first", Level::info);
     sink.log("second", Level::info);
     // THEN the batch is sent from the timer thread
-    const auto [messages, onTimerThread] = sent.get_future().get();
+    auto sending = sent.get_future();
+    ASSERT_EQ(sending.wait_for(kThreadWait), std::future_status::ready) << "the batch was never sent";
+    const auto [messages, onTimerThread] = sending.get();
     EXPECT_EQ(messages, (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(onTimerThread);
 }
