@@ -1,37 +1,44 @@
 #include "app/SettingsModel.h"
 
-#include "app/KeychainStorage.h"
 #include "app/SettingsWindow.h"
+#include "platform/Keychain.h"
 #include "services/ChatApiKey.h"
+
+#include <QCoroTask>
+#include <QPointer>
 
 namespace brivane::app {
 
-SettingsModel::SettingsModel(std::shared_ptr<platform::SecretStore> store,
-                                                             services::ChatApiKey* keySource,
-                                                             QObject* parent)
-    : QObject(parent), securedOpenAIKey_(new KeychainStorage(kOpenAIKeyItem, std::move(store), this)),
-      keySource_(keySource != nullptr ? keySource : &services::ChatApiKey::shared()) {
+namespace {
+
+QCoro::Task<> readKey(QPointer<SettingsModel> model, services::ChatApiKey* chatKey,
+                      std::shared_ptr<platform::SecretStore> store, std::function<void()> done) {
+    co_await chatKey->loadStoredKey(std::move(store));
+    if (model) {
+        done();
+    }
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(std::shared_ptr<platform::SecretStore> store, services::ChatApiKey* chatKey,
+                             QObject* parent)
+    : QObject(parent), chatKey_(chatKey != nullptr ? chatKey : &services::ChatApiKey::shared()) {
     // The program makes one at start; the settings window shows over it.
     if (SettingsWindow::shared().viewModel() == nullptr) {
         SettingsWindow::shared().setViewModel(this);
     }
-    const auto apply = [this](const QString& key) {
-        setOpenAIKey(key);
-        keySource_->setStoredKey(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
-        emit keyRead();
-    };
-    if (securedOpenAIKey_->hasRead()) {
-        apply(securedOpenAIKey_->wrappedValue());
-    } else {
-        connect(securedOpenAIKey_, &KeychainStorage::valueRead, this, apply);
+    if (!store) {
+        store = std::make_shared<platform::Keychain>();
     }
+    readKey(this, chatKey_, std::move(store), [this] {
+        setOpenAIKey(chatKey_->storedKey().value_or(QString()));
+        hasReadKey_ = true;
+        emit keyRead();
+    });
 }
 
 SettingsModel::~SettingsModel() = default;
-
-bool SettingsModel::hasReadKey() const {
-    return securedOpenAIKey_->hasRead();
-}
 
 void SettingsModel::setOpenAIKey(const QString& key) {
     if (openAIKey_ != key) {

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <exception>
+
 namespace brivane::services {
 
 ChatApiKey& ChatApiKey::shared() {
@@ -14,8 +16,19 @@ void ChatApiKey::setStoredKey(std::optional<QString> key) {
     storedKey_ = std::move(key);
 }
 
-QCoro::Task<void> ChatApiKey::loadStoredKey(platform::SecretStore& store) {
-    setStoredKey(co_await store.read(QString::fromLatin1(kKeychainItem)));
+QCoro::Task<void> ChatApiKey::loadStoredKey(std::shared_ptr<platform::SecretStore> store) {
+    std::optional<QString> key;
+    try {
+        key = co_await store->read(QString::fromLatin1(kKeychainItem));
+    } catch (const std::exception&) {
+        key.reset();
+    }
+    setStoredKey(std::move(key));
+}
+
+std::optional<QString> ChatApiKey::storedKey() const {
+    std::lock_guard lock(mutex_);
+    return storedKey_;
 }
 
 std::optional<QString> ChatApiKey::apiKey() const {

@@ -1,7 +1,6 @@
 // The settings view model's one read of "SettingsOpenAIApiKey": from the real keyring (the test
 // command runs inside dbus-run-session with an unlocked keyring), with no item, and with no bus.
 #include "app/SettingsModel.h"
-#include "app/KeychainStorage.h"
 #include "services/ChatApiKey.h"
 #include "platform/Keychain.h"
 #include "platform/SecretStore.h"
@@ -17,7 +16,6 @@
 namespace {
 
 using brivane::app::SettingsModel;
-using brivane::app::KeychainStorage;
 using brivane::services::ChatApiKey;
 using brivane::platform::Keychain;
 using brivane::test::MemorySecretStore;
@@ -55,8 +53,6 @@ TEST(SettingsModelTest, ReadsTheKeyFromTheKeyringOnce) {
 
     // THEN openAIKey holds the item and the chat client's key source has it
     EXPECT_EQ(model.openAIKey(), "sk-test-from-keyring");
-    EXPECT_EQ(model.securedOpenAIKey().wrappedValue(), "sk-test-from-keyring");
-    EXPECT_EQ(model.securedOpenAIKey().key(), "SettingsOpenAIApiKey");
     EXPECT_EQ(keys.apiKey(), std::optional<QString>("sk-test-from-keyring"));
 
     // AND a later change in the keyring is not seen: the key is read once
@@ -88,7 +84,6 @@ TEST(SettingsModelTest, MissingItemOrStoreGivesAnEmptyKey) {
 
         // THEN the key is "" and the key source has no stored key
         EXPECT_EQ(model.openAIKey(), "") << c.name;
-        EXPECT_EQ(model.securedOpenAIKey().wrappedValue(), "") << c.name;
         qunsetenv("OPENAI_API_KEY");
         EXPECT_EQ(keys.apiKey(), std::nullopt) << c.name;
     }
@@ -101,15 +96,16 @@ TEST(SettingsModelTest, KeyringWithoutABusAnswersAtOnce) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "");
     qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
 
-    // WHEN the storage reads the item from the real keyring layer
-    KeychainStorage storage(QStringLiteral("SettingsOpenAIApiKey"));
-    const bool read = processEventsUntil([&] { return storage.hasRead(); });
+    // WHEN the view model has the item read through the real keyring layer
+    ChatApiKey keys;
+    SettingsModel model(nullptr, &keys);
+    const bool read = waitForRead(model);
     qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
     qputenv("XDG_RUNTIME_DIR", previousRuntime);
 
     // THEN it answers "" without hanging
     ASSERT_TRUE(read);
-    EXPECT_EQ(storage.wrappedValue(), "");
+    EXPECT_EQ(model.openAIKey(), "");
 }
 
 TEST(SettingsModelTest, StoredKeyFromAMemoryStore) {

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChatApiKey, LoadsTheKeychainItem) {
     // GIVEN a secret store holding the item "SettingsOpenAIApiKey"
-    brivane::test::MemorySecretStore store;
-    QCoro::waitFor(store.write(QStringLiteral("SettingsOpenAIApiKey"), QStringLiteral("sk-keychain")));
+    auto store = std::make_shared<brivane::test::MemorySecretStore>();
+    QCoro::waitFor(store->write(QStringLiteral("SettingsOpenAIApiKey"), QStringLiteral("sk-keychain")));
     ChatApiKey source;
     qunsetenv(ChatApiKey::kEnvironmentVariable);
 
