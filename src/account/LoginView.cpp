@@ -106,11 +106,11 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
         connect(shortcut, &QShortcut::activated, viewModel_, &LoginViewModel::pressSignIn);
     }
 
-    emailField_->installEventFilter(this);
-    passwordField_->installEventFilter(this);
     connect(emailField_, &QLineEdit::textEdited, viewModel_, &LoginViewModel::setEmail);
     connect(passwordField_, &QLineEdit::textEdited, viewModel_, &LoginViewModel::setPassword);
-    connect(emailField_, &QLineEdit::returnPressed, viewModel_, &LoginViewModel::submitEmail);
+    // Return in the e-mail field moves on to the password field; nothing is sent.
+    connect(emailField_, &QLineEdit::returnPressed, passwordField_,
+            [this] { passwordField_->setFocus(Qt::OtherFocusReason); });
     connect(passwordField_, &QLineEdit::returnPressed, viewModel_, &LoginViewModel::submitPassword);
     connect(signInButton_, &QPushButton::clicked, viewModel_, &LoginViewModel::pressSignIn);
 
@@ -127,7 +127,6 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     connect(viewModel_, &LoginViewModel::isLoadingChanged, this, &LoginView::applyLoading);
     connect(viewModel_, &LoginViewModel::isValidChanged, this, &LoginView::applyValidity);
     connect(viewModel_, &LoginViewModel::errorChanged, this, &LoginView::applyError);
-    connect(viewModel_, &LoginViewModel::focusFieldChanged, this, &LoginView::applyFocus);
     connect(viewModel_, &LoginViewModel::signedIn, this, [this] {
         if (window_ != nullptr) {
             window_->close();
@@ -167,22 +166,10 @@ void LoginView::applyError() {
     errorLabel_->setVisible(error.has_value());
 }
 
-void LoginView::applyFocus() {
-    const auto field = viewModel_->focusField();
-    if (!field) {
-        return;
-    }
-    QLineEdit* target = *field == FocusedField::username ? emailField_ : passwordField_;
-    if (!target->hasFocus()) {
-        target->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void LoginView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    viewModel_->appeared();
-    // Also when the model already pointed at the e-mail field before the window was hidden.
-    applyFocus();
+    // Every time the form comes on screen the e-mail field has the focus.
+    emailField_->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginView::resizeEvent(QResizeEvent* event) {
@@ -191,11 +178,5 @@ void LoginView::resizeEvent(QResizeEvent* event) {
     backing_->lower();
 }
 
-bool LoginView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        viewModel_->setFocusField(watched == emailField_ ? FocusedField::username : FocusedField::password);
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 } // namespace brivane::account

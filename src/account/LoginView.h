@@ -33,13 +33,11 @@ class LoginView final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void applyLoading();
     void applyValidity();
     void applyError();
-    void applyFocus();
 
     QWidget* window_;
     LoginViewModel* viewModel_;

@@ -49,21 +49,6 @@ void LoginViewModel::setHover(bool hover) {
     }
 }
 
-void LoginViewModel::setFocusField(std::optional<FocusedField> field) {
-    if (focusField_ != field) {
-        focusField_ = field;
-        emit focusFieldChanged(focusField_);
-    }
-}
-
-void LoginViewModel::appeared() {
-    setFocusField(FocusedField::username);
-}
-
-void LoginViewModel::submitEmail() {
-    setFocusField(FocusedField::password);
-}
-
 void LoginViewModel::submitPassword() {
     // The fields are disabled while loading, so Return cannot reach here then.
     if (!isLoading_) {

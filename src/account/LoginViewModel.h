@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/FocusedField.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,7 +11,7 @@ namespace brivane::account {
 
 class AuthManager;
 
-// The login form: its texts, whether it may be sent, the field with the focus and one sign-in
+// The login form: its texts, whether it may be sent, and one sign-in
 // attempt at a time as the view starts them.
 class LoginViewModel final : public QObject {
     Q_OBJECT
@@ -29,17 +28,11 @@ class LoginViewModel final : public QObject {
     bool isHover() const noexcept { return isHover_; }
     // Both texts are non-empty (blanks count); no check of the address's form.
     bool isValid() const noexcept { return isValid_; }
-    std::optional<FocusedField> focusField() const noexcept { return focusField_; }
 
     void setEmail(const QString& email);
     void setPassword(const QString& password);
     void setHover(bool hover);
-    void setFocusField(std::optional<FocusedField> field);
 
-    // The form came on screen: the focus goes to the e-mail field.
-    void appeared();
-    // Return in the e-mail field: on to the password field, nothing sent.
-    void submitEmail();
     // Return in the password field: an attempt with the texts as they are, valid or not.
     void submitPassword();
     // The button and Ctrl+Return: an attempt only while the form is valid and idle.
@@ -56,7 +49,6 @@ class LoginViewModel final : public QObject {
     void errorChanged(const std::optional<QString>& error);
     void isHoverChanged(bool hover);
     void isValidChanged(bool valid);
-    void focusFieldChanged(std::optional<brivane::account::FocusedField> field);
     // An attempt ended with the user signed in and looked up.
     void signedIn();
 
@@ -73,7 +65,6 @@ class LoginViewModel final : public QObject {
     std::optional<QString> error_;
     bool isHover_ = false;
     bool isValid_ = false;
-    std::optional<FocusedField> focusField_;
 };
 
 } // namespace brivane::account

@@ -1,6 +1,5 @@
 // The login window: the form's validity and focus rules, the keys, the progress indicator, the
 // error line and closing on success, against the loopback fake backend.
-#include "account/FocusedField.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
 #include "app/AppWindow.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-using brivane::account::FocusedField;
 using brivane::account::LoginView;
 using brivane::account::LoginViewModel;
 using brivane::app::AppWindow;
@@ -109,14 +107,12 @@ TEST_F(LoginViewTest, HeaderIconIsFramed100WithABlackShadowWithoutOffset) {
 TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
     // GIVEN the window just shown
     // THEN the e-mail field has the focus
-    EXPECT_EQ(view->viewModel().focusField(), FocusedField::username);
     EXPECT_TRUE(view->emailField()->hasFocus());
 
     // WHEN Return is pressed in the e-mail field
     QTest::keyClick(view->emailField(), Qt::Key_Return);
 
     // THEN the focus moves to the password field and nothing is sent
-    EXPECT_EQ(view->viewModel().focusField(), FocusedField::password);
     EXPECT_TRUE(view->passwordField()->hasFocus());
     EXPECT_EQ(tokenRequests(), 0U);
 
@@ -124,7 +120,6 @@ TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
     window->close();
     controller.showLoginWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    EXPECT_EQ(view->viewModel().focusField(), FocusedField::username);
     EXPECT_TRUE(view->emailField()->hasFocus());
 }
 
