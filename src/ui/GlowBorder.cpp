@@ -16,7 +16,18 @@ namespace brivane::ui {
 
 GlowBorder::GlowBorder(QGradientStops initialStops, GlowModel* model, QWidget* parent)
     : QWidget(parent), gradientStops_(std::move(initialStops)), model_(model),
-      transition_(gradientStops_, gradientStops_), animation_(new QVariantAnimation(this)) {
+      thinLineTimer_(new QTimer(this)), blurredLineTimer_(new QTimer(this)), transition_(gradientStops_, gradientStops_),
+      animation_(new QVariantAnimation(this)) {
+    thinLineTimer_->setInterval(kTimer1Interval);
+    blurredLineTimer_->setInterval(kTimer2Interval);
+    connect(thinLineTimer_, &QTimer::timeout, this,
+            [this] { setGradientStops(generateGradientStops(), kTimer1Animation); });
+    connect(blurredLineTimer_, &QTimer::timeout, this,
+            [this] { setGradientStops(generateGradientStops(), kTimer2Animation); });
+    if (model_) {
+        // Without its model nothing may drive the border any more.
+        connect(model_, &QObject::destroyed, this, &GlowBorder::stopOwnTimers);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -68,17 +79,18 @@ void GlowBorder::startTimer2() {
 void GlowBorder::startTimer(bool first) {
     if (!model_) return;
     if ((first ? model_->timer1() : model_->timer2()) != nullptr) return;
-    auto* timer = new QTimer;
-    timer->setInterval(first ? kTimer1Interval : kTimer2Interval);
-    const auto duration = first ? kTimer1Animation : kTimer2Animation;
-    // The timer updates the border that started it, for as long as that border exists.
-    connect(timer, &QTimer::timeout, this, [this, duration] { setGradientStops(generateGradientStops(), duration); });
+    QTimer* timer = first ? thinLineTimer_ : blurredLineTimer_;
     timer->start();
     if (first) {
         model_->setTimer1(timer);
     } else {
         model_->setTimer2(timer);
     }
+}
+
+void GlowBorder::stopOwnTimers() {
+    thinLineTimer_->stop();
+    blurredLineTimer_->stop();
 }
 
 void GlowBorder::followParent() {

@@ -5,6 +5,7 @@
 
 #include <QGradientStops>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -19,9 +20,10 @@ class GlowModel;
 // As a child it covers its parent's whole area and stays above its siblings; it lets mouse
 // events through.
 //
-// When it comes on screen it starts the model's two timers unless they already run: every
-// 1.25 s and every 1.3 s the stops are redrawn at random and the border changes to them over
-// 0.5 s or 0.9 s. It repaints only while such a change runs.
+// It owns two repeating timers: every 1.25 s and every 1.3 s the stops are redrawn at random and
+// the border changes to them over 0.5 s or 0.9 s. When it comes on screen it starts them, unless
+// another border over the same model already drives that line; the model can stop the running
+// ones. It repaints only while such a change runs.
 class GlowBorder : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
     // Changes the stops, animated over the given time (zero: at once).
     void setGradientStops(const QGradientStops& stops, std::chrono::milliseconds duration);
 
-    // Start the model's timer of the thin and of the blurred line, unless it already runs.
+    // Starts this border's timer of the thin or the blurred line, unless the model already has a
+    // running one for that line.
     void startTimer1();
     void startTimer2();
 
@@ -56,10 +59,13 @@ private:
     static constexpr int kPaintBandHeight = 48;
 
     void startTimer(bool first);
+    void stopOwnTimers();
     void followParent();
 
     QGradientStops gradientStops_;
     QPointer<GlowModel> model_;
+    QTimer* thinLineTimer_;
+    QTimer* blurredLineTimer_;
     GradientStopsTransition transition_;
     QVariantAnimation* animation_ = nullptr;
     GlowBorderRenderer renderer_;

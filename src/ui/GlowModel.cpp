@@ -14,10 +14,7 @@ GlowModel::~GlowModel() {
 void GlowModel::replace(QPointer<QTimer>& slot, QTimer* timer) {
     if (slot) {
         slot->stop();
-        // Not deleted at once: the call may come from that timer's own tick.
-        slot->deleteLater();
     }
-    if (timer) timer->setParent(this);
     slot = timer;
 }
 

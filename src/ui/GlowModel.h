@@ -6,8 +6,9 @@
 
 namespace brivane::ui {
 
-// Owns the two repeating timers of a glow border, so that the owner of the window can stop
-// them. Both start empty; a glow border fills them when it comes on screen.
+// The two running timers of the glow borders over one model (the first border on screen drives
+// both lines), so that the owner of the window can stop them. The borders own their timers; the
+// model only points at the running ones. Both start empty.
 class GlowModel : public QObject {
     Q_OBJECT
 public:
@@ -16,11 +17,11 @@ public:
 
     QTimer* timer1() const { return timer1_.data(); }
     QTimer* timer2() const { return timer2_.data(); }
-    // Stores a timer and takes ownership of it; a timer stored before is stopped and released.
+    // Points at a running timer; a timer pointed at before is stopped.
     void setTimer1(QTimer* timer);
     void setTimer2(QTimer* timer);
 
-    // Stops and clears timer1, then timer2; an empty slot is skipped. Safe to call repeatedly.
+    // Stops and forgets timer1, then timer2; an empty slot is skipped. Safe to call repeatedly.
     void stopTimers();
 
 signals:

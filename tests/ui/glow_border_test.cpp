@@ -194,10 +194,14 @@ TEST(GlowBorderTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATic
     GlowWindow second(&model, secondInitial);
     second.window->show();
 
-    // THEN no second timer starts
+    // THEN no second timer starts: the second border's own timers stay idle
     EXPECT_EQ(model.timer1(), timer1);
     EXPECT_EQ(model.timer2(), timer2);
-    EXPECT_EQ(model.findChildren<QTimer*>().size(), 2);
+    const auto secondTimers = second.glow->findChildren<QTimer*>();
+    EXPECT_EQ(secondTimers.size(), 2);
+    for (const QTimer* timer : secondTimers) {
+        EXPECT_FALSE(timer->isActive());
+    }
 
     // WHEN the first tick comes
     ASSERT_TRUE(processEventsUntil([&] { return first.glow->gradientStops() != initial; }, 5s));
@@ -250,7 +254,7 @@ TEST(GlowModelTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
     EXPECT_EQ(changed2, 0);
 }
 
-TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
+TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsThemAgain) {
     // GIVEN a glow whose timers run
     GlowModel model;
     GlowWindow w(&model);
@@ -282,11 +286,11 @@ TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsNewOnes) {
     w.window->hide();
     w.window->show();
 
-    // THEN new timers start
+    // THEN the border's timers run again
     ASSERT_NE(model.timer1(), nullptr);
     ASSERT_NE(model.timer2(), nullptr);
     EXPECT_TRUE(model.timer1()->isActive());
-    EXPECT_NE(model.timer1(), oldTimer1.data());
+    EXPECT_TRUE(model.timer2()->isActive());
 }
 
 TEST(GlowModelTest, DestructionPrintsItsMessage) {
@@ -302,7 +306,7 @@ TEST(GlowModelTest, DestructionPrintsItsMessage) {
     EXPECT_EQ(out, "👽 Glow deinit call\n");
 }
 
-TEST(GlowModelTest, GlowOutlivingItsVMStartsNothing) {
+TEST(GlowModelTest, GlowOutlivingItsModelStartsNothing) {
     // GIVEN a glow whose model is gone
     auto model = std::make_unique<GlowModel>();
     GlowWindow w(model.get());
@@ -315,6 +319,24 @@ TEST(GlowModelTest, GlowOutlivingItsVMStartsNothing) {
 
     // THEN it still paints and does not crash
     EXPECT_FALSE(w.glow->grab().isNull());
+}
+
+TEST(GlowModelTest, ARunningGlowStopsWhenItsModelGoesAway) {
+    // GIVEN a glow on screen whose timers run
+    auto model = std::make_unique<GlowModel>();
+    GlowWindow w(model.get());
+    w.window->show();
+    ASSERT_NE(model->timer1(), nullptr);
+
+    // WHEN the model is destroyed
+    testing::internal::CaptureStdout();
+    model.reset();
+    testing::internal::GetCapturedStdout();
+
+    // THEN the border's own timers stop with it
+    for (const QTimer* timer : w.glow->findChildren<QTimer*>()) {
+        EXPECT_FALSE(timer->isActive());
+    }
 }
 
 } // namespace
