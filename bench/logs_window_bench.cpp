@@ -1,5 +1,6 @@
-// Opening the log window's own view (LogViewer: the list model, the one-height rows and their
-// painter) over a 20 MB ring, until the first rows are painted. The budget is one second; each run
+// Opening the log window's own view (LogViewer: the list model, every record's rows wrapped to
+// the list's width and laid out, and their painter) over a 20 MB ring, until the first rows are
+// painted. The budget is one second; each run
 // prints its time and the ratio to that budget (goal: at most 1.0).
 #include "app/LogViewer.h"
 #include "brivane/logger/FileLogger.h"

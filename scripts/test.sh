@@ -3,7 +3,7 @@
 # test through CTest, inside a private session bus with an unlocked keyring.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake --preset debug -DBRIVANE_WERROR="$werror" >/dev/null

@@ -8,6 +8,7 @@
 #include "app/OpenSettingsWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/SoftwareUpdateController.h"
+#include "app/StartupNotices.h"
 #include "account/AuthManager.h"
 #include "brivane/logger/ConsoleLogger.h"
 #include "brivane/logger/FileLogger.h"
@@ -15,6 +16,7 @@
 #include "brivane/logger/LogManager.h"
 #include "services/AnalyticsClient.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
@@ -22,8 +24,8 @@
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QDesktopServices>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <cstdio>
@@ -49,7 +51,12 @@ QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<App
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), settingsModel_(std::make_unique<SettingsModel>()) {}
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent), settingsModel_(std::make_unique<SettingsModel>()),
+      notifier_([](const QString& summary, const QString& body) {
+          platform::DesktopNotifier::shared().notify(summary, body);
+      }),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) {
@@ -123,6 +130,7 @@ void AppDelegate::initialSetup() {
     });
     connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this, &AppDelegate::onShowLoginWindow,
             Qt::UniqueConnection);
+    tellWhatStartupFound();
 
     if (showOnboarding()) {
         WindowController::shared().showOnboardingWindow();
@@ -130,6 +138,22 @@ void AppDelegate::initialSetup() {
         startSessionCheck();
     }
     emit initialSetupFinished();
+}
+
+void AppDelegate::tellWhatStartupFound() {
+    auto& shortcuts = platform::KeyboardShortcuts::shared();
+    const QKeySequence shortcut =
+        shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
+    const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
+    if (!trayAvailable_()) {
+        // The tray item shows up by itself once a tray starts.
+        logger::log("No system tray on this desktop: the menu appears once a tray runs.", logger::Level::info);
+        const StartupNotices::Notice notice = StartupNotices::noTray(shortcut, status);
+        notifier_(notice.summary, notice.body);
+    }
+    if (const auto notice = StartupNotices::hotKey(status, shortcut)) {
+        notifier_(notice->summary, notice->body);
+    }
 }
 
 void AppDelegate::startSessionCheck() {
@@ -164,9 +188,12 @@ void AppDelegate::visitArchive() {
         logger::log("The web application's address is not configured (BRIVANE_WEB_APP_URL); the archive cannot "
                     "be opened.",
                     logger::Level::info);
+        opener_.present(tr("The archive cannot be opened"),
+                        tr("No web application address is configured for this copy of Brivane "
+                           "(set BRIVANE_WEB_APP_URL)."));
         return;
     }
-    QDesktopServices::openUrl(archive);
+    opener_.open(archive);
 }
 
 void AppDelegate::showHowItWorks() { WindowController::shared().showOnboardingWindow(); }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/DesktopOpener.h"
+
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace brivane::logger {
@@ -49,6 +52,14 @@ public:
     void visitArchive();
     void showHowItWorks();
 
+    // How start-up's desktop notifications are sent (D-Bus by default; tests record them).
+    using Notifier = std::function<void(const QString& summary, const QString& body)>;
+    void setNotifier(Notifier notifier) { notifier_ = std::move(notifier); }
+    // Whether the desktop has a system tray (asked of Qt by default).
+    void setTrayCheck(std::function<bool()> trayAvailable) { trayAvailable_ = std::move(trayAvailable); }
+    // How addresses are opened and short messages shown.
+    void setDesktopOpener(DesktopOpener opener) { opener_ = std::move(opener); }
+
     // Whose stored session start-up looks up (the shared one by default; tests hand in their own).
     void setAuthManager(account::AuthManager* authManager) { authManager_ = authManager; }
 
@@ -59,12 +70,16 @@ signals:
 private:
     void registerLogSinks();
     void startSessionCheck();
+    void tellWhatStartupFound();
 
     std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<TrayMenu> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
     account::AuthManager* authManager_ = nullptr;
+    Notifier notifier_;
+    std::function<bool()> trayAvailable_;
+    DesktopOpener opener_;
 };
 
 } // namespace brivane::app

@@ -18,6 +18,7 @@ class HotkeySettingsView final : public QWidget {
   public:
     // The view takes the model over.
     explicit HotkeySettingsView(HotkeySettingsViewModel* viewModel, QWidget* parent = nullptr);
+    ~HotkeySettingsView() override;
 
     HotkeySettingsViewModel& viewModel() const noexcept { return *viewModel_; }
     QKeySequenceEdit* shortcutRecorder() const noexcept { return recorder_; }
@@ -40,6 +41,8 @@ class HotkeySettingsView final : public QWidget {
     QLabel* startupMessage_ = nullptr;
     QLabel* feedback_ = nullptr;
     QPushButton* openLogs_ = nullptr;
+    // A key (not only a modifier) went down in the recorder since the last recording.
+    bool keyRecorded_ = false;
 };
 
 } // namespace brivane::app

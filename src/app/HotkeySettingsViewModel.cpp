@@ -22,7 +22,11 @@ HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
                                                  std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
                                                  std::function<void()> openLogs, QObject* parent)
     : QObject(parent), shortcuts_(std::move(shortcuts)), launchAtLogin_(std::move(launchAtLogin)),
-      openLogs_(std::move(openLogs)) {}
+      openLogs_(std::move(openLogs)) {
+    if (shortcuts_.status) {
+        showStatus(shortcuts_.status(), captureShortcut());
+    }
+}
 
 HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
     : HotkeySettingsViewModel(
@@ -36,7 +40,8 @@ HotkeySettingsViewModel::Shortcuts HotkeySettingsViewModel::sharedShortcuts() {
     return {[name] { return platform::KeyboardShortcuts::shared().getShortcut(name); },
             [name](const QKeySequence& sequence) {
                 return platform::KeyboardShortcuts::shared().setShortcut(name, sequence);
-            }};
+            },
+            [name] { return platform::KeyboardShortcuts::shared().status(name); }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {
@@ -47,28 +52,36 @@ QKeySequence HotkeySettingsViewModel::captureShortcut() const {
     return shortcuts_.get().value_or(QKeySequence());
 }
 
+QString HotkeySettingsViewModel::captureShortcutText() const {
+    return platform::KeyboardShortcuts::displayText(captureShortcut());
+}
+
+QString HotkeySettingsViewModel::stateText(platform::HotKeyStatus status, const QKeySequence& sequence) {
+    if (status == platform::HotKeyStatus::active) {
+        return tr("In force: %1 starts a capture.").arg(platform::KeyboardShortcuts::displayText(sequence));
+    }
+    return platform::hotKeyStatusText(status);
+}
+
 bool HotkeySettingsViewModel::recordShortcut(const QKeySequence& sequence) {
     if (sequence.isEmpty()) {
         return false;
     }
     const QKeySequence recorded(sequence[0]);
     const QKeySequence previous = captureShortcut();
-    if (recorded == previous) {
-        return true;
-    }
+    // Also for the keys in force: the grab is tried again (the program that held them may be gone).
     const platform::HotKeyStatus status = shortcuts_.set(recorded);
-    if (refuses(status)) {
-        // Put the old shortcut back in force (or none, when there was none).
+    if (refuses(status) && recorded != previous) {
+        // Put the old shortcut back in force (or none, when there was none); the message tells
+        // why the new one was refused.
         shortcuts_.set(previous);
-        setShortcutMessage(platform::hotKeyStatusText(status));
+        showStatus(status, recorded);
         emit captureShortcutChanged(previous);
         return false;
     }
-    // Stored; a desktop without global shortcuts is said, not refused.
-    setShortcutMessage(platform::hotKeyStatusText(
-        status == platform::HotKeyStatus::unavailable ? status : platform::HotKeyStatus::active));
+    showStatus(status, recorded);
     emit captureShortcutChanged(recorded);
-    return true;
+    return !refuses(status);
 }
 
 bool HotkeySettingsViewModel::openOnStartup() const {
@@ -93,9 +106,12 @@ void HotkeySettingsViewModel::openLogs() {
     }
 }
 
-void HotkeySettingsViewModel::setShortcutMessage(const QString& message) {
-    if (shortcutMessage_ != message) {
+void HotkeySettingsViewModel::showStatus(platform::HotKeyStatus status, const QKeySequence& sequence) {
+    const QString message = stateText(status, sequence);
+    const bool problem = status != platform::HotKeyStatus::active && !message.isEmpty();
+    if (shortcutMessage_ != message || shortcutProblem_ != problem) {
         shortcutMessage_ = message;
+        shortcutProblem_ = problem;
         emit shortcutMessageChanged(shortcutMessage_);
     }
 }

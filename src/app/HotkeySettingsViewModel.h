@@ -30,6 +30,8 @@ class HotkeySettingsViewModel final : public QObject {
     struct Shortcuts {
         std::function<std::optional<QKeySequence>()> get;
         std::function<platform::HotKeyStatus(const QKeySequence&)> set;
+        // What became of the shortcut's grab so far (at start-up, or the last recording).
+        std::function<platform::HotKeyStatus()> status;
     };
 
     HotkeySettingsViewModel(Shortcuts shortcuts, std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
@@ -44,11 +46,18 @@ class HotkeySettingsViewModel final : public QObject {
     static bool autoPaste();
 
     QKeySequence captureShortcut() const;
-    // Records a new capture shortcut. False when it was refused; the old one then stays and
-    // shortcutMessage() says why. An empty sequence is ignored.
+    // The capture shortcut as the desktop names it ("Super+2").
+    QString captureShortcutText() const;
+    // Records a capture shortcut; the same keys again try the grab again. False when it was
+    // refused; the old one then stays and shortcutMessage() says why. An empty sequence is ignored.
     bool recordShortcut(const QKeySequence& sequence);
-    // Why the last recorded shortcut was refused or cannot work here; empty when all is well.
+    // The shortcut's state, from the moment the tab opens: in force, or why it does not work here
+    // (another program holds it, the key is not supported, no X11 session); empty with no shortcut.
     const QString& shortcutMessage() const noexcept { return shortcutMessage_; }
+    // True when shortcutMessage() tells of a shortcut that does not work.
+    bool shortcutProblem() const noexcept { return shortcutProblem_; }
+    // The state text for a status (`sequence` names the shortcut in force).
+    static QString stateText(platform::HotKeyStatus status, const QKeySequence& sequence);
 
     bool openOnStartup() const;
     // False (and a message in startupMessage()) when the autostart entry could not be changed.
@@ -67,13 +76,14 @@ class HotkeySettingsViewModel final : public QObject {
     void startupMessageChanged(const QString& message);
 
   private:
-    void setShortcutMessage(const QString& message);
+    void showStatus(platform::HotKeyStatus status, const QKeySequence& sequence);
     void setStartupMessage(const QString& message);
 
     Shortcuts shortcuts_;
     std::unique_ptr<platform::LaunchAtLogin> launchAtLogin_;
     std::function<void()> openLogs_;
     QString shortcutMessage_;
+    bool shortcutProblem_ = false;
     QString startupMessage_;
 };
 

@@ -4,29 +4,19 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace brivane::app {
 
-namespace {
+LogRecordDelegate::~LogRecordDelegate() = default;
 
-QFont headlineFont(const QFont& base) {
-    QFont font = base;
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
-
-QString LogRecordDelegate::oneLineBody(const QString& body) {
-    QString text = body;
-    if (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
+const LogRecordLayout& LogRecordDelegate::rowLayout(const QFont& font) const {
+    if (!layout_ || layout_->bodyFont() != font) {
+        QFont headline = font;
+        headline.setBold(true);
+        layout_ = std::make_unique<LogRecordLayout>(headline, font);
     }
-    text.replace(QLatin1Char('\n'), QStringLiteral(" \u23CE "));
-    return text;
+    return *layout_;
 }
 
 void LogRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -38,41 +28,43 @@ void LogRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const QRect area = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const QFont headline = headlineFont(option.font);
-    const QFontMetrics headlineMetrics(headline);
-    const QFontMetrics bodyMetrics(option.font);
+    const LogRecordLayout& layout = rowLayout(option.font);
+    const qreal width = LogRecordLayout::textWidth(option.rect.width());
     const QPalette::ColorRole textRole =
         option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    const qreal left = option.rect.left() + LogRecordLayout::kPadding;
+    qreal top = option.rect.top() + LogRecordLayout::kPadding;
 
     painter->save();
+    painter->setClipRect(option.rect);
     painter->setPen(option.palette.color(textRole));
-    painter->setFont(headline);
-    const QRect headerRect(area.left(), area.top(), area.width(), headlineMetrics.height());
-    painter->drawText(headerRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      headlineMetrics.elidedText(index.data(LogViewerModel::HeaderRole).toString(),
-                                                 Qt::ElideRight, area.width()));
-    painter->setFont(option.font);
-    const QRect bodyRect(area.left(), headerRect.bottom() + 1 + kLineGap, area.width(), bodyMetrics.height());
-    painter->drawText(bodyRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      bodyMetrics.elidedText(oneLineBody(index.data(LogViewerModel::BodyRole).toString()),
-                                             Qt::ElideRight, area.width()));
+    const auto drawLines = [&](const QString& text, const std::vector<LogRecordLayout::Line>& lines,
+                               const QFont& font, qreal lineHeight) {
+        painter->setFont(font);
+        const qreal ascent = QFontMetricsF(font).ascent();
+        for (const auto& line : lines) {
+            if (top > option.rect.bottom()) {
+                break;
+            }
+            painter->drawText(QPointF(left, top + ascent), text.mid(line.start, line.length));
+            top += lineHeight;
+        }
+    };
+    const QString header = index.data(LogViewerModel::HeaderRole).toString();
+    drawLines(header, layout.headerLines(header, width), layout.headerFont(), layout.headerLineHeight());
+    top += LogRecordLayout::kSpacing;
+    const QString body = index.data(LogViewerModel::BodyRole).toString();
+    drawLines(body, layout.bodyLines(body, width), layout.bodyFont(), layout.bodyLineHeight());
     painter->restore();
 }
 
-QSize LogRecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int height = QFontMetrics(headlineFont(option.font)).height() + kLineGap +
-                       QFontMetrics(option.font).height() + 2 * kPadding;
-    return {option.rect.width() > 0 ? option.rect.width() : 200, height};
-}
-
-bool LogRecordDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event != nullptr && event->type() == QEvent::ToolTip && index.isValid()) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+QSize LogRecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // The view hands in its viewport's width; rows are as wide as the list.
+    const int width = option.rect.width() > 0 ? option.rect.width() : 200;
+    const int height = rowLayout(option.font)
+                           .rowHeight(index.data(LogViewerModel::HeaderRole).toString(),
+                                      index.data(LogViewerModel::BodyRole).toString(), width);
+    return {width, height};
 }
 
 } // namespace brivane::app

@@ -1,28 +1,30 @@
 #pragma once
 
+#include "app/LogRecordLayout.h"
+
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 namespace brivane::app {
 
-// One log record per row, all rows alike in height so that a list of a whole ring lays out at
-// once: the header in bold over the body's first line (further lines are marked with a return
-// sign); the whole record shows as a tool tip.
+// One log record per row, in full: the header in bold and below it the body as it is, in the
+// body font, both wrapped to the list's width (LogRecordLayout says where the lines break).
 class LogRecordDelegate final : public QStyledItemDelegate {
     Q_OBJECT
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-
-    static constexpr int kPadding = 6;
-    static constexpr int kLineGap = 4;
-
-    // The body on one line: its closing line feed dropped, inner line feeds shown as " ⏎ ".
-    static QString oneLineBody(const QString& body);
+    ~LogRecordDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+
+    // The row layout for a list whose items use `font`.
+    const LogRecordLayout& rowLayout(const QFont& font) const;
+
+  private:
+    mutable std::unique_ptr<LogRecordLayout> layout_;
 };
 
 } // namespace brivane::app

@@ -5,7 +5,9 @@
 #include "brivane/logger/FileLogger.h"
 #include "ui/TranslucentPanel.h"
 
-#include <QDesktopServices>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,31 +18,64 @@ LogViewer::LogViewer(const logger::FileLogger& fileLogger, QWidget* parent)
     : LogViewer(new LogViewerModel(fileLogger), parent) {}
 
 LogViewer::LogViewer(LogViewerModel* model, QWidget* parent)
-    : QWidget(parent), model_(model), openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    : QWidget(parent), model_(model) {
     model_->setParent(this);
     backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);
 
     list_ = new QListView(this);
-    // Rows of one height let a ring of many megabytes lay out at once; rows are drawn as they
-    // scroll into view.
-    list_->setUniformItemSizes(true);
+    // Every record in full: rows as high as their wrapped text, laid out again when the width changes.
+    list_->setUniformItemSizes(false);
+    list_->setWordWrap(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setFrameShape(QFrame::NoFrame);
     list_->viewport()->setAutoFillBackground(false);
     list_->setItemDelegate(new LogRecordDelegate(list_));
     list_->setModel(model_);
     column->addWidget(list_, 1);
 
+    // Ctrl+C (and the context menu) copies the selected records as the log files hold them.
+    auto* copy = new QAction(tr("Copy"), list_);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &LogViewer::copySelection);
+    list_->addAction(copy);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     openButton_ = new QPushButton(tr("Open logs directory"), this);
     column->addWidget(openButton_, 0, Qt::AlignHCenter);
     connect(openButton_, &QPushButton::clicked, this,
-            [this] { openUrl_(LogViewerModel::logsDirectoryButtonUrl()); });
+            [this] { opener_.open(LogViewerModel::logsDirectoryButtonUrl()); });
+}
+
+void LogViewer::setDesktopOpener(DesktopOpener opener) {
+    opener_ = std::move(opener);
 }
 
 void LogViewer::setUrlOpener(std::function<void(const QUrl&)> opener) {
-    openUrl_ = std::move(opener);
+    opener_ = DesktopOpener([opener = std::move(opener)](const QUrl& url) {
+        opener(url);
+        return true;
+    });
+}
+
+QString LogViewer::selectedText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+        rows.push_back(index.row());
+    }
+    return model_->copyText(rows);
+}
+
+void LogViewer::copySelection() {
+    const QString text = selectedText();
+    if (!text.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text);
+    }
 }
 
 void LogViewer::resizeEvent(QResizeEvent* event) {

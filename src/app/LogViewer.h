@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DesktopOpener.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -34,7 +36,13 @@ class LogViewer final : public QWidget {
     QListView* listView() const noexcept { return list_; }
     QPushButton* openLogsDirectoryButton() const noexcept { return openButton_; }
 
-    // How a folder is opened (the desktop's file browser by default).
+    // The selected records, in list order, as the log files hold them.
+    QString selectedText() const;
+    // Puts selectedText() on the clipboard (Ctrl+C).
+    void copySelection();
+
+    // How a folder is opened (the desktop's file browser by default) and a failure shown.
+    void setDesktopOpener(DesktopOpener opener);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
 
   protected:
@@ -45,7 +53,7 @@ class LogViewer final : public QWidget {
     ui::TranslucentPanel* backing_ = nullptr;
     QListView* list_ = nullptr;
     QPushButton* openButton_ = nullptr;
-    std::function<void(const QUrl&)> openUrl_;
+    DesktopOpener opener_;
 };
 
 } // namespace brivane::app

@@ -1,7 +1,10 @@
 #include "app/LogViewerModel.h"
 
 #include "brivane/logger/FileLogger.h"
+#include "brivane/logger/FileLoggerManager.h"
 #include "platform/AppPaths.h"
+
+#include <algorithm>
 
 namespace brivane::app {
 
@@ -43,6 +46,25 @@ QHash<int, QByteArray> LogViewerModel::roleNames() const {
     names.insert(HeaderRole, "header");
     names.insert(BodyRole, "body");
     return names;
+}
+
+QString LogViewerModel::fileText(const logger::LogFileRecord& record) {
+    std::string text;
+    text.reserve(logger::FileLoggerManager::kMarker.size() + record.header.size() + record.body.size() + 2);
+    text.append(logger::FileLoggerManager::kMarker).append(" ").append(record.header).append(" ").append(record.body);
+    return QString::fromStdString(text);
+}
+
+QString LogViewerModel::copyText(QList<int> rows) const {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QString text;
+    for (int row : rows) {
+        if (row >= 0 && static_cast<std::size_t>(row) < records_.size()) {
+            text += fileText(records_[static_cast<std::size_t>(row)]);
+        }
+    }
+    return text;
 }
 
 QUrl LogViewerModel::logsDirectoryButtonUrl() {

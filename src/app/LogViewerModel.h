@@ -16,8 +16,7 @@ namespace brivane::app {
 // The log window's list: one row per record of the log files, newest file first (the ring's
 // order), each with its header and body. A snapshot: the files are read once, when it is made.
 //
-// Rows turn into text only when the view asks for them, so a ring of many megabytes opens at once
-// in a list view with uniform item sizes.
+// Rows turn into text only when the view asks for them.
 class LogViewerModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -35,6 +34,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const logger::LogFileRecord& record(int row) const { return records_.at(static_cast<std::size_t>(row)); }
+
+    // The record as the log file holds it: marker, header, body with its closing line feed.
+    static QString fileText(const logger::LogFileRecord& record);
+    // The records of `rows`, in list order, as the log files hold them, one after the other.
+    QString copyText(QList<int> rows) const;
 
     // "Open logs directory" shows the Documents folder, in which the log folder lies.
     static QUrl logsDirectoryButtonUrl();

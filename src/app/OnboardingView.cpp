@@ -4,6 +4,7 @@
 #include "ui/FadingHoverStyle.h"
 #include "ui/ColorScheme.h"
 #include "ui/TranslucentPanel.h"
+#include "platform/KeyboardShortcuts.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -26,6 +27,24 @@ QStringList OnboardingView::exampleLines() {
             QStringLiteral("ROAS as a north star metric"), QStringLiteral("Code A113")};
 }
 
+QString OnboardingView::shortcutText(const QKeySequence& shortcut) {
+    return tr("Hit %1 on your keyboard").arg(platform::KeyboardShortcuts::displayText(shortcut));
+}
+
+void OnboardingView::setHotKey(const QKeySequence& shortcut, platform::HotKeyStatus status) {
+    shortcut_->setText(shortcutText(shortcut));
+    const bool works = status == platform::HotKeyStatus::active || status == platform::HotKeyStatus::none;
+    QString problem;
+    if (!works) {
+        problem = platform::hotKeyStatusText(status);
+        if (status != platform::HotKeyStatus::unavailable) {
+            problem += QLatin1Char(' ') + tr("Choose another shortcut under Settings > General.");
+        }
+    }
+    hotKeyProblem_->setText(problem);
+    hotKeyProblem_->setVisible(!problem.isEmpty());
+}
+
 OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
                                QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
@@ -46,30 +65,43 @@ OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::functio
     icon->setGraphicsEffect(shadow);
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto* shortcut = new QLabel(kShortcutText, this);
+    auto* shortcut = new QLabel(shortcutText(QKeySequence(Qt::META | Qt::Key_2)), this);
+    shortcut_ = shortcut;
     QFont largeTitle = shortcut->font();
     largeTitle.setPointSizeF(largeTitle.pointSizeF() * 2.0);
     shortcut->setFont(largeTitle);
     shortcut->setAlignment(Qt::AlignCenter);
     shortcut->setContentsMargins(0, 12, 0, 0);
     column->addWidget(shortcut);
+    hotKeyProblem_ = new QLabel(this);
+    hotKeyProblem_->setWordWrap(true);
+    hotKeyProblem_->setAlignment(Qt::AlignCenter);
+    hotKeyProblem_->setStyleSheet(QStringLiteral("QLabel { color: #d70015; }"));
+    hotKeyProblem_->setVisible(false);
+    column->addWidget(hotKeyProblem_);
 
-    auto* examples = new QVBoxLayout();
+    // The instruction and the lines under it form one block as wide as its widest line, centred
+    // in the column; the lines start where the instruction starts.
+    examples_ = new QWidget(this);
+    examples_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* examples = new QVBoxLayout(examples_);
+    examples->setContentsMargins(0, 0, 0, 0);
     examples->setSpacing(4);
-    auto* instruction = new QLabel(tr("Draw a box around one of these lines and click Explain:"), this);
-    instruction->setAlignment(Qt::AlignCenter);
-    instruction->setContentsMargins(0, 12, 0, 12);
-    examples->addWidget(instruction);
+    instruction_ = new QLabel(tr("Draw a box around one of these lines and click Explain:"), examples_);
+    instruction_->setAlignment(Qt::AlignCenter);
+    instruction_->setContentsMargins(0, 12, 0, 12);
+    examples->addWidget(instruction_);
     for (const QString& line : exampleLines()) {
-        auto* example = new QLabel(line, this);
+        auto* example = new QLabel(line, examples_);
         example->setTextFormat(Qt::PlainText);
         example->setWordWrap(true);
         example->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         // At most three lines; a longer one is cut there and the others keep their places.
         example->setMaximumHeight(example->fontMetrics().lineSpacing() * 3);
         examples->addWidget(example);
+        exampleLabels_.push_back(example);
     }
-    column->addLayout(examples);
+    column->addWidget(examples_, 0, Qt::AlignHCenter);
 
     // The whole padded button takes the click; its text is the button's own (the hover style
     // watches the button, not child widgets).

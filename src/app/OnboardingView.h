@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/HotKeyStatus.h"
+
+#include <QKeySequence>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class QSettings;
 
@@ -21,7 +26,8 @@ class OnboardingView final : public QWidget {
     Q_OBJECT
   public:
     static inline const QString kShowOnboardingKey = QStringLiteral("SettingsShowOnboarding");
-    static inline const QString kShortcutText = QStringLiteral("Hit \u23182 on your keyboard");
+    // "Hit Super+2 on your keyboard", with the capture shortcut as the desktop names it.
+    static QString shortcutText(const QKeySequence& shortcut);
     // The lines to draw a box around; shown as they are.
     static QStringList exampleLines();
 
@@ -30,7 +36,14 @@ class OnboardingView final : public QWidget {
                    QWidget* parent = nullptr);
     ~OnboardingView() override;
 
+    // Shows the capture shortcut in force and, when its grab failed, why it does not work.
+    void setHotKey(const QKeySequence& shortcut, platform::HotKeyStatus status);
+
     QPushButton* continueButton() const noexcept { return continueButton_; }
+    QLabel* shortcutLabel() const noexcept { return shortcut_; }
+    QLabel* hotKeyProblemLabel() const noexcept { return hotKeyProblem_; }
+    QLabel* instructionLabel() const noexcept { return instruction_; }
+    const QList<QLabel*>& exampleLabels() const noexcept { return exampleLabels_; }
     bool isLoading() const noexcept { return isLoading_; }
 
   protected:
@@ -45,6 +58,11 @@ class OnboardingView final : public QWidget {
     bool isLoading_ = true;
     ui::TranslucentPanel* backing_ = nullptr;
     QPushButton* continueButton_ = nullptr;
+    QLabel* shortcut_ = nullptr;
+    QLabel* hotKeyProblem_ = nullptr;
+    QWidget* examples_ = nullptr;
+    QLabel* instruction_ = nullptr;
+    QList<QLabel*> exampleLabels_;
 };
 
 } // namespace brivane::app

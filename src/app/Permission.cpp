@@ -1,11 +1,27 @@
 #include "app/Permission.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 namespace brivane::app {
 
-Permission::Permission(QObject* parent) : QObject(parent), pollTimer_(new QTimer(this)) {
+Permission::Permission(QObject* parent)
+    : QObject(parent),
+      activate([] {
+          QWidget* first = nullptr;
+          for (QWidget* window : QApplication::topLevelWidgets()) {
+              if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip) {
+                  window->raise();
+                  first = first != nullptr ? first : window;
+              }
+          }
+          if (first != nullptr) {
+              first->activateWindow();
+          }
+      }),
+      pollTimer_(new QTimer(this)) {
     pollTimer_->setInterval(kPollInterval);
     pollTimer_->setTimerType(Qt::PreciseTimer);
     connect(pollTimer_, &QTimer::timeout, this, &Permission::poll);
@@ -50,6 +66,9 @@ void Permission::requestAccess(std::function<void()> onGranted) {
                                  // and a later assignment must not run it a second time.
                                  auto continuation = onGranted;
                                  stopObserving();
+                                 if (activate) {
+                                     activate();
+                                 }
                                  if (continuation) {
                                      continuation();
                                  }

@@ -33,6 +33,9 @@ public:
     std::function<bool()> check;
     // Asks the system (and so the user) for access.
     std::function<void()> request;
+    // Brings the program to the front as access is granted, before onGranted runs (by default
+    // every visible window of the program is raised and the first made active).
+    std::function<void()> activate;
 
     // Runs onGranted once access is granted. When it is missing, asks for it and checks again every
     // poll interval until granted; a second call while polling restarts the one poll timer.

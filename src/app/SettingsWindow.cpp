@@ -6,6 +6,9 @@
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace brivane::app {
 
 SettingsWindow& SettingsWindow::shared() {
@@ -47,6 +50,12 @@ SettingsView* SettingsWindow::open() {
         window_->setWindowFlag(Qt::Window);
         // Kept when closed, so it comes back on the tab the user left.
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // First shown in the middle of the screen; later it comes back where the user left it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), window_->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
     }
     window_->show();
     window_->raise();

@@ -1,7 +1,6 @@
 #include "app/SoftwareUpdateController.h"
 
 #include "BuildInfo.h"
-#include "brivane/logger/Log.h"
 
 #include <QMessageBox>
 
@@ -42,9 +41,7 @@ void SoftwareUpdateController::checkForUpdates() {
 }
 
 void SoftwareUpdateController::present(const UpdateCheckResult& result) {
-    if (result.kind == UpdateCheckResult::Kind::failed) {
-        logger::log("Update check failed: " + result.message.toStdString(), logger::Level::error);
-    }
+    // The checker has logged a failure already.
     presenter_(title(result), text(result));
 }
 

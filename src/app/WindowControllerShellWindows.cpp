@@ -1,5 +1,6 @@
 // The window controller's login, onboarding, permission and log windows.
 #include "app/WindowController.h"
+#include "app/ShortcutNames.h"
 
 #include "account/AuthManager.h"
 #include "account/LoginView.h"
@@ -10,9 +11,11 @@
 #include "app/OnboardingView.h"
 #include "app/PermissionView.h"
 #include "brivane/logger/FileLogger.h"
+#include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QCoroTask>
 
 namespace brivane::app {
@@ -20,6 +23,7 @@ namespace brivane::app {
 namespace {
 
 constexpr QSize kPermissionWindowSize(448, 310);
+constexpr QSize kPermissionContentSize(400, 270);
 // The onboarding content needs 500 x 400; the window takes its content's size, as a hosted view
 // sizes its window, so nothing of it is cut off.
 constexpr QSize kOnboardingWindowSize(500, 400);
@@ -86,7 +90,10 @@ AppWindow* WindowController::showPermissionWindow(std::function<void()> onContin
         }
     };
     auto* view = new PermissionView(permissions.screenRecordingPermission(), std::move(continuation));
+    // The view keeps its 400 x 270 frame, centred in the window.
+    view->setFixedSize(kPermissionContentSize);
     window->setContentView(view);
+    window->layout()->setAlignment(view, Qt::AlignCenter);
     QPointer<WindowController> controller(this);
     window->setShouldClose([controller](AppWindow& closing) {
         return controller ? controller->windowShouldClose(closing) : true;
@@ -123,14 +130,22 @@ AppWindow* WindowController::showOnboardingWindow() {
         checkSessionAfterOnboarding(authManager, controller);
     };
     auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
+    auto& shortcuts = platform::KeyboardShortcuts::shared();
+    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut)
+                        .value_or(QKeySequence(Qt::META | Qt::Key_2)),
+                    shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
+    // The window has no close button; a close asked of the window manager (its own button or
+    // Alt+F4) is ignored, so onboarding ends only through its continue button.
+    window->setShouldClose([](AppWindow&) { return false; });
     window->makeKeyAndOrderFront();
     return window;
 }
 
 AppWindow* WindowController::showLoginWindow() {
     if (loginWindow_ != nullptr) {
-        // The same window and form come back; the program is not activated on this path.
+        // The same window and form come back, to the front and with the keyboard (as makeKey does);
+        // no other window of the program is brought forward.
         loginWindow_->show();
         loginWindow_->raise();
         loginWindow_->activateWindow();

@@ -1,12 +1,35 @@
 #include "platform/KeyboardShortcuts.h"
 
 #include "platform/ShortcutStore.h"
+#include "platform/UserDefaults.h"
 #include "platform/X11HotKeyGrabber.h"
 #include "platform/X11KeyMapping.h"
 
 #include "brivane/logger/Log.h"
 
 namespace brivane::platform {
+
+QString KeyboardShortcuts::displayText(const QKeySequence& sequence) {
+    if (sequence.isEmpty()) {
+        return {};
+    }
+    const QKeyCombination combination = sequence[0];
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QString text;
+    if (modifiers.testFlag(Qt::MetaModifier)) {
+        text += QStringLiteral("Super+");
+    }
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        text += QStringLiteral("Ctrl+");
+    }
+    if (modifiers.testFlag(Qt::AltModifier)) {
+        text += QStringLiteral("Alt+");
+    }
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        text += QStringLiteral("Shift+");
+    }
+    return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+}
 
 KeyboardShortcuts& KeyboardShortcuts::shared() {
     static auto* instance = new KeyboardShortcuts(); // lives for the whole run
@@ -25,12 +48,28 @@ HotKeyStatus KeyboardShortcuts::setShortcut(const QString& name, const QKeySeque
         reset(name);
         return status(name);
     }
-    ShortcutStore::write(name, QKeySequence(sequence[0]));
+    const QKeySequence first(sequence[0]);
+    keepInMemory(name, first, ShortcutStore::write(name, first));
     return refresh(name);
 }
 
 std::optional<QKeySequence> KeyboardShortcuts::getShortcut(const QString& name) const {
+    const auto unsaved = unsaved_.constFind(name);
+    if (unsaved != unsaved_.constEnd()) {
+        return *unsaved;
+    }
     return ShortcutStore::read(name);
+}
+
+void KeyboardShortcuts::keepInMemory(const QString& name, std::optional<QKeySequence> sequence, bool stored) {
+    if (stored) {
+        unsaved_.remove(name);
+        return;
+    }
+    logger::log("The shortcut for " + name.toStdString() + " could not be stored in " +
+                    UserDefaults::filePath().toStdString() + "; it holds until the program quits.",
+                logger::Level::error);
+    unsaved_.insert(name, std::move(sequence));
 }
 
 HotKeyStatus KeyboardShortcuts::ensureShortcut(const QString& name, const QKeySequence& fallback) {
@@ -41,7 +80,7 @@ HotKeyStatus KeyboardShortcuts::ensureShortcut(const QString& name, const QKeySe
 }
 
 void KeyboardShortcuts::reset(const QString& name) {
-    ShortcutStore::remove(name);
+    keepInMemory(name, std::nullopt, ShortcutStore::remove(name));
     refresh(name);
 }
 
@@ -88,7 +127,7 @@ void KeyboardShortcuts::triggerKeyUp(const QString& name) {
 }
 
 HotKeyStatus KeyboardShortcuts::refresh(const QString& name) {
-    const auto sequence = ShortcutStore::read(name);
+    const auto sequence = getShortcut(name);
     if (!sequence || !handlers_.contains(name)) {
         grabber_->ungrab(name);
         setStatus(name, HotKeyStatus::none);
@@ -99,7 +138,7 @@ HotKeyStatus KeyboardShortcuts::refresh(const QString& name) {
         setStatus(name, HotKeyStatus::disabled);
         return HotKeyStatus::disabled;
     }
-    const QString text = sequence->toString(QKeySequence::PortableText);
+    const QString text = displayText(*sequence);
     if (!grabber_->available()) {
         if (!unavailableLogged_) {
             unavailableLogged_ = true;

@@ -23,6 +23,9 @@ class X11HotKeyGrabber;
 class KeyboardShortcuts final : public QObject {
     Q_OBJECT
   public:
+    // A shortcut as the desktop names it, the logo key as "Super" ("Super+2").
+    static QString displayText(const QKeySequence& sequence);
+
     // The program's one instance, made on first use on the main thread.
     static KeyboardShortcuts& shared();
 
@@ -30,7 +33,8 @@ class KeyboardShortcuts final : public QObject {
     ~KeyboardShortcuts() override;
 
     // Stores the shortcut (only its first key combination counts; an empty sequence resets) and
-    // grabs it when the name has handlers. The status says whether the grab took.
+    // grabs it when the name has handlers. The status says whether the grab took. A settings file
+    // that cannot be written is logged; the shortcut then stays in force for this run.
     HotKeyStatus setShortcut(const QString& name, const QKeySequence& sequence);
     std::optional<QKeySequence> getShortcut(const QString& name) const;
     // Stores `fallback` only when the name has no shortcut yet: a recorded one is never overwritten.
@@ -57,12 +61,15 @@ class KeyboardShortcuts final : public QObject {
 
   private:
     HotKeyStatus refresh(const QString& name);
+    // Remembers a shortcut (none: removed) whose store failed; it wins over the file for this run.
+    void keepInMemory(const QString& name, std::optional<QKeySequence> sequence, bool stored);
     void setStatus(const QString& name, HotKeyStatus status);
 
     std::unique_ptr<X11HotKeyGrabber> grabber_;
     QHash<QString, std::vector<std::function<void()>>> handlers_;
     QSet<QString> disabled_;
     QHash<QString, HotKeyStatus> status_;
+    QHash<QString, std::optional<QKeySequence>> unsaved_;
     bool unavailableLogged_ = false;
 };
 

@@ -22,20 +22,21 @@ std::optional<QKeySequence> ShortcutStore::read(const QString& name) {
     return sequence;
 }
 
-void ShortcutStore::write(const QString& name, const QKeySequence& sequence) {
+bool ShortcutStore::write(const QString& name, const QKeySequence& sequence) {
     if (sequence.isEmpty()) {
-        remove(name);
-        return;
+        return remove(name);
     }
     const auto settings = UserDefaults::open();
     settings->setValue(keyFor(name), sequence.toString(QKeySequence::PortableText));
     settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
-void ShortcutStore::remove(const QString& name) {
+bool ShortcutStore::remove(const QString& name) {
     const auto settings = UserDefaults::open();
     settings->remove(keyFor(name));
     settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 } // namespace brivane::platform

@@ -14,9 +14,9 @@ class ShortcutStore {
     static QString keyFor(const QString& name);
 
     static std::optional<QKeySequence> read(const QString& name);
-    // An empty sequence removes the entry.
-    static void write(const QString& name, const QKeySequence& sequence);
-    static void remove(const QString& name);
+    // An empty sequence removes the entry. False when the settings file could not be written.
+    static bool write(const QString& name, const QKeySequence& sequence);
+    static bool remove(const QString& name);
 };
 
 } // namespace brivane::platform

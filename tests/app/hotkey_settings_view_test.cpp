@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -40,14 +41,18 @@ struct FakeShortcuts {
     std::optional<QKeySequence> stored;
     QList<QKeySequence> takenByOthers;
     std::vector<QKeySequence> sets;
+    // The state of the stored shortcut's grab, as start-up left it.
+    HotKeyStatus status = HotKeyStatus::active;
 
     HotkeySettingsViewModel::Shortcuts api() {
         return {[this] { return stored; },
                 [this](const QKeySequence& sequence) {
                     sets.push_back(sequence);
                     stored = sequence.isEmpty() ? std::nullopt : std::optional<QKeySequence>(sequence);
-                    return takenByOthers.contains(sequence) ? HotKeyStatus::taken : HotKeyStatus::active;
-                }};
+                    status = takenByOthers.contains(sequence) ? HotKeyStatus::taken : HotKeyStatus::active;
+                    return status;
+                },
+                [this] { return status; }};
     }
 };
 
@@ -85,10 +90,67 @@ TEST_F(HotkeySettingsViewTest, RecordedShortcutIsStoredAtOnce) {
     // WHEN the user records Ctrl+Alt+X
     QTest::keyClick(view->shortcutRecorder(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
 
-    // THEN it is stored through the hot-key layer, shown, and no message appears
+    // THEN it is stored through the hot-key layer, shown, and said to be in force
     EXPECT_EQ(shortcuts.stored, QKeySequence("Ctrl+Alt+X"));
     EXPECT_EQ(view->shortcutRecorder()->keySequence(), QKeySequence("Ctrl+Alt+X"));
-    EXPECT_TRUE(view->shortcutMessageLabel()->isHidden());
+    EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Alt+X starts a capture.");
+    EXPECT_FALSE(view->viewModel().shortcutProblem());
+}
+
+TEST_F(HotkeySettingsViewTest, TheTabShowsTheStateOfTheHotKeyAsItOpensInTheDesktopsNotation) {
+    struct Case {
+        HotKeyStatus status;
+        QString text;
+        bool problem;
+    };
+    const std::vector<Case> cases{
+        {HotKeyStatus::active, "In force: Super+2 starts a capture.", false},
+        {HotKeyStatus::taken, "Another program already uses this shortcut.", true},
+        {HotKeyStatus::unsupportedKey, "This key cannot be used as a global shortcut.", true},
+        {HotKeyStatus::unavailable, "Global shortcuts need an X11 session.", true},
+    };
+    for (const Case& c : cases) {
+        // GIVEN start-up left the grab of Super+2 in this state
+        shortcuts.status = c.status;
+        // WHEN the General tab opens
+        auto view = makeView();
+        view->show();
+        // THEN the state is shown at once, and the recorder names the key "Super"
+        EXPECT_FALSE(view->shortcutMessageLabel()->isHidden()) << c.text.toStdString();
+        EXPECT_EQ(view->shortcutMessageLabel()->text(), c.text);
+        EXPECT_EQ(view->viewModel().shortcutProblem(), c.problem) << c.text.toStdString();
+        // AND only a problem is shown in red
+        view->shortcutMessageLabel()->ensurePolished();
+        EXPECT_EQ(view->shortcutMessageLabel()->palette().color(QPalette::WindowText) == QColor("#d70015"),
+                  c.problem)
+            << c.text.toStdString();
+        EXPECT_EQ(view->shortcutRecorder()->findChild<QLineEdit*>()->text(), "Super+2");
+        EXPECT_EQ(view->viewModel().captureShortcutText(), "Super+2");
+    }
+}
+
+TEST_F(HotkeySettingsViewTest, RecordingTheSameKeysAgainTriesTheGrabAgain) {
+    // GIVEN Super+2 held by another program at start-up
+    shortcuts.status = HotKeyStatus::taken;
+    shortcuts.takenByOthers = {QKeySequence("Meta+2")};
+    auto view = makeView();
+    ASSERT_EQ(view->shortcutMessageLabel()->text(), "Another program already uses this shortcut.");
+
+    // WHEN the other program let it go and the user records Super+2 again
+    shortcuts.takenByOthers.clear();
+    QTest::keyClick(view->shortcutRecorder(), Qt::Key_2, Qt::MetaModifier);
+
+    // THEN the grab was tried again and the tab says it is in force
+    ASSERT_FALSE(shortcuts.sets.empty());
+    EXPECT_EQ(shortcuts.sets.back(), QKeySequence("Meta+2"));
+    EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Super+2 starts a capture.");
+    EXPECT_FALSE(view->viewModel().shortcutProblem());
+
+    // AND still taken, the same keys keep the message and the shortcut
+    shortcuts.takenByOthers = {QKeySequence("Meta+2")};
+    EXPECT_FALSE(view->viewModel().recordShortcut(QKeySequence("Meta+2")));
+    EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
+    EXPECT_TRUE(view->viewModel().shortcutProblem());
 }
 
 TEST_F(HotkeySettingsViewTest, ShortcutOwnedByAnotherProgramIsRefusedAndTheOldOneKept) {
@@ -106,9 +168,28 @@ TEST_F(HotkeySettingsViewTest, ShortcutOwnedByAnotherProgramIsRefusedAndTheOldOn
     EXPECT_FALSE(view->shortcutMessageLabel()->isHidden());
     EXPECT_EQ(view->shortcutMessageLabel()->text(), "Another program already uses this shortcut.");
 
-    // AND a later shortcut that works clears the message
+    EXPECT_TRUE(view->viewModel().shortcutProblem());
+
+    // AND a later shortcut that works replaces the message
     EXPECT_TRUE(view->viewModel().recordShortcut(QKeySequence("Ctrl+Alt+Y")));
-    EXPECT_TRUE(view->shortcutMessageLabel()->isHidden());
+    EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Alt+Y starts a capture.");
+    EXPECT_FALSE(view->viewModel().shortcutProblem());
+}
+
+TEST_F(HotkeySettingsViewTest, TheRowsAreCentredInTheTabsFrame) {
+    // GIVEN the General tab in its 400 x 300 frame
+    auto view = makeView();
+    view->setFixedSize(400, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // THEN the block of rows (and the button below it) sits in the middle, not at the top
+    const auto* rows = view->findChild<QWidget*>("generalRows");
+    ASSERT_NE(rows, nullptr);
+    const int top = rows->geometry().top();
+    const int bottom = view->height() - view->openLogsButton()->mapTo(view.get(), QPoint(0, view->openLogsButton()->height())).y();
+    EXPECT_GT(top, 20);
+    EXPECT_NEAR(top, bottom, 3);
+    EXPECT_NEAR(rows->geometry().center().x(), view->rect().center().x(), 2);
 }
 
 TEST_F(HotkeySettingsViewTest, OpenOnStartupWritesAndRemovesTheAutostartEntry) {

@@ -3,6 +3,7 @@
 #include "app/AppWindow.h"
 #include "app/WindowController.h"
 #include "app/LogRecordDelegate.h"
+#include "app/LogRecordLayout.h"
 #include "app/LogViewer.h"
 #include "app/LogViewerModel.h"
 #include "brivane/logger/FileLogger.h"
@@ -10,7 +11,10 @@
 #include "brivane/logger/MemorySettingsStore.h"
 #include "platform/AppPaths.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QFile>
 #include <QListView>
 #include <QPointer>
@@ -24,6 +28,7 @@ namespace {
 using brivane::app::AppWindow;
 using brivane::app::WindowController;
 using brivane::app::LogRecordDelegate;
+using brivane::app::LogRecordLayout;
 using brivane::app::LogViewer;
 using brivane::app::LogViewerModel;
 using brivane::logger::FileLogger;
@@ -80,12 +85,151 @@ TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
               (std::vector<std::string>{"two\n", "two\n", "three\nsecond line\n", "zero\n", "one\n"}));
     EXPECT_EQ(model->index(2, 0).data(LogViewerModel::HeaderRole).toString(),
               "[INFO 2024-01-02 10:00:00]");
-    // AND rows are alike in height, the first one laid out at the top
-    EXPECT_TRUE(view.listView()->uniformItemSizes());
+    // AND the first row is laid out at the top
     EXPECT_EQ(view.listView()->indexAt(QPoint(5, 5)).row(), 0);
-    // AND a record of several lines reads on one row
-    EXPECT_EQ(LogRecordDelegate::oneLineBody("three\nsecond line\n"),
-              QString::fromUtf8("three \u23CE second line"));
+}
+
+// The text each line of a wrapped text shows.
+std::vector<QString> lineTexts(const QString& text, const std::vector<LogRecordLayout::Line>& lines) {
+    std::vector<QString> texts;
+    for (const auto& line : lines) {
+        texts.push_back(text.mid(line.start, line.length));
+    }
+    return texts;
+}
+
+TEST(LogRecordLayoutTest, LinesBreakAtLineFeedsAndSpacesAndNeverLoseText) {
+    const LogRecordLayout layout{QFont(), QFont()};
+    const QFontMetricsF metrics{QFont()};
+    const QString words = "LoginView.cpp - signIn() - line 153: attempt 7 ended after a lookup of the stored "
+                          "session and a refresh that the server refused with an error";
+    const QString longWord = QString(300, QLatin1Char('x'));
+    const QString mixed = QString::fromUtf8("Grüße 👋 aus Köln — 東京 und zurück, ") + words;
+
+    // GIVEN texts with line feeds, long lines, a word wider than any line and characters beyond Latin-1
+    for (const QString& text : {words, longWord, mixed, QString("first\n\n  indented third")}) {
+        for (qreal width : {40.0, 120.0, 333.0, 470.0, 2000.0}) {
+            SCOPED_TRACE(text.left(20).toStdString() + " at " + std::to_string(width));
+            // WHEN the body is broken into lines
+            const auto lines = layout.bodyLines(text + "\n", width);
+            // THEN the lines follow each other, each ends at a line feed or a break, and together
+            // they hold every character of the text but the line feeds
+            ASSERT_FALSE(lines.empty());
+            QString joined;
+            qsizetype expectedStart = 0;
+            for (const auto& line : lines) {
+                ASSERT_GE(line.start, expectedStart);
+                joined += text.mid(expectedStart, line.start + line.length - expectedStart).remove('\n');
+                expectedStart = line.start + line.length;
+                // AND each line fits the width (a single character wider than the line stands alone)
+                const QString shown = text.mid(line.start, line.length).trimmed();
+                if (shown.size() > 2) {
+                    EXPECT_LE(metrics.horizontalAdvance(shown), width + 1.0) << shown.toStdString();
+                }
+            }
+            EXPECT_EQ(joined, QString(text).remove('\n'));
+        }
+    }
+}
+
+TEST(LogRecordLayoutTest, BodyIsShownAsItIs) {
+    const LogRecordLayout layout{QFont(), QFont()};
+    struct Case {
+        QString body;
+        std::vector<QString> lines;
+    };
+    const std::vector<Case> cases{
+        {"one line\n", {"one line"}},
+        {"three\nsecond line\n", {"three", "second line"}},
+        {"kept\n\nblank line between\n", {"kept", "", "blank line between"}},
+        {"no closing line feed", {"no closing line feed"}},
+        {"\n", {""}},
+    };
+    for (const Case& c : cases) {
+        // WHEN a body is broken at a width wide enough for every line
+        // THEN every inner line feed starts a line and the closing one adds none
+        EXPECT_EQ(lineTexts(c.body, layout.bodyLines(c.body, 5000)), c.lines) << c.body.toStdString();
+    }
+}
+
+TEST(LogViewerTest, EveryRowShowsItsWholeRecordWrappedToTheListWidth) {
+    // GIVEN a short record and one whose message is far longer than the window is wide
+    QString longBody;
+    for (int i = 0; i < 40; ++i) {
+        longBody += QString("word%1 ").arg(i);
+    }
+    longBody += "the end\n";
+    std::vector<brivane::logger::LogFileRecord> records{
+        {"[INFO 2024-01-02 03:04:05]", "short\n"},
+        {"[ERROR 2024-01-02 03:04:06]", longBody.toStdString()},
+        {"[INFO 2024-01-02 03:04:07]", "a\nb\nc\n"},
+    };
+    LogViewer view(new LogViewerModel(records));
+    view.resize(500, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListView* list = view.listView();
+    const auto* delegate = qobject_cast<LogRecordDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const LogRecordLayout& layout = delegate->rowLayout(list->font());
+
+    // WHEN the rows are laid out
+    const auto rowHeight = [&](int row) { return list->visualRect(list->model()->index(row, 0)).height(); };
+    const int width = list->viewport()->width();
+
+    // THEN each row is as high as its header and all of its body lines at the list's width
+    for (int row = 0; row < 3; ++row) {
+        const auto& record = records[static_cast<std::size_t>(row)];
+        EXPECT_EQ(rowHeight(row), layout.rowHeight(QString::fromStdString(record.header),
+                                                   QString::fromStdString(record.body), width))
+            << row;
+    }
+    EXPECT_GT(layout.bodyLines(longBody, LogRecordLayout::textWidth(width)).size(), 2U);
+    EXPECT_GT(rowHeight(1), rowHeight(0));
+    EXPECT_GT(rowHeight(2), rowHeight(0));
+    // AND the rows follow each other without overlapping
+    EXPECT_GE(list->visualRect(list->model()->index(1, 0)).top(),
+              list->visualRect(list->model()->index(0, 0)).bottom());
+
+    // WHEN the window gets narrower
+    const int before = rowHeight(1);
+    view.resize(250, 600);
+    QCoreApplication::processEvents();
+    list->doItemsLayout();
+
+    // THEN the long record wraps to more lines
+    EXPECT_GT(rowHeight(1), before);
+}
+
+TEST(LogViewerTest, CtrlCCopiesTheSelectedRecordsAsTheFileHoldsThem) {
+    // GIVEN a log file with three records, one of them of two lines
+    QTemporaryDir documents;
+    ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
+    const QByteArray first = record("[INFO 2024-01-03 10:00:00]", "zero");
+    const QByteArray second = record("[ERROR 2024-01-03 10:00:01]", "one\n  with a detail line");
+    const QByteArray third = record("[INFO 2024-01-03 10:00:02]", "two");
+    writeFile(documents.path() + "/logs/0.log", first + second + third);
+    const FileLogger fileLogger = fileLoggerAt(documents.path(), 0);
+    LogViewer view(fileLogger);
+    view.resize(500, 600);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QListView* list = view.listView();
+    list->setFocus();
+
+    // WHEN the third and the first row are selected (in that order) and Ctrl+C is pressed
+    QGuiApplication::clipboard()->clear();
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+
+    // THEN the clipboard holds both records, in the file's order, byte for byte
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), first + third);
+    // AND a record of several lines is copied whole
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(view.selectedText().toUtf8(), second);
 }
 
 TEST(LogViewerTest, NoLogFilesShowAnEmptyListAboveTheButton) {

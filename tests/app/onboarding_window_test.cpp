@@ -21,6 +21,7 @@ namespace {
 using brivane::app::AppWindow;
 using brivane::app::WindowController;
 using brivane::app::OnboardingView;
+using brivane::platform::HotKeyStatus;
 using brivane::platform::UserDefaults;
 using brivane::test::FakeAuth;
 using brivane::test::processEventsUntil;
@@ -55,7 +56,7 @@ TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         texts << label->text();
     }
-    EXPECT_TRUE(texts.contains(QString::fromUtf8("Hit \u23182 on your keyboard")));
+    EXPECT_TRUE(texts.contains("Hit Super+2 on your keyboard"));
     EXPECT_TRUE(texts.contains("Draw a box around one of these lines and click Explain:"));
     const QStringList lines = OnboardingView::exampleLines();
     ASSERT_EQ(lines.size(), 4);
@@ -69,6 +70,57 @@ TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
         EXPECT_GT(at, previous) << line.toStdString();
         previous = at;
     }
+    delete window;
+}
+
+TEST_F(OnboardingWindowTest, NamesTheShortcutInForceAndSaysWhenItDoesNotWork) {
+    // GIVEN the onboarding view
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+    auto* view = window->findChild<OnboardingView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->hotKeyProblemLabel()->isHidden());
+
+    // WHEN the user's own shortcut is in force THEN it is the one named
+    view->setHotKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), HotKeyStatus::active);
+    EXPECT_EQ(view->shortcutLabel()->text(), "Hit Ctrl+Shift+X on your keyboard");
+    EXPECT_TRUE(view->hotKeyProblemLabel()->isHidden());
+
+    // WHEN another program holds Super+2 THEN the view says so and where to choose another one
+    view->setHotKey(QKeySequence(Qt::META | Qt::Key_2), HotKeyStatus::taken);
+    EXPECT_EQ(view->shortcutLabel()->text(), "Hit Super+2 on your keyboard");
+    EXPECT_FALSE(view->hotKeyProblemLabel()->isHidden());
+    EXPECT_EQ(view->hotKeyProblemLabel()->text(),
+              "Another program already uses this shortcut. Choose another shortcut under Settings > General.");
+    delete window;
+}
+
+TEST_F(OnboardingWindowTest, ACloseAskedOfTheWindowManagerIsIgnored) {
+    // GIVEN the onboarding window
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+    // WHEN the window manager asks it to close (its own button, Alt+F4)
+    // THEN it stays open, and onboarding is still to be done
+    EXPECT_FALSE(window->performClose());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(UserDefaults::open()->value("SettingsShowOnboarding", true).toBool(), true);
+    delete window;
+}
+
+TEST_F(OnboardingWindowTest, TheExampleLinesStandUnderTheInstruction) {
+    // GIVEN the onboarding window laid out
+    QPointer<AppWindow> window = controller.showOnboardingWindow();
+    auto* view = window->findChild<OnboardingView*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect instruction(view->instructionLabel()->mapTo(view, QPoint()), view->instructionLabel()->size());
+    // THEN the instruction is centred in the view
+    EXPECT_NEAR(instruction.center().x(), view->rect().center().x(), 2);
+    // AND every example line starts where the instruction starts, below it
+    ASSERT_EQ(view->exampleLabels().size(), 4);
+    for (QLabel* example : view->exampleLabels()) {
+        const QPoint at = example->mapTo(view, QPoint());
+        EXPECT_EQ(at.x(), instruction.left()) << example->text().toStdString();
+        EXPECT_GT(at.y(), instruction.top());
+    }
+    EXPECT_GT(instruction.left(), 18 + 10); // not flush with the column's edge
     delete window;
 }
 

@@ -4,6 +4,11 @@
 #include "app/OpenSettingsWindow.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
+#include "app/SettingsModel.h"
+#include "support/MemorySecretStore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "support/MemorySecretStore.h"
 
 #include <QTabWidget>
@@ -80,3 +85,19 @@ TEST(OpenSettingsWindowTest, OpensTheOneSettingsWindowOverTheViewModel) {
 }
 
 #include "open_settings_window_test.moc"
+
+TEST(SettingsWindowTest, OpensInTheMiddleOfTheScreen) {
+    // GIVEN the settings window with a view model
+    brivane::app::SettingsModel viewModel(std::make_shared<brivane::test::MemorySecretStore>());
+    SettingsWindow::shared().setViewModel(&viewModel);
+    // WHEN it is opened for the first time
+    auto* window = SettingsWindow::shared().open();
+    ASSERT_NE(window, nullptr);
+    // THEN it is centred on the screen
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_NEAR(window->geometry().center().x(), middle.x(), 2);
+    EXPECT_NEAR(window->geometry().center().y(), middle.y(), 2);
+    EXPECT_GT(window->geometry().left(), 0);
+    window->close();
+    SettingsWindow::shared().setViewModel(nullptr);
+}

@@ -89,6 +89,26 @@ TEST_F(PermissionWindowTest, GrantAfterTwoPollsClosesTheWindowAndContinuesOnce) 
     EXPECT_EQ(terminated, 0);
 }
 
+TEST_F(PermissionWindowTest, TheViewIsACentredFrameAndTheGrantBringsTheProgramForwardFirst) {
+    // GIVEN the permission window
+    std::vector<std::string> steps;
+    QPointer<AppWindow> window = controller.showPermissionWindow([&] { steps.push_back("continue"); });
+    window->show();
+    PermissionView* view = viewOf(window);
+    // THEN its view is framed 400 x 270, centred in the 448 x 310 window
+    EXPECT_EQ(view->size(), QSize(400, 270));
+    EXPECT_EQ(view->geometry().center(), window->rect().center());
+
+    // WHEN access is granted after the button
+    permission.activate = [&] { steps.push_back("activate"); };
+    access->grantAfterDenials(access->preflightCount() + 1);
+    QTest::mouseClick(view->allowButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !steps.empty() && steps.back() == "continue"; }));
+
+    // THEN the program comes to the front before start-up continues
+    EXPECT_EQ(steps, (std::vector<std::string>{"activate", "continue"}));
+}
+
 TEST_F(PermissionWindowTest, ClosingByHandWhileAccessIsMissingQuits) {
     // GIVEN the permission window polling after the button
     int continued = 0;

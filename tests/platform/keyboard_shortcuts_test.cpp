@@ -2,6 +2,9 @@
 #include "platform/ShortcutStore.h"
 #include "platform/UserDefaults.h"
 
+#include "support/RecordingLogSink.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,4 +143,38 @@ TEST_F(KeyboardShortcutsTest, AHandlerOfAnotherNameDoesNotRun) {
     shortcuts.onKeyUp(kCancelName, [&cancelled] { cancelled = true; });
     shortcuts.triggerKeyUp(kCaptureName);
     EXPECT_FALSE(cancelled);
+}
+
+TEST_F(KeyboardShortcutsTest, ASettingsFileThatCannotBeWrittenKeepsTheShortcutForTheRunAndIsLogged) {
+    // GIVEN a settings "file" that is a folder, so nothing can be stored
+    ASSERT_TRUE(QDir().mkpath(UserDefaults::filePath()));
+    const auto log = brivane::test::RecordingLogSink::attach();
+    KeyboardShortcuts shortcuts;
+    shortcuts.onKeyUp(kCaptureName, [] {});
+
+    // WHEN the default capture shortcut is ensured
+    shortcuts.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+
+    // THEN the shortcut is in force from memory (the grab is tried: no X11 display here)
+    EXPECT_EQ(shortcuts.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::unavailable);
+    // AND the failed store is logged with the file's path
+    EXPECT_FALSE(log->linesContaining(UserDefaults::filePath().toStdString()).empty());
+
+    // WHEN it is reset THEN it is gone for the run too
+    shortcuts.reset(kCaptureName);
+    EXPECT_FALSE(shortcuts.getShortcut(kCaptureName).has_value());
+}
+
+TEST(KeyboardShortcutsTextTest, TheLogoKeyIsNamedSuper) {
+    const std::vector<std::pair<QKeySequence, QString>> cases{
+        {QKeySequence(Qt::META | Qt::Key_2), "Super+2"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), "Ctrl+Shift+X"},
+        {QKeySequence(Qt::META | Qt::ALT | Qt::Key_F5), "Super+Alt+F5"},
+        {QKeySequence(Qt::Key_Escape), "Esc"},
+        {QKeySequence(), ""},
+    };
+    for (const auto& [sequence, text] : cases) {
+        EXPECT_EQ(KeyboardShortcuts::displayText(sequence), text) << text.toStdString();
+    }
 }

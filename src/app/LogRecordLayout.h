@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace brivane::app {
+
+// Where the log window breaks a record's header and body into lines for a given width.
+//
+// A ring holds some hundred thousand records and a list of rows of different heights asks for
+// every row's height when it lays out, so the breaks come from a table of character advances
+// (greedy, at spaces; a word wider than the line is cut) instead of shaping each text. The rows
+// are painted line by line from the same breaks, so what is measured is what is drawn.
+class LogRecordLayout final {
+  public:
+    struct Line {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+
+    static constexpr int kPadding = 6;
+    // Between the header and the body.
+    static constexpr int kSpacing = 10;
+
+    LogRecordLayout(const QFont& headerFont, const QFont& bodyFont);
+
+    const QFont& headerFont() const noexcept { return header_.font; }
+    const QFont& bodyFont() const noexcept { return body_.font; }
+    qreal headerLineHeight() const noexcept { return header_.lineHeight; }
+    qreal bodyLineHeight() const noexcept { return body_.lineHeight; }
+
+    // The lines of the header (a single line feed breaks too) within `width` pixels.
+    std::vector<Line> headerLines(const QString& header, qreal width) const;
+    // The lines of the body as it is: every inner line feed starts a line; the closing line feed
+    // makes no empty line of its own.
+    std::vector<Line> bodyLines(const QString& body, qreal width) const;
+
+    // The whole row's height (padding, header, spacing, body) at a row width of `rowWidth`.
+    int rowHeight(const QString& header, const QString& body, int rowWidth) const;
+    // The text width inside a row of `rowWidth` pixels.
+    static qreal textWidth(int rowWidth) noexcept;
+
+  private:
+    struct Face {
+        QFont font;
+        QFontMetricsF metrics;
+        qreal lineHeight = 0;
+        std::array<qreal, 256> latin{};
+        mutable QHash<char32_t, qreal> others;
+
+        explicit Face(const QFont& f);
+        qreal advance(char32_t c) const;
+    };
+
+    static std::vector<Line> wrap(const Face& face, const QString& text, qreal width);
+
+    Face header_;
+    Face body_;
+};
+
+} // namespace brivane::app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/HotKeyStatus.h"
+
+#include <QKeySequence>
+#include <QString>
+
+#include <optional>
+
+namespace brivane::app {
+
+// The desktop notifications start-up sends when the user would otherwise have no way in or no
+// working hot key: their texts, decided from what start-up found.
+class StartupNotices {
+  public:
+    struct Notice {
+        QString summary;
+        QString body;
+    };
+
+    // Why the capture hot key `shortcut` does not work; none when it is in force.
+    static std::optional<Notice> hotKey(platform::HotKeyStatus status, const QKeySequence& shortcut);
+    // The desktop has no system tray: how to reach the program anyway.
+    static Notice noTray(const QKeySequence& shortcut, platform::HotKeyStatus status);
+};
+
+} // namespace brivane::app
