@@ -42,7 +42,8 @@ double pass(const std::string& body, std::size_t readSize) {
     for (std::size_t pos = 0; pos < body.size(); pos += readSize) {
         for (const auto& event : parser.feed(std::string_view(body).substr(pos, readSize))) {
             if (!ChatChunkDecoder::isDoneMarker(event.data) &&
-                std::holds_alternative<brivane::services::ChatStreamResult>(ChatChunkDecoder::decode(event.data))) {
+                std::holds_alternative<brivane::services::ChatStreamResult>(
+                    ChatChunkDecoder::decode(event.data))) {
                 ++pieces;
             }
         }

@@ -34,12 +34,13 @@ struct Result {
 
 // Counts the paint events of the borders.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint)
+            ++paints;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -65,9 +66,11 @@ Result run(int borders, int seconds) {
     QCoreApplication::processEvents();
     int changes = 0;
     PaintCounter paintCounter;
-    for (GlowBorder* glow : glows) glow->installEventFilter(&paintCounter);
+    for (GlowBorder* glow : glows)
+        glow->installEventFilter(&paintCounter);
     std::vector<QGradientStops> last;
-    for (GlowBorder* glow : glows) last.push_back(glow->gradientStops());
+    for (GlowBorder* glow : glows)
+        last.push_back(glow->gradientStops());
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
         for (size_t i = 0; i < glows.size(); ++i) {
@@ -87,7 +90,8 @@ Result run(int borders, int seconds) {
     loop.exec();
     const double cpu = processCpuSeconds() - cpuStart;
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    for (auto& model : models) model->stopTimers();
+    for (auto& model : models)
+        model->stopTimers();
     return {cpu, elapsed, changes, paintCounter.paints};
 }
 
@@ -101,10 +105,11 @@ int main(int argc, char** argv) {
     for (int borders : {1, 4}) {
         const Result r = run(borders, kSeconds);
         const double perBorder = 100.0 * r.cpuSeconds / r.wallSeconds / borders;
-        std::printf("%d border(s): CPU %.3f s over %.2f s wall, %d colour changes seen, %.1f frames/s per border: "
-                    "%.2f %% of one core per border (%.2f %% total)\n",
-                    borders, r.cpuSeconds, r.wallSeconds, r.changes, r.paints / r.wallSeconds / borders, perBorder,
-                    perBorder * borders);
+        std::printf(
+            "%d border(s): CPU %.3f s over %.2f s wall, %d colour changes seen, %.1f frames/s per border: "
+            "%.2f %% of one core per border (%.2f %% total)\n",
+            borders, r.cpuSeconds, r.wallSeconds, r.changes, r.paints / r.wallSeconds / borders, perBorder,
+            perBorder * borders);
     }
     return 0;
 }

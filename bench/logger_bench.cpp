@@ -86,8 +86,8 @@ template <class Produce> double runProducers(int threads, Produce produce, Clock
 }
 
 // Ends one run: the time since the producers were released, and every line counted on disk.
-bool recordRun(benchmark::State& state, const std::string& peer, int threads, const fs::path& folder, double caller,
-               Clock::time_point released) {
+bool recordRun(benchmark::State& state, const std::string& peer, int threads, const fs::path& folder,
+               double caller, Clock::time_point released) {
     const double seconds = std::chrono::duration<double>(Clock::now() - released).count();
     state.SetIterationTime(seconds);
     const auto lines = countLines(folder);
@@ -170,9 +170,11 @@ RunResult median(std::vector<RunResult> runs) {
     if (runs.empty()) {
         return m;
     }
-    std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.callerNanosPerMessage < b.callerNanosPerMessage; });
+    std::sort(runs.begin(), runs.end(),
+              [](auto& a, auto& b) { return a.callerNanosPerMessage < b.callerNanosPerMessage; });
     m.callerNanosPerMessage = runs[runs.size() / 2].callerNanosPerMessage;
-    std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.messagesPerSecond < b.messagesPerSecond; });
+    std::sort(runs.begin(), runs.end(),
+              [](auto& a, auto& b) { return a.messagesPerSecond < b.messagesPerSecond; });
     m.messagesPerSecond = runs[runs.size() / 2].messagesPerSecond;
     return m;
 }
@@ -196,7 +198,8 @@ int main(int argc, char** argv) {
                     ours.callerNanosPerMessage / peer.callerNanosPerMessage,
                     ours.messagesPerSecond / peer.messagesPerSecond);
     }
-    std::printf("cost ratio = our caller cost / spdlog's (goal <= 1.0); tput ratio = our throughput / spdlog's "
-                "(goal >= 1.0)\n");
+    std::printf(
+        "cost ratio = our caller cost / spdlog's (goal <= 1.0); tput ratio = our throughput / spdlog's "
+        "(goal >= 1.0)\n");
     return 0;
 }

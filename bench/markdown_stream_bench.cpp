@@ -90,7 +90,8 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
 
     std::printf("Markdown answer streamed in %d-byte pieces, each piece rendered and laid out at once.\n",
@@ -105,16 +106,16 @@ int main(int argc, char** argv) {
         const std::vector<QString> pieces = piecesOf(text);
         const size_t step = std::max<size_t>(1, pieces.size() / kNaiveSamples);
         const double incremental = streamIncrementally(pieces);
-        const double naiveOurs = streamNaively(text, pieces.size(), step, [](const QString& t, QTextDocument& d) {
-            MarkdownRenderer::render(t, d);
-        });
-        const double naiveQt = streamNaively(text, pieces.size(), step, [](const QString& t, QTextDocument& d) {
-            d.setMarkdown(t);
-        });
+        const double naiveOurs =
+            streamNaively(text, pieces.size(), step,
+                          [](const QString& t, QTextDocument& d) { MarkdownRenderer::render(t, d); });
+        const double naiveQt = streamNaively(text, pieces.size(), step,
+                                             [](const QString& t, QTextDocument& d) { d.setMarkdown(t); });
         std::printf("%-7s %7zu %4zu %13.3f %16.2f %19.2f %10.1fx %14.1fx\n",
-                    bytes == 20 * 1024 ? "20 KB" : "100 KB", pieces.size(), step, incremental, naiveOurs, naiveQt,
-                    naiveOurs / incremental, naiveQt / incremental);
+                    bytes == 20 * 1024 ? "20 KB" : "100 KB", pieces.size(), step, incremental, naiveOurs,
+                    naiveQt, naiveOurs / incremental, naiveQt / incremental);
     }
-    std::printf("\nGoal: at 100 KB the incremental renderer takes at least 10x less than the naive re-render.\n");
+    std::printf(
+        "\nGoal: at 100 KB the incremental renderer takes at least 10x less than the naive re-render.\n");
     return 0;
 }

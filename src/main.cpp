@@ -1,7 +1,7 @@
 #include "BuildInfo.h"
 #include "app/Application.h"
-#include "brivane/logger/MetaInformationProvider.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/MetaInformationProvider.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 

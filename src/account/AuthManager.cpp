@@ -10,7 +10,8 @@ namespace brivane::account {
 
 AuthManager& AuthManager::shared() {
     static AuthManager* const instance = [] {
-        auto* manager = new AuthManager(std::make_shared<services::SupabaseClient>(services::SupabaseConfig::fromEnvironment()));
+        auto* manager = new AuthManager(
+            std::make_shared<services::SupabaseClient>(services::SupabaseConfig::fromEnvironment()));
         // Live on the main thread whoever asks first, so signals and network work keep an event loop.
         if (QCoreApplication::instance() != nullptr) {
             manager->moveToThread(QCoreApplication::instance()->thread());

@@ -21,7 +21,7 @@ namespace brivane::account {
 // client's error (services::SupabaseError) unchanged and change nothing when they fail.
 class AuthManager : public QObject {
     Q_OBJECT
-public:
+  public:
     // The one instance, made on first use from the environment's backend configuration.
     static AuthManager& shared();
 
@@ -43,12 +43,12 @@ public:
     // The backend's user id as upper-case UUID text (the form used everywhere in the program).
     static QString uidText(const QString& backendUserId);
 
-signals:
+  signals:
     // A user after a sign-in, none after a sign-out; sent before currentUser() changes, on the
     // thread of the operation.
     void currentUserSubject(const std::optional<brivane::account::AppUser>& user);
 
-private:
+  private:
     static AppUser userOf(const services::SupabaseSession& session);
     void setCurrentUser(std::optional<AppUser> user);
 

@@ -1,9 +1,9 @@
 #include "account/LoginView.h"
 
 #include "account/LoginViewModel.h"
-#include "ui/SymbolIcons.h"
-#include "ui/FadingHoverStyle.h"
 #include "ui/ColorScheme.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QEvent>
@@ -177,6 +177,5 @@ void LoginView::resizeEvent(QResizeEvent* event) {
     backing_->setGeometry(rect());
     backing_->lower();
 }
-
 
 } // namespace brivane::account

@@ -38,7 +38,8 @@ PromptEntryDTO PromptEntryDTO::fromJson(const QJsonObject& object) {
     if (id.isString()) {
         entry.id = id.toString();
     } else if (!id.isUndefined() && !id.isNull()) {
-        throw SupabaseError(SupabaseError::Kind::InvalidResponse, QStringLiteral("A history entry's \"id\" is not text."));
+        throw SupabaseError(SupabaseError::Kind::InvalidResponse,
+                            QStringLiteral("A history entry's \"id\" is not text."));
     }
     const QString created = requiredText(object, "created_at");
     entry.createdAt = QDateTime::fromString(created, Qt::ISODate);

@@ -30,16 +30,16 @@ constexpr const char* kUploadFunction = "uploadImage(imageData:userId:entryId:)"
 
 QCoro::Task<> StorageManager::uploadImage(QByteArray imageData, QString userId, QString entryId) {
     const QString path = picturePath(userId, entryId);
-    logger::log("Starting uploading file with name: " + path.toStdString() + " ", logger::Level::debug, __FILE__,
-                kUploadFunction, __LINE__);
+    logger::log("Starting uploading file with name: " + path.toStdString() + " ", logger::Level::debug,
+                __FILE__, kUploadFunction, __LINE__);
 
     services::SupabaseStorageClient::FileOptions options;
     options.cacheControl = QStringLiteral("3600");
     options.upsert = false;
     co_await client().storage().upload(QStringLiteral("assets"), path, imageData, options);
 
-    logger::log("File with name: " + path.toStdString() + " uploaded successfuly", logger::Level::debug, __FILE__,
-                kUploadFunction, __LINE__);
+    logger::log("File with name: " + path.toStdString() + " uploaded successfuly", logger::Level::debug,
+                __FILE__, kUploadFunction, __LINE__);
 }
 
 } // namespace brivane::account

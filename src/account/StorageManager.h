@@ -13,7 +13,7 @@ namespace brivane::account {
 // Stores the captured picture of a history row in the bucket "assets" at
 // <userId>/<entryId>/picture.jpg.
 class StorageManager {
-public:
+  public:
     static StorageManager& shared();
 
     // `client` none: the client of AuthManager::shared().
@@ -26,7 +26,7 @@ public:
     // "/<userId>/<entryId>/picture.jpg", joined as given.
     static QString picturePath(const QString& userId, const QString& entryId);
 
-private:
+  private:
     services::SupabaseClient& client() const;
 
     services::SupabaseClient* client_;

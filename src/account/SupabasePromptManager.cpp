@@ -20,15 +20,15 @@ services::SupabaseClient& SupabasePromptManager::client() const {
 }
 
 QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString result, QString userId,
-                                                                     actions::CaptureAction prompt) {
+                                                                      actions::CaptureAction prompt) {
     PromptEntryDTO entry;
     entry.createdAt = QDateTime::currentDateTimeUtc();
     entry.userId = std::move(userId);
     entry.promptType = actions::promptTypeText(prompt);
     entry.result = std::move(result);
 
-    const QJsonObject answer =
-        co_await client().rest().insertReturningSingle(QStringLiteral("user_entries"), entry.toJson(), QStringLiteral("id"));
+    const QJsonObject answer = co_await client().rest().insertReturningSingle(
+        QStringLiteral("user_entries"), entry.toJson(), QStringLiteral("id"));
     co_return PromptEntryResponseDTO::fromJson(answer).id;
 }
 

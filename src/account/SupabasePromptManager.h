@@ -15,7 +15,7 @@ namespace brivane::account {
 
 // Writes one history row per finished answer into "user_entries" and hands back its id.
 class SupabasePromptManager {
-public:
+  public:
     static SupabasePromptManager& shared();
 
     // `client` none: the client of AuthManager::shared().
@@ -23,9 +23,10 @@ public:
 
     // Stores the answer with the time of this call; returns the new row's id (none when the backend
     // gave none). Every failure is thrown unchanged (services::SupabaseError).
-    QCoro::Task<std::optional<QString>> savePrompt(QString result, QString userId, actions::CaptureAction prompt);
+    QCoro::Task<std::optional<QString>> savePrompt(QString result, QString userId,
+                                                   actions::CaptureAction prompt);
 
-private:
+  private:
     services::SupabaseClient& client() const;
 
     services::SupabaseClient* client_;

@@ -11,9 +11,9 @@ namespace brivane::actions {
 // name is what the rewrite instruction says.
 enum class RewriteStyle { formal, conversational, objective, authoritative, provocative, academic };
 
-inline constexpr std::array<RewriteStyle, 6> kAllRewriteStyles{RewriteStyle::formal,        RewriteStyle::conversational,
-                                                               RewriteStyle::objective,     RewriteStyle::authoritative,
-                                                               RewriteStyle::provocative,   RewriteStyle::academic};
+inline constexpr std::array<RewriteStyle, 6> kAllRewriteStyles{
+    RewriteStyle::formal,        RewriteStyle::conversational, RewriteStyle::objective,
+    RewriteStyle::authoritative, RewriteStyle::provocative,    RewriteStyle::academic};
 
 // "🏛️ Formal", "💬 Conversational", ... (the raw value).
 QString rewriteStyleLabel(RewriteStyle style);

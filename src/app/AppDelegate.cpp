@@ -1,25 +1,25 @@
 #include "app/AppDelegate.h"
 #include "app/ShortcutNames.h"
 
-#include "app/PermissionGate.h"
-#include "app/TrayMenu.h"
-#include "app/WindowController.h"
-#include "app/SettingsModel.h"
+#include "account/AuthManager.h"
 #include "app/OpenSettingsWindow.h"
+#include "app/PermissionGate.h"
+#include "app/SettingsModel.h"
 #include "app/SettingsWindow.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StartupNotices.h"
-#include "account/AuthManager.h"
+#include "app/TrayMenu.h"
+#include "app/WindowController.h"
 #include "brivane/logger/ConsoleLogger.h"
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
-#include "services/AnalyticsClient.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
+#include "services/AnalyticsClient.h"
 #include "services/WebAppConfiguration.h"
 
 #include <QApplication>
@@ -64,7 +64,9 @@ AppDelegate::~AppDelegate() {
     }
 }
 
-AppDelegate* AppDelegate::shared() { return runningDelegate; }
+AppDelegate* AppDelegate::shared() {
+    return runningDelegate;
+}
 
 bool AppDelegate::showOnboarding() {
     return platform::UserDefaults::open()->value(QString::fromLatin1(kShowOnboardingKey), true).toBool();
@@ -128,8 +130,8 @@ void AppDelegate::initialSetup() {
             WindowController::shared().closeGettingImageWindows();
         }
     });
-    connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this, &AppDelegate::onShowLoginWindow,
-            Qt::UniqueConnection);
+    connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this,
+            &AppDelegate::onShowLoginWindow, Qt::UniqueConnection);
     tellWhatStartupFound();
 
     if (showOnboarding()) {
@@ -142,12 +144,12 @@ void AppDelegate::initialSetup() {
 
 void AppDelegate::tellWhatStartupFound() {
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    const QKeySequence shortcut =
-        shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
+    const QKeySequence shortcut = shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
     const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
     if (!trayAvailable_()) {
         // The tray item shows up by itself once a tray starts.
-        logger::log("No system tray on this desktop: the menu appears once a tray runs.", logger::Level::info);
+        logger::log("No system tray on this desktop: the menu appears once a tray runs.",
+                    logger::Level::info);
         const StartupNotices::Notice notice = StartupNotices::noTray(shortcut, status);
         notifier_(notice.summary, notice.body);
     }
@@ -161,7 +163,9 @@ void AppDelegate::startSessionCheck() {
                        QPointer<AppDelegate>(this));
 }
 
-void AppDelegate::onShowLoginWindow() { WindowController::shared().showLoginWindow(); }
+void AppDelegate::onShowLoginWindow() {
+    WindowController::shared().showLoginWindow();
+}
 
 void AppDelegate::showSettings() {
     openSettingsWindow(this);
@@ -180,14 +184,17 @@ void AppDelegate::showSettings() {
     std::fflush(stdout);
 }
 
-void AppDelegate::checkForUpdates() { updaterController_->checkForUpdates(); }
+void AppDelegate::checkForUpdates() {
+    updaterController_->checkForUpdates();
+}
 
 void AppDelegate::visitArchive() {
     const QUrl archive = services::WebAppConfiguration::archiveUrl();
     if (!archive.isValid()) {
-        logger::log("The web application's address is not configured (BRIVANE_WEB_APP_URL); the archive cannot "
-                    "be opened.",
-                    logger::Level::info);
+        logger::log(
+            "The web application's address is not configured (BRIVANE_WEB_APP_URL); the archive cannot "
+            "be opened.",
+            logger::Level::info);
         opener_.present(tr("The archive cannot be opened"),
                         tr("No web application address is configured for this copy of Brivane "
                            "(set BRIVANE_WEB_APP_URL)."));
@@ -196,6 +203,8 @@ void AppDelegate::visitArchive() {
     opener_.open(archive);
 }
 
-void AppDelegate::showHowItWorks() { WindowController::shared().showOnboardingWindow(); }
+void AppDelegate::showHowItWorks() {
+    WindowController::shared().showOnboardingWindow();
+}
 
 } // namespace brivane::app

@@ -26,7 +26,7 @@ class SoftwareUpdateController;
 // run: the settings view model, the tray item and the update controller.
 class AppDelegate final : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const char* const kShowOnboardingKey = "SettingsShowOnboarding";
     static inline const char* const kFirebaseDebugEnabledKey = "FirebaseDebugEnabled";
 
@@ -63,11 +63,11 @@ public:
     // Whose stored session start-up looks up (the shared one by default; tests hand in their own).
     void setAuthManager(account::AuthManager* authManager) { authManager_ = authManager; }
 
-signals:
+  signals:
     // Start-up has run completely (tests wait for it).
     void initialSetupFinished();
 
-private:
+  private:
     void registerLogSinks();
     void startSessionCheck();
     void tellWhatStartupFound();

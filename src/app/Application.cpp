@@ -9,7 +9,8 @@
 namespace brivane::app {
 
 Application::Application(QObject* parent)
-    : QObject(parent), events_(std::make_unique<ApplicationEventsBridge>()), delegate_(std::make_unique<AppDelegate>()) {
+    : QObject(parent), events_(std::make_unique<ApplicationEventsBridge>()),
+      delegate_(std::make_unique<AppDelegate>()) {
     SettingsWindow::shared().setViewModel(&delegate_->settingsModel());
 }
 

@@ -13,7 +13,7 @@ class ApplicationEventsBridge;
 // once the event loop runs, lets the delegate finish launching.
 class Application final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Application(QObject* parent = nullptr);
     ~Application() override;
 
@@ -22,7 +22,7 @@ public:
     // Queues the end of launching behind the event loop's start.
     void start();
 
-private:
+  private:
     std::unique_ptr<ApplicationEventsBridge> events_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -10,7 +10,9 @@ namespace brivane::app {
 using logger::ApplicationCallbackType;
 
 namespace {
-void post(ApplicationCallbackType type) { logger::ApplicationNotificationCenter::shared().post(type); }
+void post(ApplicationCallbackType type) {
+    logger::ApplicationNotificationCenter::shared().post(type);
+}
 } // namespace
 
 ApplicationEventsBridge::ApplicationEventsBridge(QObject* parent) : QObject(parent) {
@@ -37,7 +39,8 @@ ApplicationEventsBridge::ApplicationEventsBridge(QObject* parent) : QObject(pare
     for (QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
     }
-    connect(app, &QCoreApplication::aboutToQuit, this, [] { post(ApplicationCallbackType::willTerminateNotification); });
+    connect(app, &QCoreApplication::aboutToQuit, this,
+            [] { post(ApplicationCallbackType::willTerminateNotification); });
 }
 
 void ApplicationEventsBridge::watchScreen(QScreen* screen) {

@@ -10,14 +10,14 @@ namespace brivane::app {
 // activation, screens added, removed or changed, launch and quit.
 class ApplicationEventsBridge final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ApplicationEventsBridge(QObject* parent = nullptr);
 
     // Qt has no "launching" signals; start-up calls these around its own work.
     static void postWillFinishLaunching();
     static void postDidFinishLaunching();
 
-private:
+  private:
     void watchScreen(QScreen* screen);
 };
 

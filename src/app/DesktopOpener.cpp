@@ -17,7 +17,8 @@ QString tr(const char* text) {
 } // namespace
 
 DesktopOpener::DesktopOpener(Opener opener, Presenter presenter)
-    : opener_(opener ? std::move(opener) : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })),
+    : opener_(opener ? std::move(opener)
+                     : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })),
       presenter_(presenter ? std::move(presenter) : Presenter(&DesktopOpener::showMessageBox)) {}
 
 bool DesktopOpener::open(const QUrl& url) const {

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +44,9 @@ void showShortcut(QKeySequenceEdit* recorder, const QKeySequence& sequence) {
 
 void showState(QLabel* label, const HotkeySettingsViewModel& viewModel) {
     // A style sheet taken away leaves its colour behind; the calm state names the palette's own.
-    label->setStyleSheet(viewModel.shortcutProblem() ? QStringLiteral("QLabel { color: #d70015; }")
-                                                     : QStringLiteral("QLabel { color: palette(window-text); }"));
+    label->setStyleSheet(viewModel.shortcutProblem()
+                             ? QStringLiteral("QLabel { color: #d70015; }")
+                             : QStringLiteral("QLabel { color: palette(window-text); }"));
     showMessage(label, viewModel.shortcutMessage());
 }
 

@@ -20,7 +20,7 @@ const LogRecordLayout& LogRecordDelegate::rowLayout(const QFont& font) const {
 }
 
 void LogRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
+                              const QModelIndex& index) const {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();

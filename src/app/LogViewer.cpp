@@ -17,8 +17,7 @@ namespace brivane::app {
 LogViewer::LogViewer(const logger::FileLogger& fileLogger, QWidget* parent)
     : LogViewer(new LogViewerModel(fileLogger), parent) {}
 
-LogViewer::LogViewer(LogViewerModel* model, QWidget* parent)
-    : QWidget(parent), model_(model) {
+LogViewer::LogViewer(LogViewerModel* model, QWidget* parent) : QWidget(parent), model_(model) {
     model_->setParent(this);
     backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);

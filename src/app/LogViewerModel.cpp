@@ -51,7 +51,11 @@ QHash<int, QByteArray> LogViewerModel::roleNames() const {
 QString LogViewerModel::fileText(const logger::LogFileRecord& record) {
     std::string text;
     text.reserve(logger::FileLoggerManager::kMarker.size() + record.header.size() + record.body.size() + 2);
-    text.append(logger::FileLoggerManager::kMarker).append(" ").append(record.header).append(" ").append(record.body);
+    text.append(logger::FileLoggerManager::kMarker)
+        .append(" ")
+        .append(record.header)
+        .append(" ")
+        .append(record.body);
     return QString::fromStdString(text);
 }
 

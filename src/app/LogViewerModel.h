@@ -19,7 +19,7 @@ namespace brivane::app {
 // Rows turn into text only when the view asks for them.
 class LogViewerModel final : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     enum Role {
         HeaderRole = Qt::UserRole + 1, // "[INFO 2024-01-02 03:04:05]"
         BodyRole,                      // the message with its closing line feed
@@ -43,7 +43,7 @@ public:
     // "Open logs directory" shows the Documents folder, in which the log folder lies.
     static QUrl logsDirectoryButtonUrl();
 
-private:
+  private:
     std::vector<logger::LogFileRecord> records_;
 };
 

@@ -1,10 +1,10 @@
 #include "app/OnboardingView.h"
 
-#include "ui/SymbolIcons.h"
-#include "ui/FadingHoverStyle.h"
-#include "ui/ColorScheme.h"
-#include "ui/TranslucentPanel.h"
 #include "platform/KeyboardShortcuts.h"
+#include "ui/ColorScheme.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/SymbolIcons.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

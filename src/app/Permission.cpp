@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 namespace brivane::app {
 
 Permission::Permission(QObject* parent)
-    : QObject(parent),
-      activate([] {
+    : QObject(parent), activate([] {
           QWidget* first = nullptr;
           for (QWidget* window : QApplication::topLevelWidgets()) {
-              if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip) {
+              if (window->isVisible() && window->windowType() != Qt::Popup &&
+                  window->windowType() != Qt::ToolTip) {
                   window->raise();
                   first = first != nullptr ? first : window;
               }
@@ -79,7 +79,8 @@ void Permission::poll() {
     const bool granted = check ? check() : false;
     // Applied from the event loop, as a separate step after the tick.
     QMetaObject::invokeMethod(
-        this, [self = QPointer<Permission>(this), granted] {
+        this,
+        [self = QPointer<Permission>(this), granted] {
             if (self) {
                 self->setHasPermission(granted);
             }

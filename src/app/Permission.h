@@ -17,7 +17,7 @@ namespace brivane::app {
 // the same; that is what the grant observer listens to.
 class Permission : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr std::chrono::milliseconds kPollInterval{1000};
 
     explicit Permission(QObject* parent = nullptr);
@@ -49,10 +49,10 @@ public:
     // Shorter intervals let tests run the polling without waiting whole seconds.
     void setPollInterval(std::chrono::milliseconds interval);
 
-signals:
+  signals:
     void hasPermissionAssigned(bool granted);
 
-private:
+  private:
     void poll();
 
     bool hasPermission_ = false;

@@ -10,7 +10,7 @@ class Permission;
 // which mirrors the screen-recording permission's flag from creation on.
 class PermissionGate final : public QObject {
     Q_OBJECT
-public:
+  public:
     // Over the given permission (tests); the shared controller uses ScreenRecordingPermission::shared().
     explicit PermissionGate(Permission& screenRecordingPermission, QObject* parent = nullptr);
 
@@ -20,10 +20,10 @@ public:
     bool hasPermission() const noexcept { return hasPermission_; }
     Permission& screenRecordingPermission() const noexcept { return *screenRecordingPermission_; }
 
-signals:
+  signals:
     void hasPermissionChanged(bool granted);
 
-private:
+  private:
     void observePermission();
 
     bool hasPermission_ = false;

@@ -1,9 +1,9 @@
 #include "app/PermissionView.h"
 
 #include "app/Permission.h"
-#include "ui/SymbolIcons.h"
-#include "ui/FadingHoverStyle.h"
 #include "ui/ColorScheme.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QHBoxLayout>
@@ -38,9 +38,9 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
     }
 
     // Icon and text of the button itself: the hover style watches the button, not child widgets.
-    allowButton_ =
-        new QPushButton(ui::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
-                        tr("Allow ") + permission_.title, this);
+    allowButton_ = new QPushButton(
+        ui::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
+        tr("Allow ") + permission_.title, this);
     allowButton_->setObjectName(QStringLiteral("allowButton"));
     allowButton_->setIconSize(QSize(22, 22));
     QFont medium = allowButton_->font();

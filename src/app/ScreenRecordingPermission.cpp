@@ -6,8 +6,8 @@ namespace brivane::app {
 
 namespace {
 
-std::shared_ptr<platform::ScreenCaptureAccess> accessOrShared(
-    const std::shared_ptr<platform::ScreenCaptureAccess>& access) {
+std::shared_ptr<platform::ScreenCaptureAccess>
+accessOrShared(const std::shared_ptr<platform::ScreenCaptureAccess>& access) {
     return access ? access : platform::ScreenCaptureAccess::shared();
 }
 

@@ -13,7 +13,7 @@ namespace brivane::app {
 // The permission to read the screen, checked and requested through the screen-capture access layer.
 class ScreenRecordingPermission final : public Permission {
     Q_OBJECT
-public:
+  public:
     // Over the given access; without one, over the shared access of the platform layer, looked up
     // at each check so that an access installed later is the one asked.
     explicit ScreenRecordingPermission(std::shared_ptr<platform::ScreenCaptureAccess> access = nullptr,

@@ -21,8 +21,8 @@ class SettingsView final : public QWidget {
     static constexpr int kHeight = 400;
 
     // The tab models are taken over; the settings view model is the program's one.
-    SettingsView(SettingsModel& settings, HotkeySettingsViewModel* general,
-                 AccountSettingsViewModel* account, QWidget* parent = nullptr);
+    SettingsView(SettingsModel& settings, HotkeySettingsViewModel* general, AccountSettingsViewModel* account,
+                 QWidget* parent = nullptr);
 
     SettingsModel& settingsViewModel() const noexcept { return settings_; }
     QTabWidget* tabs() const noexcept { return tabs_; }

@@ -47,10 +47,14 @@ void SoftwareUpdateController::present(const UpdateCheckResult& result) {
 
 QString SoftwareUpdateController::title(const UpdateCheckResult& result) {
     switch (result.kind) {
-    case UpdateCheckResult::Kind::updateAvailable: return QStringLiteral("A new version of Brivane is available");
-    case UpdateCheckResult::Kind::upToDate: return QStringLiteral("You're up to date");
-    case UpdateCheckResult::Kind::notConfigured: return QStringLiteral("Updates are not configured");
-    case UpdateCheckResult::Kind::failed: return QStringLiteral("Update check failed");
+    case UpdateCheckResult::Kind::updateAvailable:
+        return QStringLiteral("A new version of Brivane is available");
+    case UpdateCheckResult::Kind::upToDate:
+        return QStringLiteral("You're up to date");
+    case UpdateCheckResult::Kind::notConfigured:
+        return QStringLiteral("Updates are not configured");
+    case UpdateCheckResult::Kind::failed:
+        return QStringLiteral("Update check failed");
     }
     return {};
 }

@@ -16,12 +16,13 @@ namespace brivane::app {
 // small dialog whether a newer version exists.
 class SoftwareUpdateController final : public QObject {
     Q_OBJECT
-public:
+  public:
     // How a result reaches the user (tests replace the dialog).
     using Presenter = std::function<void(const QString& title, const QString& text)>;
 
     explicit SoftwareUpdateController(QObject* parent = nullptr);
-    SoftwareUpdateController(services::UpdateChecker* checker, Presenter presenter, QObject* parent = nullptr);
+    SoftwareUpdateController(services::UpdateChecker* checker, Presenter presenter,
+                             QObject* parent = nullptr);
 
     services::UpdateChecker& updater() noexcept { return *checker_; }
     void checkForUpdates();
@@ -30,7 +31,7 @@ public:
     static QString title(const services::UpdateCheckResult& result);
     static QString text(const services::UpdateCheckResult& result);
 
-private:
+  private:
     void present(const services::UpdateCheckResult& result);
 
     services::UpdateChecker* checker_;

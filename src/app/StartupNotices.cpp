@@ -28,8 +28,9 @@ std::optional<StartupNotices::Notice> StartupNotices::hotKey(platform::HotKeySta
     if (status != platform::HotKeyStatus::unavailable) {
         body += QLatin1Char(' ') + tr("Choose another shortcut under Settings > General.");
     }
-    return Notice{tr("Brivane: %1 does not start a capture").arg(platform::KeyboardShortcuts::displayText(shortcut)),
-                  body};
+    return Notice{
+        tr("Brivane: %1 does not start a capture").arg(platform::KeyboardShortcuts::displayText(shortcut)),
+        body};
 }
 
 StartupNotices::Notice StartupNotices::noTray(const QKeySequence& shortcut, platform::HotKeyStatus status) {

@@ -17,12 +17,11 @@ namespace brivane::app {
 // item accepts no drops.
 class TrayMenu final : public QObject {
     Q_OBJECT
-public:
+  public:
     using Action = std::function<void()>;
 
-    TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction,
-                          Action onShowOnboardingAction, Action onCheckForUpdatesAction,
-                          Action onVisitArchiveAction, QObject* parent = nullptr);
+    TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction, Action onShowOnboardingAction,
+             Action onCheckForUpdatesAction, Action onVisitArchiveAction, QObject* parent = nullptr);
     ~TrayMenu() override;
 
     QSystemTrayIcon* statusBarItem() const noexcept { return statusBarItem_.get(); }
@@ -40,7 +39,7 @@ public:
     void showSettingsWindowMenuItemPressed();
     void quitAppMenuItemPressed();
 
-private:
+  private:
     Action onCrosshairSnapshotAction_;
     Action onShowSettingsAction_;
     Action onShowOnboardingAction_;

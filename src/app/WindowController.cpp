@@ -1,10 +1,10 @@
 #include "app/WindowController.h"
 
 #include "capture/AnswerServices.h"
-#include "capture/AnswerWindow.h"
-#include "ui/GlowModel.h"
 #include "capture/AnswerView.h"
+#include "capture/AnswerWindow.h"
 #include "capture/AnswerWindowGeometry.h"
+#include "ui/GlowModel.h"
 
 #include <QEasingCurve>
 #include <QPropertyAnimation>
@@ -46,7 +46,7 @@ const capture::AnswerViewModel::Services& WindowController::answerServices() {
 }
 
 capture::AnswerWindow* WindowController::showResultWindow(const QImage& image,
-                                                                      const actions::CaptureAction& prompt) {
+                                                          const actions::CaptureAction& prompt) {
     auto model = capture::AnswerViewModel::create(image, prompt, answerServices());
     QPointer<WindowController> controller(this);
     auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {

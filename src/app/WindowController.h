@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/AnswerViewModel.h"
 #include "actions/CaptureAction.h"
+#include "capture/AnswerViewModel.h"
 
 #include <QImage>
 #include <QList>
@@ -34,7 +34,7 @@ namespace brivane::app {
 class WindowController final : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // The one instance, made on first use and kept for the whole run.
     static WindowController& shared();
 
@@ -99,7 +99,7 @@ public:
     // How the program quits when the permission window is closed without access.
     void setTerminateHandler(std::function<void()> terminate);
 
-private:
+  private:
     QList<capture::AnswerWindow*> resultWindows_;
     // Capture windows.
     void wireSelectionView(capture::SelectionOverlay* view);

@@ -1,10 +1,10 @@
 // The capture half of the window controller: the window that freezes a screen for a selection.
-#include "app/WindowController.h"
 #include "app/ShortcutNames.h"
+#include "app/WindowController.h"
 
-#include "capture/SelectionOverlay.h"
 #include "capture/ActionBarWindow.h"
 #include "capture/ScreenPictureView.h"
+#include "capture/SelectionOverlay.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/ScreenCapture.h"
 
@@ -111,10 +111,12 @@ void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
             [view] { view->captureSelection(actions::CaptureAction::Explain()); });
     connect(barModel, &capture::ActionBarModel::answerRequested, view,
             [view] { view->captureSelection(actions::CaptureAction::Answer()); });
-    connect(barModel, &capture::ActionBarModel::translateRequested, view,
-            [view](const QString& language) { view->captureSelection(actions::CaptureAction::Translate(language)); });
-    connect(barModel, &capture::ActionBarModel::rewriteRequested, view,
-            [view](actions::RewriteStyle style) { view->captureSelection(actions::CaptureAction::Rewrite(style)); });
+    connect(barModel, &capture::ActionBarModel::translateRequested, view, [view](const QString& language) {
+        view->captureSelection(actions::CaptureAction::Translate(language));
+    });
+    connect(barModel, &capture::ActionBarModel::rewriteRequested, view, [view](actions::RewriteStyle style) {
+        view->captureSelection(actions::CaptureAction::Rewrite(style));
+    });
 
     view->setActionBarSize(bar.size());
     capture::ActionBarWindow* barWindow = &bar;
@@ -125,7 +127,8 @@ void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
                 showResultWindow(image, prompt);
                 closeGettingImageWindows();
             });
-    connect(view, &capture::SelectionOverlay::captureFailed, this, &WindowController::closeGettingImageWindows);
+    connect(view, &capture::SelectionOverlay::captureFailed, this,
+            &WindowController::closeGettingImageWindows);
 }
 
 void WindowController::closeGettingImageWindows() {

@@ -1,22 +1,22 @@
 // The window controller's login, onboarding, permission and log windows.
-#include "app/WindowController.h"
 #include "app/ShortcutNames.h"
+#include "app/WindowController.h"
 
 #include "account/AuthManager.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
 #include "app/AppWindow.h"
-#include "app/PermissionGate.h"
 #include "app/LogViewer.h"
 #include "app/OnboardingView.h"
+#include "app/PermissionGate.h"
 #include "app/PermissionView.h"
 #include "brivane/logger/FileLogger.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QLayout>
 #include <QCoroTask>
+#include <QLayout>
 
 namespace brivane::app {
 
@@ -131,8 +131,7 @@ AppWindow* WindowController::showOnboardingWindow() {
     };
     auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut)
-                        .value_or(QKeySequence(Qt::META | Qt::Key_2)),
+    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence(Qt::META | Qt::Key_2)),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
     // The window has no close button; a close asked of the window manager (its own button or

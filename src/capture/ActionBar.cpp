@@ -1,15 +1,15 @@
 #include "capture/ActionBar.h"
 
-#include "ui/SymbolIcons.h"
+#include "capture/ActionBarModel.h"
 #include "capture/ActionBarPlacement.h"
-#include "ui/FadingHoverStyle.h"
+#include "capture/PickerList.h"
 #include "ui/ColorScheme.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
+#include "ui/FadingHoverStyle.h"
 #include "ui/GenerateGradientStops.h"
 #include "ui/GlowBorder.h"
-#include "capture/PickerList.h"
-#include "capture/ActionBarModel.h"
+#include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QCoreApplication>
@@ -57,12 +57,12 @@ ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* p
     connect(explain_, &QToolButton::clicked, model_, &ActionBarModel::explain);
 
     answer_ = new ui::ExpandableButton([model] { model->answer(); }, tr("Answer"),
-                                   QStringLiteral("checkmark.circle.badge.questionmark"), kIconSize, kIconSize, content_);
-    translate_ =
-        new ui::ExpandableButton([model] { model->translate(); }, tr("Translate"), QStringLiteral("globe"), kIconSize, kIconSize,
-                             content_);
-    rewrite_ = new ui::ExpandableButton([model] { model->rewrite(); }, tr("Rewrite"), QStringLiteral("square.and.pencil"),
-                                    kIconSize, kIconSize, content_);
+                                       QStringLiteral("checkmark.circle.badge.questionmark"), kIconSize,
+                                       kIconSize, content_);
+    translate_ = new ui::ExpandableButton([model] { model->translate(); }, tr("Translate"),
+                                          QStringLiteral("globe"), kIconSize, kIconSize, content_);
+    rewrite_ = new ui::ExpandableButton([model] { model->rewrite(); }, tr("Rewrite"),
+                                        QStringLiteral("square.and.pencil"), kIconSize, kIconSize, content_);
 
     auto* row = new QHBoxLayout(content_);
     row->setContentsMargins(5, 0, 4, 0);
@@ -169,7 +169,7 @@ PickerList* ActionBar::openSheet(bool languages) {
     // A new sheet each time, so no earlier selection shows. A child window of the bar's window
     // stays above it.
     auto* sheet = new PickerList(std::nullopt, std::move(onItemSelected),
-                                        languages ? PickerMode::languages : PickerMode::rewriteStyle, window());
+                                 languages ? PickerMode::languages : PickerMode::rewriteStyle, window());
     sheet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     connect(sheet, &PickerList::dismissed, model, [model, languages] {
         if (languages) {

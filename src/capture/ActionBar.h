@@ -1,10 +1,10 @@
 #pragma once
 
 #include "capture/PickerList.h"
-#include "ui/TranslucentPanel.h"
+#include "ui/ExpandableButton.h"
 #include "ui/GlowBorder.h"
 #include "ui/GlowModel.h"
-#include "ui/ExpandableButton.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QPoint>
 #include <QPointer>

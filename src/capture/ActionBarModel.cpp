@@ -81,7 +81,8 @@ void ActionBarModel::onRewriteStyleSelected(const QString& label) {
         if (!self) {
             return;
         }
-        const actions::RewriteStyle style = actions::rewriteStyleFromLabel(label).value_or(actions::RewriteStyle::conversational);
+        const actions::RewriteStyle style =
+            actions::rewriteStyleFromLabel(label).value_or(actions::RewriteStyle::conversational);
         emit self->rewriteRequested(style);
     });
 }

@@ -1,7 +1,7 @@
 #include "capture/ActionBarWindow.h"
 
-#include "ui/GlowModel.h"
 #include "capture/ActionBar.h"
+#include "ui/GlowModel.h"
 
 #include <QWindow>
 
@@ -15,7 +15,8 @@ ActionBarWindow& ActionBarWindow::shared() {
 }
 
 ActionBarWindow::ActionBarWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       model_(new ActionBarModel(this)), glowModel_(new ui::GlowModel(this)) {
     // Clicking the bar leaves the focus where it is.
     setAttribute(Qt::WA_ShowWithoutActivating);

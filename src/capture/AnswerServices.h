@@ -6,7 +6,7 @@ namespace brivane::capture {
 
 // The real services of an answer window: the chat client, the analytics event and the backend history.
 class AnswerServices {
-public:
+  public:
     AnswerServices() = delete;
     static AnswerViewModel::Services makeDefault();
 };

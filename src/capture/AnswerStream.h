@@ -12,7 +12,7 @@ namespace brivane::capture {
 
 // The answer of one chat request, read piece by piece on the main thread.
 class AnswerStream {
-public:
+  public:
     // What one read gives: a chunk, the failure that ended the stream, or (neither) its normal end.
     struct Step {
         std::optional<AnswerChunk> chunk;

@@ -1,13 +1,13 @@
 #include "capture/AnswerView.h"
 
-#include "ui/SymbolIcons.h"
 #include "capture/AnswerViewModel.h"
+#include "capture/MarkdownView.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
 #include "ui/GenerateGradientStops.h"
 #include "ui/GlowBorder.h"
 #include "ui/GlowModel.h"
-#include "capture/MarkdownView.h"
+#include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QFrame>
@@ -33,8 +33,9 @@ const QString kRetrySymbol = QStringLiteral("arrow.triangle.2.circlepath");
 } // namespace
 
 AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel,
-                               Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), window_(window), glowModel_(glowModel), callbacks_(std::move(callbacks)) {
+                       Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), window_(window), glowModel_(glowModel),
+      callbacks_(std::move(callbacks)) {
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent backing, the content column, the glow border.
@@ -164,8 +165,8 @@ QWidget* AnswerView::makeErrorView() {
         label->setAlignment(Qt::AlignCenter);
         lines->addWidget(label);
     }
-    errorTryAgainButton_ =
-        new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"), kRetrySymbol, kIconSize, kIconSize, page);
+    errorTryAgainButton_ = new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"),
+                                                    kRetrySymbol, kIconSize, kIconSize, page);
     lines->addWidget(errorTryAgainButton_, 0, Qt::AlignCenter);
     lines->addStretch(1);
     return page;
@@ -180,16 +181,16 @@ QWidget* AnswerView::makeBottomBar() {
 
     // The symbol of Copy changes after a copy: two buttons in one place, one shown at a time.
     copySlot_ = new QStackedWidget(bar);
-    copyButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCopySymbol, kIconSize, kIconSize,
-                                       copySlot_);
-    copiedButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCheckSymbol, kIconSize, kIconSize,
-                                         copySlot_);
+    copyButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCopySymbol, kIconSize,
+                                           kIconSize, copySlot_);
+    copiedButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCheckSymbol, kIconSize,
+                                             kIconSize, copySlot_);
     copySlot_->addWidget(copyButton_);
     copySlot_->addWidget(copiedButton_);
     row->addWidget(copySlot_);
 
-    tryAgainButton_ =
-        new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"), kRetrySymbol, kIconSize, kIconSize, bar);
+    tryAgainButton_ = new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"),
+                                               kRetrySymbol, kIconSize, kIconSize, bar);
     row->addWidget(tryAgainButton_);
     row->addStretch(1);
     return bar;
@@ -199,11 +200,17 @@ QAbstractButton* AnswerView::copyButton() const {
     return showsCheckMark() ? copiedButton_->label() : copyButton_->label();
 }
 
-bool AnswerView::showsCheckMark() const { return copySlot_->currentWidget() == copiedButton_; }
+bool AnswerView::showsCheckMark() const {
+    return copySlot_->currentWidget() == copiedButton_;
+}
 
-QAbstractButton* AnswerView::tryAgainButton() const { return tryAgainButton_->label(); }
+QAbstractButton* AnswerView::tryAgainButton() const {
+    return tryAgainButton_->label();
+}
 
-QAbstractButton* AnswerView::errorTryAgainButton() const { return errorTryAgainButton_->label(); }
+QAbstractButton* AnswerView::errorTryAgainButton() const {
+    return errorTryAgainButton_->label();
+}
 
 AnswerDisplayState AnswerView::shownState() const {
     if (content_->currentWidget() == progressPage_) {
@@ -245,9 +252,13 @@ void AnswerView::showState(AnswerDisplayState state) {
     }
 }
 
-void AnswerView::resetText(const QString& text) { answerView_->showMarkdown(text); }
+void AnswerView::resetText(const QString& text) {
+    answerView_->showMarkdown(text);
+}
 
-void AnswerView::appendText(const QString& piece) { answerView_->appendMarkdown(piece); }
+void AnswerView::appendText(const QString& piece) {
+    answerView_->appendMarkdown(piece);
+}
 
 void AnswerView::showCopied(bool copied) {
     copySlot_->setCurrentWidget(copied ? copiedButton_ : copyButton_);

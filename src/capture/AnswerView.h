@@ -1,10 +1,10 @@
 #pragma once
 
 #include "capture/AnswerDisplayState.h"
-#include "ui/TranslucentPanel.h"
+#include "ui/ExpandableButton.h"
 #include "ui/GlowBorder.h"
 #include "ui/GlowModel.h"
-#include "ui/ExpandableButton.h"
+#include "ui/TranslucentPanel.h"
 
 #include <QPointer>
 #include <QRect>
@@ -28,7 +28,7 @@ class MarkdownView;
 class AnswerView final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     struct Callbacks {
         // The text block's frame in window coordinates, on every change of its size after the first layout.
         std::function<void(const QRect& frame)> onTextAreaResized;
@@ -37,8 +37,8 @@ public:
     };
 
     // `glowModel`: the window's glow timers, stopped by the close button.
-    AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel, Callbacks callbacks,
-                   QWidget* parent = nullptr);
+    AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel,
+               Callbacks callbacks, QWidget* parent = nullptr);
     ~AnswerView() override;
 
     AnswerViewModel& model() const noexcept { return *model_; }
@@ -52,11 +52,11 @@ public:
     QAbstractButton* errorTryAgainButton() const;
     MarkdownView* answerView() const noexcept { return answerView_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QWidget* makeHeader();
     QWidget* makeErrorView();
     QWidget* makeBottomBar();

@@ -25,8 +25,10 @@ void printLine(const QString& text) {
 
 } // namespace
 
-std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, actions::CaptureAction prompt, Services services) {
-    return std::make_shared<AnswerViewModel>(Private{}, std::move(image), std::move(prompt), std::move(services));
+std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, actions::CaptureAction prompt,
+                                                         Services services) {
+    return std::make_shared<AnswerViewModel>(Private{}, std::move(image), std::move(prompt),
+                                             std::move(services));
 }
 
 AnswerViewModel::AnswerViewModel(Private, QImage image, actions::CaptureAction prompt, Services services)
@@ -88,7 +90,8 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
             const AnswerChoice& first = step.chunk->choices.front();
             self->applyPiece(first.text.value_or(QString()));
             if (first.finishReason) {
-                printLine(QStringLiteral("Stream finished with reason: ") + *first.finishReason + QStringLiteral("."));
+                printLine(QStringLiteral("Stream finished with reason: ") + *first.finishReason +
+                          QStringLiteral("."));
                 break;
             }
         }
@@ -106,8 +109,8 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
 }
 
 void AnswerViewModel::fail(const QString& error) {
-    logLine(QStringLiteral("Failed to send message to OpenAI API: ") + error, logger::Level::error, "sendMessage()",
-            __LINE__);
+    logLine(QStringLiteral("Failed to send message to OpenAI API: ") + error, logger::Level::error,
+            "sendMessage()", __LINE__);
     isReading_ = false;
     // The error first: the content area then goes straight from the progress indicator to the error view.
     setError(error);
@@ -143,7 +146,8 @@ QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
     if (!userId) {
         co_return;
     }
-    const PromptHistoryWriter::SaveResult saved = co_await history->savePrompt(std::move(text), *userId, prompt_);
+    const PromptHistoryWriter::SaveResult saved =
+        co_await history->savePrompt(std::move(text), *userId, prompt_);
     if (saved.error) {
         logLine(QStringLiteral("Failed to save prompt entry into db: ") + *saved.error, logger::Level::error,
                 "savePromptHistory()", __LINE__);
@@ -153,7 +157,8 @@ QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
         co_return;
     }
     const QString id = *saved.id;
-    logLine(QStringLiteral("Save prompt entry id: ") + id, logger::Level::debug, "savePromptHistory()", __LINE__);
+    logLine(QStringLiteral("Save prompt entry id: ") + id, logger::Level::debug, "savePromptHistory()",
+            __LINE__);
     const std::optional<QString> uploadError =
         co_await history->uploadImage(platform::ImageEncoder::jpegData(image_), *userId, id);
     if (uploadError) {
@@ -171,7 +176,9 @@ void AnswerViewModel::copy() {
     setCopied(true);
 }
 
-void AnswerViewModel::close() { emit closeRequested(); }
+void AnswerViewModel::close() {
+    emit closeRequested();
+}
 
 void AnswerViewModel::setLoading(bool loading) {
     if (isLoading_ == loading) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "actions/CaptureAction.h"
 #include "capture/AnswerDisplayState.h"
 #include "capture/AnswerStreamFactory.h"
-#include "actions/CaptureAction.h"
 #include "capture/PromptHistoryWriter.h"
 #include "capture/RequestEventSink.h"
 
@@ -29,14 +29,15 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     Q_PROPERTY(bool isCopied READ isCopied NOTIFY isCopiedChanged)
     Q_PROPERTY(bool isScrollBarVisible READ isScrollBarVisible NOTIFY isScrollBarVisibleChanged)
 
-public:
+  public:
     struct Services {
         std::shared_ptr<AnswerStreamFactory> chat;
         std::shared_ptr<RequestEventSink> events;
         std::shared_ptr<PromptHistoryWriter> history;
     };
 
-    static std::shared_ptr<AnswerViewModel> create(QImage image, actions::CaptureAction prompt, Services services);
+    static std::shared_ptr<AnswerViewModel> create(QImage image, actions::CaptureAction prompt,
+                                                   Services services);
 
     bool isLoading() const noexcept { return isLoading_; }
     const QString& resultText() const noexcept { return resultText_; }
@@ -56,7 +57,7 @@ public:
     // The close button: asks the owner of the window to close it. The request goes on.
     void close();
 
-signals:
+  signals:
     void isLoadingChanged(bool isLoading);
     void resultTextChanged(const QString& text);
     // Finer grained than resultTextChanged, for a renderer that streams: a piece added at the end,
@@ -71,14 +72,14 @@ signals:
     // The request task has ended: after a failure, or after the completion step (history included).
     void requestFinished();
 
-private:
+  private:
     struct Private {};
 
-public:
+  public:
     AnswerViewModel(Private, QImage image, actions::CaptureAction prompt, Services services);
     ~AnswerViewModel() override;
 
-private:
+  private:
     static QCoro::Task<> runRequest(std::shared_ptr<AnswerViewModel> self);
     static QCoro::Task<> complete(std::shared_ptr<AnswerViewModel> self);
     QCoro::Task<> savePromptHistory(QString text);

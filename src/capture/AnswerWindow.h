@@ -13,7 +13,7 @@ namespace brivane::capture {
 class AnswerWindow final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     using ContentBuilder = std::function<QWidget*(AnswerWindow* window)>;
 
     // Builds the content with the new window, places the window and shows it.
@@ -26,12 +26,12 @@ public:
     // when the pointer is on none).
     void placeOnPointerScreen();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QWidget* content_ = nullptr;
     bool dragging_ = false;
     QPoint dragOffset_;

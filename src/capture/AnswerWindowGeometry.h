@@ -11,7 +11,7 @@ namespace brivane::capture {
 // Where an answer window opens and how it grows with its text. Qt's global coordinates: y grows
 // downwards, a rectangle's top edge is its smallest y.
 class AnswerWindowGeometry {
-public:
+  public:
     static constexpr int kWidth = 400;
     static constexpr int kInitialHeight = 150;
     static constexpr int kMaxHeight = 650;
@@ -26,7 +26,8 @@ public:
 
     // The first screen, in list order, whose frame holds the point (left and top edges inside, right
     // and bottom edges outside); nothing when none does.
-    static std::optional<std::size_t> screenIndexAt(const std::vector<ScreenArea>& screens, const QPoint& point);
+    static std::optional<std::size_t> screenIndexAt(const std::vector<ScreenArea>& screens,
+                                                    const QPoint& point);
 
     // 400 x 150 at the top of the screen's available area, its right edge the available width to
     // the right of the frame's left edge (flush with the available area unless a panel sits on the left).

@@ -16,7 +16,7 @@ namespace brivane::capture {
 // Turns an instruction and a JPEG picture into one streaming chat request. Made for one request;
 // keeps nothing of it. The returned stream runs on even if the client is dropped first.
 class ChatRequester {
-public:
+  public:
     static constexpr const char* kModel = "gpt-4o";
 
     // A client over the key that is configured now (keychain item, else OPENAI_API_KEY).
@@ -32,12 +32,14 @@ public:
 
     // With a picture: one user message of a text part and an image part ("auto" detail); without:
     // one user message of plain text. A system message, when given, comes second.
-    static std::vector<services::ChatMessage> makeMessages(const QString& text, const std::optional<QByteArray>& imageData,
+    static std::vector<services::ChatMessage> makeMessages(const QString& text,
+                                                           const std::optional<QByteArray>& imageData,
                                                            const std::optional<QString>& systemMessage);
 
-    virtual services::ChatStream streamChat(std::vector<services::ChatMessage> messages, std::optional<int> maxTokens);
+    virtual services::ChatStream streamChat(std::vector<services::ChatMessage> messages,
+                                            std::optional<int> maxTokens);
 
-private:
+  private:
     std::unique_ptr<services::OpenAIApiClient> openAI;
 };
 

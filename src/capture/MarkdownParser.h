@@ -17,7 +17,7 @@ using MarkdownTree = std::unique_ptr<cmark_node, MarkdownNodeDeleter>;
 // Parses GitHub-flavoured Markdown (tables, strikethrough, task lists, autolinks, tag filter).
 // Raw HTML is kept in the tree as HTML nodes; rendering decides what to do with it.
 class MarkdownParser {
-public:
+  public:
     static MarkdownTree parse(std::string_view utf8);
 };
 

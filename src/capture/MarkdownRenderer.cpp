@@ -47,24 +47,42 @@ enum class Kind {
 
 Kind kindOf(cmark_node* node) {
     switch (cmark_node_get_type(node)) {
-    case CMARK_NODE_BLOCK_QUOTE: return Kind::BlockQuote;
-    case CMARK_NODE_LIST: return Kind::List;
-    case CMARK_NODE_ITEM: return Kind::Item;
-    case CMARK_NODE_CODE_BLOCK: return Kind::CodeBlock;
-    case CMARK_NODE_HTML_BLOCK: return Kind::HtmlBlock;
-    case CMARK_NODE_PARAGRAPH: return Kind::Paragraph;
-    case CMARK_NODE_HEADING: return Kind::Heading;
-    case CMARK_NODE_THEMATIC_BREAK: return Kind::ThematicBreak;
-    case CMARK_NODE_TEXT: return Kind::Text;
-    case CMARK_NODE_SOFTBREAK: return Kind::SoftBreak;
-    case CMARK_NODE_LINEBREAK: return Kind::LineBreak;
-    case CMARK_NODE_CODE: return Kind::Code;
-    case CMARK_NODE_HTML_INLINE: return Kind::HtmlInline;
-    case CMARK_NODE_EMPH: return Kind::Emph;
-    case CMARK_NODE_STRONG: return Kind::Strong;
-    case CMARK_NODE_LINK: return Kind::Link;
-    case CMARK_NODE_IMAGE: return Kind::Image;
-    default: break;
+    case CMARK_NODE_BLOCK_QUOTE:
+        return Kind::BlockQuote;
+    case CMARK_NODE_LIST:
+        return Kind::List;
+    case CMARK_NODE_ITEM:
+        return Kind::Item;
+    case CMARK_NODE_CODE_BLOCK:
+        return Kind::CodeBlock;
+    case CMARK_NODE_HTML_BLOCK:
+        return Kind::HtmlBlock;
+    case CMARK_NODE_PARAGRAPH:
+        return Kind::Paragraph;
+    case CMARK_NODE_HEADING:
+        return Kind::Heading;
+    case CMARK_NODE_THEMATIC_BREAK:
+        return Kind::ThematicBreak;
+    case CMARK_NODE_TEXT:
+        return Kind::Text;
+    case CMARK_NODE_SOFTBREAK:
+        return Kind::SoftBreak;
+    case CMARK_NODE_LINEBREAK:
+        return Kind::LineBreak;
+    case CMARK_NODE_CODE:
+        return Kind::Code;
+    case CMARK_NODE_HTML_INLINE:
+        return Kind::HtmlInline;
+    case CMARK_NODE_EMPH:
+        return Kind::Emph;
+    case CMARK_NODE_STRONG:
+        return Kind::Strong;
+    case CMARK_NODE_LINK:
+        return Kind::Link;
+    case CMARK_NODE_IMAGE:
+        return Kind::Image;
+    default:
+        break;
     }
     // Extension node types are registered at run time; they are known by name.
     const char* name = cmark_node_get_type_string(node);
@@ -159,7 +177,8 @@ void MarkdownRenderer::render(std::string_view utf8, QTextDocument& document) {
     QTextCursor edit(&document);
     edit.beginEditBlock();
     MarkdownRenderer renderer(document, 0, true);
-    for (cmark_node* block = cmark_node_first_child(tree.get()); block != nullptr; block = cmark_node_next(block)) {
+    for (cmark_node* block = cmark_node_first_child(tree.get()); block != nullptr;
+         block = cmark_node_next(block)) {
         renderer.renderTopLevel(block);
     }
     edit.endEditBlock();
@@ -264,7 +283,8 @@ void MarkdownRenderer::endTopLevelList() {
 
 void MarkdownRenderer::walk(cmark_node* block) {
     cmark_iter* iter = cmark_iter_new(block);
-    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE; event = cmark_iter_next(iter)) {
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iter)) {
         cmark_node* node = cmark_iter_get_node(iter);
         if (skip_ != nullptr) {
             if (event == CMARK_EVENT_EXIT && node == skip_) {
@@ -367,10 +387,18 @@ void MarkdownRenderer::enter(cmark_node* node) {
         pushFormat(muted);
         break;
     }
-    case Kind::List: enterList(node); break;
-    case Kind::Item: enterItem(node); break;
-    case Kind::CodeBlock: renderCodeBlock(node); break;
-    case Kind::HtmlBlock: renderLiteralBlock(node); break;
+    case Kind::List:
+        enterList(node);
+        break;
+    case Kind::Item:
+        enterItem(node);
+        break;
+    case Kind::CodeBlock:
+        renderCodeBlock(node);
+        break;
+    case Kind::HtmlBlock:
+        renderLiteralBlock(node);
+        break;
     case Kind::Paragraph:
         if (table_.table == nullptr) {
             startBlock(paragraphFormat(), formats_.back());
@@ -398,9 +426,15 @@ void MarkdownRenderer::enter(cmark_node* node) {
         break;
     }
     case Kind::Text:
-    case Kind::HtmlInline: insertText(literalOf(node)); break;
-    case Kind::SoftBreak: insertText(QStringLiteral(" ")); break;
-    case Kind::LineBreak: insertText(QString(QChar::LineSeparator)); break;
+    case Kind::HtmlInline:
+        insertText(literalOf(node));
+        break;
+    case Kind::SoftBreak:
+        insertText(QStringLiteral(" "));
+        break;
+    case Kind::LineBreak:
+        insertText(QString(QChar::LineSeparator));
+        break;
     case Kind::Code: {
         pushFormat(codeModifier());
         insertText(literalOf(node));
@@ -439,8 +473,12 @@ void MarkdownRenderer::enter(cmark_node* node) {
         pushFormat(link);
         break;
     }
-    case Kind::Image: pushFormat(QTextCharFormat()); break; // its children are the alt text
-    case Kind::Table: enterTable(node); break;
+    case Kind::Image:
+        pushFormat(QTextCharFormat());
+        break; // its children are the alt text
+    case Kind::Table:
+        enterTable(node);
+        break;
     case Kind::TableRow:
         ++table_.row;
         table_.column = -1;
@@ -454,7 +492,8 @@ void MarkdownRenderer::enter(cmark_node* node) {
         }
         enterTableCell();
         break;
-    case Kind::Other: break;
+    case Kind::Other:
+        break;
     }
 }
 
@@ -481,9 +520,14 @@ void MarkdownRenderer::leave(cmark_node* node) {
     case Kind::Strikethrough:
     case Kind::Link:
     case Kind::Image:
-    case Kind::TableCell: popFormat(); break;
-    case Kind::Table: leaveTable(); break;
-    default: break;
+    case Kind::TableCell:
+        popFormat();
+        break;
+    case Kind::Table:
+        leaveTable();
+        break;
+    default:
+        break;
     }
 }
 
@@ -494,8 +538,8 @@ void MarkdownRenderer::enterList(cmark_node* node) {
     const int depth = static_cast<int>(lists_.size()) + 1;
     state.format.setIndent(quoteDepth_ + depth);
     if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
-        state.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")")
-                                                                              : QStringLiteral(".");
+        state.delimiter =
+            cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")") : QStringLiteral(".");
         state.nextNumber = cmark_node_get_list_start(node);
         if (state.nextNumber == 1) {
             state.format.setStyle(QTextListFormat::ListDecimal);
@@ -507,8 +551,8 @@ void MarkdownRenderer::enterList(cmark_node* node) {
             state.chunked = true;
         }
     } else {
-        static constexpr QTextListFormat::Style kBullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
-                                                              QTextListFormat::ListSquare};
+        static constexpr QTextListFormat::Style kBullets[] = {
+            QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};
         state.format.setStyle(kBullets[(depth - 1) % 3]);
         state.chunked = true;
     }
@@ -549,8 +593,8 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     for (int column = 0; column < columns; ++column) {
         const uint8_t alignment = alignments != nullptr ? alignments[column] : 0;
         table_.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
-                                     : alignment == 'r' ? Qt::AlignRight
-                                                        : Qt::AlignLeft);
+                                    : alignment == 'r' ? Qt::AlignRight
+                                                       : Qt::AlignLeft);
     }
     cmark_node* first = cmark_node_first_child(node);
     const bool header = first != nullptr && cmark_gfm_extensions_get_table_row_is_header(first) != 0;

@@ -24,7 +24,7 @@ namespace brivane::capture {
 // blocks already written and re-render only a tail that can still change.
 // Raw HTML is never interpreted: it shows as its literal text.
 class MarkdownRenderer {
-public:
+  public:
     static constexpr qreal kBasePointSize = 16.0;
     static constexpr qreal kCodePointSize = 14.0;
     static constexpr int kIndentWidth = 28;
@@ -73,7 +73,7 @@ public:
     int position() const;
     bool atFreshBlock() const;
 
-private:
+  private:
     struct ListState {
         QTextListFormat format;
         QTextList* list = nullptr;

@@ -200,8 +200,9 @@ void MarkdownStreamRenderer::flush() {
     const int completeLines = static_cast<int>(lineStarts.size()) - 1;
     const auto lineText = [&](int line) {
         const size_t begin = lineStarts[static_cast<size_t>(line - 1)];
-        const size_t end = static_cast<size_t>(line) < lineStarts.size() ? lineStarts[static_cast<size_t>(line)]
-                                                                          : tail.size();
+        const size_t end = static_cast<size_t>(line) < lineStarts.size()
+                               ? lineStarts[static_cast<size_t>(line)]
+                               : tail.size();
         return tail.substr(begin, end - begin);
     };
 
@@ -224,10 +225,10 @@ void MarkdownStreamRenderer::flush() {
     int fenceLength = 0;
     int fenceOffset = 0;
     char fenceCharacter = 0;
-    const bool lastIsOpenCode = !wholeText_ && last != nullptr &&
-                                cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK &&
-                                cmark_node_get_fenced(last, &fenceLength, &fenceOffset, &fenceCharacter) != 0 &&
-                                cmark_node_get_start_line(last) <= completeLines;
+    const bool lastIsOpenCode =
+        !wholeText_ && last != nullptr && cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK &&
+        cmark_node_get_fenced(last, &fenceLength, &fenceOffset, &fenceCharacter) != 0 &&
+        cmark_node_get_start_line(last) <= completeLines;
     if (boundary == nullptr && lastIsOpenCode && openCode_.valid &&
         openCode_.startLine == cmark_node_get_start_line(last)) {
         const QString text = MarkdownRenderer::codeBlockText(last);
@@ -249,15 +250,16 @@ void MarkdownStreamRenderer::flush() {
     const bool listFirst = !wholeText_ && first != nullptr && cmark_node_get_type(first) == CMARK_NODE_LIST;
     std::vector<cmark_node*> items;
     if (listFirst) {
-        for (cmark_node* item = cmark_node_first_child(first); item != nullptr; item = cmark_node_next(item)) {
+        for (cmark_node* item = cmark_node_first_child(first); item != nullptr;
+             item = cmark_node_next(item)) {
             items.push_back(item);
         }
     }
-    const bool resume = listFirst && keptItems_.valid && !keptItems_.resume.list.isNull() &&
-                        keptItems_.tight == (cmark_node_get_list_tight(first) != 0) &&
-                        static_cast<int>(items.size()) > keptItems_.items &&
-                        cmark_node_get_start_line(items[static_cast<size_t>(keptItems_.items)]) ==
-                            keptItems_.startLine;
+    const bool resume =
+        listFirst && keptItems_.valid && !keptItems_.resume.list.isNull() &&
+        keptItems_.tight == (cmark_node_get_list_tight(first) != 0) &&
+        static_cast<int>(items.size()) > keptItems_.items &&
+        cmark_node_get_start_line(items[static_cast<size_t>(keptItems_.items)]) == keptItems_.startLine;
     if (!resume) {
         keptItems_ = KeptItems{};
     }
@@ -289,7 +291,8 @@ void MarkdownStreamRenderer::flush() {
             continue;
         }
         renderer.beginTopLevelList(first, resume ? &keptItems_.resume : nullptr);
-        for (size_t index = resume ? static_cast<size_t>(keptItems_.items) : 0; index < items.size(); ++index) {
+        for (size_t index = resume ? static_cast<size_t>(keptItems_.items) : 0; index < items.size();
+             ++index) {
             // An item that began on a complete line closes the one before it for good.
             const int line = cmark_node_get_start_line(items[index]);
             if (index > 0 && line <= completeLines) {
@@ -315,9 +318,10 @@ void MarkdownStreamRenderer::flush() {
         keptItems_ = kept;
     }
     if (lastIsOpenCode) {
-        openCode_ = OpenCode{true, cmark_node_get_start_line(last) -
-                                        (boundary != nullptr ? cmark_node_get_start_line(boundary) - 1 : 0),
-                              MarkdownRenderer::codeBlockText(last)};
+        openCode_ = OpenCode{true,
+                             cmark_node_get_start_line(last) -
+                                 (boundary != nullptr ? cmark_node_get_start_line(boundary) - 1 : 0),
+                             MarkdownRenderer::codeBlockText(last)};
     }
     edit.endEditBlock();
     emit rendered();

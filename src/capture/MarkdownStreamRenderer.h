@@ -23,7 +23,7 @@ namespace brivane::capture {
 class MarkdownStreamRenderer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kFrameIntervalMs = 16;
 
     explicit MarkdownStreamRenderer(QTextDocument* document, QObject* parent = nullptr);
@@ -42,10 +42,10 @@ public:
     // Items of a list still growing at the end that are kept and no longer re-rendered.
     int keptListItems() const;
 
-signals:
+  signals:
     void rendered();
 
-private:
+  private:
     // Items of a list that is still growing at the end: those before `items` are kept.
     struct KeptItems {
         bool valid = false;

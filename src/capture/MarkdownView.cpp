@@ -12,9 +12,8 @@
 namespace brivane::capture {
 
 MarkdownView::MarkdownView(QWidget* parent)
-    : QTextBrowser(parent), renderer_(document()), openLink_([](const QUrl& url) {
-          QDesktopServices::openUrl(url);
-      }) {
+    : QTextBrowser(parent), renderer_(document()),
+      openLink_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     // The widget font becomes the document's default font whenever it changes.
     setFont(MarkdownRenderer::baseFont());
     setReadOnly(true);

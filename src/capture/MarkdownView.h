@@ -16,7 +16,7 @@ namespace brivane::capture {
 class MarkdownView : public QTextBrowser {
     Q_OBJECT
 
-public:
+  public:
     using LinkOpener = std::function<void(const QUrl&)>;
 
     explicit MarkdownView(QWidget* parent = nullptr);
@@ -36,10 +36,10 @@ public:
     static bool isOpenableLink(const QUrl& url);
     void setLinkOpener(LinkOpener opener);
 
-signals:
+  signals:
     void contentHeightChanged(int height);
 
-private:
+  private:
     void onRendered();
     void onLinkClicked(const QUrl& url);
     void reportContentHeight();

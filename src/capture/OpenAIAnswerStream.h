@@ -10,12 +10,12 @@ namespace brivane::capture {
 
 // An answer stream over one chat request; keeps the request's client as long as it lives.
 class OpenAIAnswerStream final : public AnswerStream {
-public:
+  public:
     OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream);
 
     QCoro::Task<Step> next() override;
 
-private:
+  private:
     std::unique_ptr<ChatRequester> client_;
     services::ChatStream stream_;
 };

@@ -4,13 +4,15 @@
 
 namespace brivane::capture {
 
-OpenAIAnswerStreamFactory::OpenAIAnswerStreamFactory(ClientMaker makeClient) : makeClient_(std::move(makeClient)) {
+OpenAIAnswerStreamFactory::OpenAIAnswerStreamFactory(ClientMaker makeClient)
+    : makeClient_(std::move(makeClient)) {
     if (!makeClient_) {
         makeClient_ = [] { return std::make_unique<ChatRequester>(); };
     }
 }
 
-std::unique_ptr<AnswerStream> OpenAIAnswerStreamFactory::open(const QString& instruction, const QByteArray& jpeg) {
+std::unique_ptr<AnswerStream> OpenAIAnswerStreamFactory::open(const QString& instruction,
+                                                              const QByteArray& jpeg) {
     std::unique_ptr<ChatRequester> client = makeClient_();
     services::ChatStream stream = client->sendMessage(instruction, jpeg, std::nullopt);
     return std::make_unique<OpenAIAnswerStream>(std::move(client), std::move(stream));

@@ -10,7 +10,7 @@ namespace brivane::capture {
 
 // Opens each answer with a fresh ChatRequester: the instruction, the JPEG picture, no system message.
 class OpenAIAnswerStreamFactory final : public AnswerStreamFactory {
-public:
+  public:
     using ClientMaker = std::function<std::unique_ptr<ChatRequester>()>;
 
     // By default a client over the key configured at the time of the request.
@@ -18,7 +18,7 @@ public:
 
     std::unique_ptr<AnswerStream> open(const QString& instruction, const QByteArray& jpeg) override;
 
-private:
+  private:
     ClientMaker makeClient_;
 };
 

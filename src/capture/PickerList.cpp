@@ -1,8 +1,8 @@
 #include "capture/PickerList.h"
 
-#include "ui/SymbolIcons.h"
-#include "ui/FadingHoverStyle.h"
 #include "ui/ColorScheme.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/SymbolIcons.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -13,11 +13,9 @@
 
 namespace brivane::capture {
 
-PickerList::PickerList(std::optional<QString> current,
-                                     std::function<void(const QString&)> onItemSelected, PickerMode mode,
-                                     QWidget* parent)
-    : QWidget(parent),
-      model_(new PickerListModel(mode, std::move(current), std::move(onItemSelected), this)),
+PickerList::PickerList(std::optional<QString> current, std::function<void(const QString&)> onItemSelected,
+                       PickerMode mode, QWidget* parent)
+    : QWidget(parent), model_(new PickerListModel(mode, std::move(current), std::move(onItemSelected), this)),
       list_(new QListWidget(this)), select_(new QPushButton(tr("Select"), this)),
       close_(new QToolButton(this)) {
     setFixedSize(kWidth, kHeight);

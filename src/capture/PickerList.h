@@ -19,7 +19,7 @@ class PickerList final : public QWidget {
     static constexpr int kHeight = 250;
 
     PickerList(std::optional<QString> current, std::function<void(const QString&)> onItemSelected,
-                      PickerMode mode, QWidget* parent = nullptr);
+               PickerMode mode, QWidget* parent = nullptr);
 
     PickerListModel& model() noexcept { return *model_; }
     QListWidget* list() const noexcept { return list_; }

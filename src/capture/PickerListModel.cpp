@@ -17,8 +17,7 @@ QStringList PickerListModel::itemsFor(PickerMode mode) {
 }
 
 PickerListModel::PickerListModel(PickerMode mode, std::optional<QString> current,
-                                               std::function<void(const QString&)> onItemSelected,
-                                               QObject* parent)
+                                 std::function<void(const QString&)> onItemSelected, QObject* parent)
     : QObject(parent), mode_(mode), items_(itemsFor(mode)), onItemSelected_(std::move(onItemSelected)) {
     if (current && items_.contains(*current)) {
         current_ = std::move(current);

@@ -17,7 +17,7 @@ class PickerListModel final : public QObject {
     Q_OBJECT
   public:
     PickerListModel(PickerMode mode, std::optional<QString> current,
-                           std::function<void(const QString&)> onItemSelected, QObject* parent = nullptr);
+                    std::function<void(const QString&)> onItemSelected, QObject* parent = nullptr);
 
     PickerMode mode() const noexcept { return mode_; }
     // The 50 language labels or the six tone labels, in their order.

@@ -1,16 +1,17 @@
 #include "capture/RequestAnalytics.h"
 
 #include "account/AuthManager.h"
+#include "actions/RewriteStyle.h"
 #include "brivane/logger/Log.h"
 #include "services/AnalyticsClient.h"
-#include "actions/RewriteStyle.h"
 
 namespace brivane::capture {
 
 RequestAnalytics::RequestAnalytics(services::AnalyticsEventLogger& analytics, EmailSource currentEmail)
     : analytics_(analytics), currentEmail_(std::move(currentEmail)) {}
 
-RequestAnalytics::Event RequestAnalytics::eventFor(const actions::CaptureAction& prompt, const QString& email) {
+RequestAnalytics::Event RequestAnalytics::eventFor(const actions::CaptureAction& prompt,
+                                                   const QString& email) {
     Event event;
     event.parameters.insert(QStringLiteral("user_name"), email);
     switch (prompt.kind()) {
@@ -57,6 +58,8 @@ RequestAnalytics& RequestAnalytics::shared() {
     return analytics;
 }
 
-void logEvent(const actions::CaptureAction& prompt) { RequestAnalytics::shared().logEvent(prompt); }
+void logEvent(const actions::CaptureAction& prompt) {
+    RequestAnalytics::shared().logEvent(prompt);
+}
 
 } // namespace brivane::capture

@@ -15,7 +15,7 @@ namespace brivane::capture {
 // The usage event of one answer request: named after the action, with the user's e-mail and, for
 // a translation or a rewrite, the language or the tone's label.
 class RequestAnalytics final : public RequestEventSink {
-public:
+  public:
     struct Event {
         QString name;
         QVariantMap parameters;
@@ -34,11 +34,12 @@ public:
     static Event eventFor(const actions::CaptureAction& prompt, const QString& email);
 
     // Sends the event, or logs a warning and sends nothing when there is no e-mail.
-    static void send(const actions::CaptureAction& prompt, const std::optional<QString>& email, services::AnalyticsEventLogger& analytics);
+    static void send(const actions::CaptureAction& prompt, const std::optional<QString>& email,
+                     services::AnalyticsEventLogger& analytics);
 
     void logEvent(const actions::CaptureAction& prompt) override;
 
-private:
+  private:
     services::AnalyticsEventLogger& analytics_;
     EmailSource currentEmail_;
 };

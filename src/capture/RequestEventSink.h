@@ -6,7 +6,7 @@ namespace brivane::capture {
 
 // Counts one answer request (the usage-analytics event of the action).
 class RequestEventSink {
-public:
+  public:
     virtual ~RequestEventSink() = default;
     virtual void logEvent(const actions::CaptureAction& prompt) = 0;
 };

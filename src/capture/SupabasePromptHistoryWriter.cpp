@@ -32,8 +32,8 @@ std::optional<QString> SupabasePromptHistoryWriter::currentUserId() const {
     return std::nullopt;
 }
 
-QCoro::Task<PromptHistoryWriter::SaveResult> SupabasePromptHistoryWriter::savePrompt(QString result, QString userId,
-                                                                                    actions::CaptureAction prompt) {
+QCoro::Task<PromptHistoryWriter::SaveResult>
+SupabasePromptHistoryWriter::savePrompt(QString result, QString userId, actions::CaptureAction prompt) {
     SaveResult saved;
     try {
         saved.id = co_await prompts().savePrompt(std::move(result), std::move(userId), std::move(prompt));
@@ -44,7 +44,7 @@ QCoro::Task<PromptHistoryWriter::SaveResult> SupabasePromptHistoryWriter::savePr
 }
 
 QCoro::Task<std::optional<QString>> SupabasePromptHistoryWriter::uploadImage(QByteArray jpeg, QString userId,
-                                                                            QString entryId) {
+                                                                             QString entryId) {
     std::optional<QString> error;
     try {
         co_await storage().uploadImage(std::move(jpeg), std::move(userId), std::move(entryId));

@@ -13,17 +13,19 @@ namespace brivane::capture {
 // The history of the signed-in user on the hosted backend: AuthManager's current user, the row
 // through SupabasePromptManager, the picture through StorageManager.
 class SupabasePromptHistoryWriter final : public PromptHistoryWriter {
-public:
+  public:
     // None: the program's shared instance of each.
     explicit SupabasePromptHistoryWriter(account::AuthManager* auth = nullptr,
                                          account::SupabasePromptManager* prompts = nullptr,
                                          account::StorageManager* storage = nullptr);
 
     std::optional<QString> currentUserId() const override;
-    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, actions::CaptureAction prompt) override;
-    QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId, QString entryId) override;
+    QCoro::Task<SaveResult> savePrompt(QString result, QString userId,
+                                       actions::CaptureAction prompt) override;
+    QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId,
+                                                    QString entryId) override;
 
-private:
+  private:
     account::AuthManager& auth() const;
     account::SupabasePromptManager& prompts() const;
     account::StorageManager& storage() const;

@@ -20,13 +20,14 @@ bool contains(const std::vector<ApplicationCallbackType>& list, ApplicationCallb
 } // namespace
 
 ApplicationCallbackLogger::ApplicationCallbackLogger(ApplicationNotificationCenter& center)
-    : center_(center),
-      callbacks_(std::vector<ApplicationCallbackType>(kAllApplicationCallbackTypes.begin(),
-                                                      kAllApplicationCallbackTypes.end())) {
+    : center_(center), callbacks_(std::vector<ApplicationCallbackType>(kAllApplicationCallbackTypes.begin(),
+                                                                       kAllApplicationCallbackTypes.end())) {
     addObservers(*callbacks_);
 }
 
-ApplicationCallbackLogger::~ApplicationCallbackLogger() { center_.removeObserver(this); }
+ApplicationCallbackLogger::~ApplicationCallbackLogger() {
+    center_.removeObserver(this);
+}
 
 void ApplicationCallbackLogger::setDelegate(std::weak_ptr<ApplicationCallbackLoggerDelegate> delegate) {
     std::lock_guard lock(mutex_);

@@ -17,7 +17,8 @@ void ApplicationNotificationCenter::addObserver(const void* observer, Applicatio
 
 void ApplicationNotificationCenter::removeObservers(const void* observer, ApplicationCallbackType type) {
     std::lock_guard lock(mutex_);
-    std::erase_if(registrations_, [&](const Registration& r) { return r.observer == observer && r.type == type; });
+    std::erase_if(registrations_,
+                  [&](const Registration& r) { return r.observer == observer && r.type == type; });
 }
 
 void ApplicationNotificationCenter::removeObserver(const void* observer) {

@@ -11,6 +11,8 @@ void ConsoleLogger::log(const std::string& message, Level level) {
     std::fwrite(line.data(), 1, line.size(), out_);
 }
 
-void ConsoleLogger::flush() { std::fflush(out_); }
+void ConsoleLogger::flush() {
+    std::fflush(out_);
+}
 
 } // namespace brivane::logger

@@ -17,6 +17,8 @@ void FileLogger::log(const std::string& message, Level level) {
     manager_->writeLine(message, linePrefix(level, manager_->clock().now()));
 }
 
-void FileLogger::flush() { manager_->flush(); }
+void FileLogger::flush() {
+    manager_->flush();
+}
 
 } // namespace brivane::logger

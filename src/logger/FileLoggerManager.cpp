@@ -5,7 +5,6 @@
 #include "brivane/logger/ZipArchiveWriter.h"
 
 #include <algorithm>
-#include <utility>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace brivane::logger {
 
@@ -55,10 +55,14 @@ std::int64_t wrap(std::int64_t value, int count) {
 }
 
 std::size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xE)
+        return 3;
+    if ((lead >> 3) == 0x1E)
+        return 4;
     return 1;
 }
 
@@ -132,7 +136,8 @@ std::shared_ptr<FileLoggerManager> FileLoggerManager::shared() {
 }
 
 FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
-    : settings_(environment.settings ? std::move(environment.settings) : std::make_shared<MemorySettingsStore>()),
+    : settings_(environment.settings ? std::move(environment.settings)
+                                     : std::make_shared<MemorySettingsStore>()),
       documentsDirectory_(std::move(environment.documentsDirectory)),
       clock_(environment.clock ? std::move(environment.clock) : LogClock::system()) {
     // The log folder.
@@ -354,7 +359,9 @@ void FileLoggerManager::writeBufferLocked() {
         if (written <= 0) {
             const int error = errno;
             if (!writeFailureReported_) {
-                std::fprintf(stderr, "Log lines could not be written to %s: %s. Lines are dropped until writing works again.\n",
+                std::fprintf(stderr,
+                             "Log lines could not be written to %s: %s. Lines are dropped until writing "
+                             "works again.\n",
                              fileUrl(currentLogFileNumber_).value_or("?").c_str(), std::strerror(error));
                 writeFailureReported_ = true;
             }
@@ -430,7 +437,9 @@ LogFileRecord FileLoggerManager::parseRecord(std::string_view piece) {
     return record;
 }
 
-std::optional<std::string> FileLoggerManager::readLogText(const fs::path& file) { return readText(file); }
+std::optional<std::string> FileLoggerManager::readLogText(const fs::path& file) {
+    return readText(file);
+}
 
 std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     std::int64_t current = 0;

@@ -4,13 +4,20 @@ namespace brivane::logger {
 
 std::string_view levelText(Level level) noexcept {
     switch (level) {
-    case Level::error: return "ERROR";
-    case Level::warn: return "WARNING";
-    case Level::info: return "INFO";
-    case Level::debug: return "DEBUG";
-    case Level::verbose: return "VERBOSE";
-    case Level::system: return "SYSTEM";
-    case Level::process: return "PROCESS";
+    case Level::error:
+        return "ERROR";
+    case Level::warn:
+        return "WARNING";
+    case Level::info:
+        return "INFO";
+    case Level::debug:
+        return "DEBUG";
+    case Level::verbose:
+        return "VERBOSE";
+    case Level::system:
+        return "SYSTEM";
+    case Level::process:
+        return "PROCESS";
     }
     return {};
 }

@@ -54,6 +54,8 @@ std::string linePrefix(Level level, TimePoint at) {
     return prefix;
 }
 
-std::string linePrefix(Level level) { return linePrefix(level, std::chrono::system_clock::now()); }
+std::string linePrefix(Level level) {
+    return linePrefix(level, std::chrono::system_clock::now());
+}
 
 } // namespace brivane::logger

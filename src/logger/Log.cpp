@@ -4,7 +4,8 @@
 
 namespace brivane::logger {
 
-std::string composeLine(std::string_view message, std::string_view file, std::string_view function, long line) {
+std::string composeLine(std::string_view message, std::string_view file, std::string_view function,
+                        long line) {
     while (file.size() > 1 && file.back() == '/') {
         file.remove_suffix(1);
     }
@@ -14,7 +15,13 @@ std::string composeLine(std::string_view message, std::string_view file, std::st
     const std::string number = std::to_string(line);
     std::string text;
     text.reserve(file.size() + function.size() + number.size() + message.size() + 14);
-    text.append(file).append(" - ").append(function).append(" - line ").append(number).append(": ").append(message);
+    text.append(file)
+        .append(" - ")
+        .append(function)
+        .append(" - line ")
+        .append(number)
+        .append(": ")
+        .append(message);
     return text;
 }
 

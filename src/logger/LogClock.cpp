@@ -4,7 +4,7 @@ namespace brivane::logger {
 
 namespace {
 class SystemLogClock final : public LogClock {
-public:
+  public:
     TimePoint now() const override { return std::chrono::system_clock::now(); }
 };
 } // namespace

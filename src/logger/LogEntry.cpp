@@ -24,12 +24,16 @@ std::string dump(const nlohmann::ordered_json& json) {
 std::string_view LogEntry::severity(Level level) noexcept {
     switch (level) {
     case Level::system:
-    case Level::process: return "INFO";
-    default: return levelText(level);
+    case Level::process:
+        return "INFO";
+    default:
+        return levelText(level);
     }
 }
 
-std::string LogEntry::encoded() const { return dump(toJson(*this)); }
+std::string LogEntry::encoded() const {
+    return dump(toJson(*this));
+}
 
 std::string LogEntry::encode(const std::vector<LogEntry>& batch) {
     auto array = nlohmann::ordered_json::array();

@@ -23,8 +23,7 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
 }
 
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
-    : sinks_(std::make_shared<const SinkList>()),
-      applicationCallbackLogger_(center),
+    : sinks_(std::make_shared<const SinkList>()), applicationCallbackLogger_(center),
       concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>(0U, [this] { flushSinks(); })),
       serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
 
@@ -38,7 +37,9 @@ std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
     return sinks_;
 }
 
-LogManager::SinkList LogManager::loggers() const { return *snapshot(); }
+LogManager::SinkList LogManager::loggers() const {
+    return *snapshot();
+}
 
 bool LogManager::add(std::shared_ptr<Sink> sink) {
     if (!sink) {
@@ -48,9 +49,10 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
     for (const auto& registered : *sinks_) {
         if (typeid(*registered) == typeid(*sink)) {
             lock.unlock();
-            log(composeLine("LogManager does not support having multiple logger of the same type, such as two "
-                            "instances of FileLogger.",
-                            __FILE__, "add(_:)", 78),
+            log(composeLine(
+                    "LogManager does not support having multiple logger of the same type, such as two "
+                    "instances of FileLogger.",
+                    __FILE__, "add(_:)", 78),
                 Level::error);
             return false;
         }
@@ -137,7 +139,8 @@ void LogManager::flush() {
     serialLoggingQueue_->sync([this] { flushSinks(); });
 }
 
-void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks, Level level) {
+void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks,
+                                         Level level) {
     applicationCallbackLogger_.setCallbacks(std::move(callbacks));
     applicationCallbackLogger_.setLevel(level);
 }
@@ -146,7 +149,9 @@ void LogManager::setApplicationCallbacks(std::optional<std::vector<ApplicationCa
     applicationCallbackLogger_.setCallbacks(std::move(callbacks));
 }
 
-void LogManager::setApplicationCallbackLevel(Level level) { applicationCallbackLogger_.setLevel(level); }
+void LogManager::setApplicationCallbackLevel(Level level) {
+    applicationCallbackLogger_.setLevel(level);
+}
 
 void LogManager::logMetaInformation(std::vector<MetaInformationType> types, Level level) {
     metaInformationLogger_.logMetaInformation(std::move(types), level);

@@ -6,11 +6,12 @@
 
 namespace brivane::logger {
 
-MailData::MailData(std::string subject, std::optional<std::vector<std::string>> recipients, std::string message)
+MailData::MailData(std::string subject, std::optional<std::vector<std::string>> recipients,
+                   std::string message)
     : MailData(std::move(subject), std::move(recipients), std::move(message), FileLoggerManager::shared()) {}
 
-MailData::MailData(std::string subject, std::optional<std::vector<std::string>> recipients, std::string message,
-                   const std::shared_ptr<FileLoggerManager>& files)
+MailData::MailData(std::string subject, std::optional<std::vector<std::string>> recipients,
+                   std::string message, const std::shared_ptr<FileLoggerManager>& files)
     : subject(std::move(subject)), recipients(std::move(recipients)), message(std::move(message)) {
     const auto urls = files->logFilesUrls();
     if (!urls) {
@@ -24,8 +25,8 @@ MailData::MailData(std::string subject, std::optional<std::vector<std::string>> 
         if (!text) {
             continue; // missing, unreadable or not UTF-8 text
         }
-        attachments->push_back({std::vector<unsigned char>(text->begin(), text->end()), "text/plain",
-                                url.filename().string()});
+        attachments->push_back(
+            {std::vector<unsigned char>(text->begin(), text->end()), "text/plain", url.filename().string()});
     }
 }
 

@@ -13,12 +13,24 @@ void appendQuoted(std::string& out, const std::string& text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\0': out += "\\0"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 char escaped[16];
@@ -61,7 +73,8 @@ void MetaInformationLogger::logMetaInformation(std::vector<MetaInformationType> 
     delegate->log("Meta information: " + describe(metaInformation(types)), level);
 }
 
-MetaInformationLogger::Map MetaInformationLogger::metaInformation(const std::vector<MetaInformationType>& types) const {
+MetaInformationLogger::Map
+MetaInformationLogger::metaInformation(const std::vector<MetaInformationType>& types) const {
     Map map;
     if (types.empty()) {
         return map;
@@ -83,8 +96,12 @@ MetaInformationLogger::Map MetaInformationLogger::metaInformation(const std::vec
                 }
             }
             break;
-        case MetaInformationType::modelType: map[key] = provider_->modelIdentifier(); break;
-        case MetaInformationType::currentOSVersion: map[key] = provider_->operatingSystemVersion(); break;
+        case MetaInformationType::modelType:
+            map[key] = provider_->modelIdentifier();
+            break;
+        case MetaInformationType::currentOSVersion:
+            map[key] = provider_->operatingSystemVersion();
+            break;
         case MetaInformationType::upTime:
             map[key] = std::to_string(provider_->upTime().count()) + " microseconds";
             break;

@@ -4,14 +4,22 @@ namespace brivane::logger {
 
 std::string_view metaInformationKey(MetaInformationType type) noexcept {
     switch (type) {
-    case MetaInformationType::identifier: return "CFBundleIdentifier";
-    case MetaInformationType::compiler: return "DTCompiler";
-    case MetaInformationType::version: return "CFBundleShortVersionString";
-    case MetaInformationType::buildNumber: return "CFBundleVersion";
-    case MetaInformationType::modelType: return "ModelType";
-    case MetaInformationType::currentOSVersion: return "CurrentOSVersion";
-    case MetaInformationType::upTime: return "UpTime";
-    case MetaInformationType::language: return "Language";
+    case MetaInformationType::identifier:
+        return "CFBundleIdentifier";
+    case MetaInformationType::compiler:
+        return "DTCompiler";
+    case MetaInformationType::version:
+        return "CFBundleShortVersionString";
+    case MetaInformationType::buildNumber:
+        return "CFBundleVersion";
+    case MetaInformationType::modelType:
+        return "ModelType";
+    case MetaInformationType::currentOSVersion:
+        return "CurrentOSVersion";
+    case MetaInformationType::upTime:
+        return "UpTime";
+    case MetaInformationType::language:
+        return "Language";
     }
     return {};
 }

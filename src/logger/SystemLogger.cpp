@@ -13,7 +13,8 @@ namespace brivane::logger {
 SystemLogger::SystemLogger(std::string subsystem, std::string category)
     : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
 
-std::vector<std::string> SystemLogger::journalFields(const std::string& message, Level level, TimePoint at) const {
+std::vector<std::string> SystemLogger::journalFields(const std::string& message, Level level,
+                                                     TimePoint at) const {
     std::vector<std::string> fields;
     fields.reserve(5);
     fields.push_back("MESSAGE=" + linePrefix(level, at) + " " + message);

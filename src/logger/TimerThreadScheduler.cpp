@@ -31,7 +31,9 @@ std::shared_ptr<TimerThreadScheduler> TimerThreadScheduler::shared() {
     return scheduler;
 }
 
-void TimerThreadScheduler::schedule(Task task) { scheduleAfter(Duration::zero(), std::move(task)); }
+void TimerThreadScheduler::schedule(Task task) {
+    scheduleAfter(Duration::zero(), std::move(task));
+}
 
 void TimerThreadScheduler::scheduleAfter(Duration delay, Task task) {
     const auto due = std::chrono::steady_clock::now() + (delay > Duration::zero() ? delay : Duration::zero());

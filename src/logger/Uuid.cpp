@@ -6,12 +6,17 @@ namespace brivane::logger {
 
 namespace {
 
-constexpr bool isGroupEnd(size_t index) { return index == 3 || index == 5 || index == 7 || index == 9; }
+constexpr bool isGroupEnd(size_t index) {
+    return index == 3 || index == 5 || index == 7 || index == 9;
+}
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 

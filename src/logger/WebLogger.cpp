@@ -28,8 +28,7 @@ BatchConfiguration withQueue(BatchConfiguration configuration) {
 
 WebLogger::WebLogger(Uuid sessionID, BatchConfiguration batchConfiguration, RequestPerformer requestPerformer,
                      std::shared_ptr<LogClock> clock, std::FILE* out)
-    : sessionID_(sessionID),
-      batchConfiguration_(withQueue(std::move(batchConfiguration))),
+    : sessionID_(sessionID), batchConfiguration_(withQueue(std::move(batchConfiguration))),
       clock_(std::move(clock)),
       sender_(std::make_shared<const Sender>(Sender{std::move(requestPerformer), out})) {}
 
@@ -45,9 +44,10 @@ WebLogger::~WebLogger() {
 }
 
 void WebLogger::configure() {
-    auto batcher = LogBatcher::create(
-        batchConfiguration_, [sender = std::weak_ptr<const Sender>(sender_), out = sender_->out](
-                                 std::vector<LogEntry> batch) { send(sender, out, std::move(batch)); });
+    auto batcher = LogBatcher::create(batchConfiguration_, [sender = std::weak_ptr<const Sender>(sender_),
+                                                            out = sender_->out](std::vector<LogEntry> batch) {
+        send(sender, out, std::move(batch));
+    });
     std::lock_guard lock(mutex_);
     subscriptions_.push_back(std::move(batcher));
 }
@@ -61,7 +61,8 @@ void WebLogger::log(const std::string& message, Level level) {
     }
 }
 
-void WebLogger::send(const std::weak_ptr<const Sender>& weakSender, std::FILE* out, std::vector<LogEntry> batch) {
+void WebLogger::send(const std::weak_ptr<const Sender>& weakSender, std::FILE* out,
+                     std::vector<LogEntry> batch) {
     const auto sender = weakSender.lock();
     if (!sender) {
         printLine(out, "WebLogger is nil while trying to reach it within a closure!");

@@ -29,7 +29,8 @@ std::optional<std::string> ZipArchiveWriter::write(const std::filesystem::path& 
             break;
         }
         const bool written =
-            content.empty() || zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK;
+            content.empty() ||
+            zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK;
         if (zipCloseFileInZip(zip) != ZIP_OK || !written) {
             error = "cannot write " + name;
             break;

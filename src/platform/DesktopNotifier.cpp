@@ -28,16 +28,17 @@ DesktopNotifier& DesktopNotifier::shared() {
 }
 
 bool DesktopNotifier::notify(const QString& summary, const QString& body) {
-    logger::log("Desktop notification: " + summary.toStdString() + " " + body.toStdString(), logger::Level::info);
+    logger::log("Desktop notification: " + summary.toStdString() + " " + body.toStdString(),
+                logger::Level::info);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         logger::log("The desktop notification was not shown: no session bus.", logger::Level::error);
         emit failed(QStringLiteral("no session bus"));
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/org/freedesktop/Notifications"),
-                                                       QStringLiteral("org.freedesktop.Notifications"),
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service_, QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     call << QStringLiteral("Brivane") << 0U << QStringLiteral("brivane") << summary << body << QStringList()
          << QVariantMap() << kExpireMs;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReplyTimeoutMs), this);
@@ -46,7 +47,8 @@ bool DesktopNotifier::notify(const QString& summary, const QString& body) {
         const QDBusPendingReply<uint> reply = *finished;
         if (reply.isError()) {
             const QString reason = reply.error().message();
-            logger::log("The desktop notification was not shown: " + reason.toStdString(), logger::Level::error);
+            logger::log("The desktop notification was not shown: " + reason.toStdString(),
+                        logger::Level::error);
             emit failed(reason);
             return;
         }

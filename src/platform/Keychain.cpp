@@ -1,7 +1,7 @@
 #include "platform/Keychain.h"
 
-#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
+#include "platform/ApplicationIdentity.h"
 
 #include <QCoroSignal>
 #include <QFileInfo>
@@ -19,13 +19,11 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-template <typename Job>
-using JobPtr = std::unique_ptr<Job, DeleteLater>;
+template <typename Job> using JobPtr = std::unique_ptr<Job, DeleteLater>;
 
 // Starts the job and waits for its end. The job is owned here, not auto-deleted, so that its
 // result can still be read after the wait.
-template <typename Job>
-QCoro::Task<> runJob(Job* job) {
+template <typename Job> QCoro::Task<> runJob(Job* job) {
     job->setAutoDelete(false);
     auto finished = qCoro(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished);
     job->start();
@@ -36,7 +34,8 @@ void logFailure(const char* what, const QString& key, const QKeychain::Job& job,
                 const std::source_location& where = std::source_location::current()) {
     brivane::logger::log(std::string("Keychain ") + what + " of item \"" + key.toStdString() +
                              "\" failed: " + job.errorString().toStdString(),
-                         brivane::logger::Level::error, where.file_name(), std::string("Keychain::") + what, where.line());
+                         brivane::logger::Level::error, where.file_name(), std::string("Keychain::") + what,
+                         where.line());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace brivane::platform {
 // Without a session bus every call answers at once as "no item" / "not stored" instead of
 // autolaunching a bus and hanging on a prompt. Failures are logged without the secret.
 class Keychain final : public SecretStore {
-public:
+  public:
     Keychain();
     explicit Keychain(QString service);
 
@@ -23,7 +23,7 @@ public:
     // Whether a session bus can be reached without autolaunching one.
     static bool sessionBusAvailable();
 
-private:
+  private:
     QString service_;
 };
 

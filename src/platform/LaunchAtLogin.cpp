@@ -1,7 +1,7 @@
 #include "platform/LaunchAtLogin.h"
 
-#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
+#include "platform/ApplicationIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +46,8 @@ QString entryValue(const QString& text, const QString& key) {
 
 } // namespace
 
-LaunchAtLogin::LaunchAtLogin() : LaunchAtLogin(defaultAutostartDirectory(), QCoreApplication::applicationFilePath()) {}
+LaunchAtLogin::LaunchAtLogin()
+    : LaunchAtLogin(defaultAutostartDirectory(), QCoreApplication::applicationFilePath()) {}
 
 LaunchAtLogin::LaunchAtLogin(QString autostartDirectory, QString executablePath)
     : autostartDirectory_(std::move(autostartDirectory)), executablePath_(std::move(executablePath)) {}
@@ -92,7 +93,8 @@ bool LaunchAtLogin::setEnabled(bool enabled) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntry(executablePath_).toUtf8()) < 0 ||
             !file.commit()) {
-            lastError_ = QStringLiteral("Could not write the autostart entry %1: %2").arg(path, file.errorString());
+            lastError_ =
+                QStringLiteral("Could not write the autostart entry %1: %2").arg(path, file.errorString());
         }
     }
     if (!lastError_.isEmpty()) {
@@ -118,7 +120,8 @@ QString LaunchAtLogin::execArgument(const QString& path) {
     if (needsQuoting(path)) {
         QString quoted;
         for (const QChar c : argument) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                c == QLatin1Char('\\')) {
                 quoted += QLatin1Char('\\');
             }
             quoted += c;

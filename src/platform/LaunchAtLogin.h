@@ -7,7 +7,7 @@ namespace brivane::platform {
 // "Open on startup" through XDG autostart: a desktop entry named after the program's id in the
 // autostart folder starts the program at login; switching off removes it.
 class LaunchAtLogin {
-public:
+  public:
     // $XDG_CONFIG_HOME/autostart (default ~/.config/autostart) and the running binary.
     LaunchAtLogin();
     LaunchAtLogin(QString autostartDirectory, QString executablePath);
@@ -26,7 +26,7 @@ public:
     // A path as one argument of an Exec key: quoted when needed and escaped as a desktop-entry string.
     static QString execArgument(const QString& path);
 
-private:
+  private:
     QString autostartDirectory_;
     QString executablePath_;
     QString lastError_;

@@ -10,7 +10,7 @@ namespace brivane::platform {
 // INI files hand back numbers as text after a reload, so an integer is any text that parses whole
 // as one; anything else reads as absent.
 class QSettingsStore final : public logger::SettingsStore {
-public:
+  public:
     explicit QSettingsStore(QString filePath);
 
     std::optional<std::int64_t> integer(const std::string& key) const override;
@@ -18,7 +18,7 @@ public:
     std::optional<logger::TimePoint> date(const std::string& key) const override;
     void setDate(const std::string& key, logger::TimePoint value) override;
 
-private:
+  private:
     QString filePath_;
 };
 

@@ -8,7 +8,7 @@ namespace brivane::platform {
 // screen, so access is always granted there; a desktop that asks the user (a portal) or a test
 // answers otherwise through its own implementation.
 class ScreenCaptureAccess {
-public:
+  public:
     virtual ~ScreenCaptureAccess() = default;
 
     // Is access granted now, without asking the user.

@@ -10,7 +10,7 @@ namespace brivane::platform {
 // A place for small secrets, one text per key. The keychain is the real one; tests and callers
 // that must not touch the user's keyring can hand in another.
 class SecretStore {
-public:
+  public:
     virtual ~SecretStore() = default;
 
     // The stored text, or none when there is no item (or the store cannot be reached).

@@ -1,8 +1,8 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/ApplicationIdentity.h"
 #include "brivane/logger/Log.h"
 #include "platform/AppPaths.h"
+#include "platform/ApplicationIdentity.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,8 +33,8 @@ QString SingleInstance::defaultLockFilePath() {
     }
     // One copy per data folder: copies with separate data (tests, a second profile) do not meet.
     const QByteArray dataFolder = QDir::cleanPath(AppPaths::documentsDirectory()).toUtf8();
-    const QString key =
-        QString::fromLatin1(QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha256).toHex().left(12));
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha256).toHex().left(12));
     return QStringLiteral("%1/%2-%3-%4.lock").arg(folder, applicationIdentity()).arg(::getuid()).arg(key);
 }
 
@@ -46,7 +46,8 @@ SingleInstance::Result SingleInstance::tryAcquire() {
     const QByteArray path = QFile::encodeName(lockFilePath_);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        logger::log("Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " + std::strerror(errno),
+        logger::log("Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " +
+                        std::strerror(errno),
                     logger::Level::error);
         return Result::unavailable;
     }
@@ -56,12 +57,14 @@ SingleInstance::Result SingleInstance::tryAcquire() {
         if (error == EWOULDBLOCK) {
             return Result::alreadyRunning;
         }
-        logger::log("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error), logger::Level::error);
+        logger::log("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error),
+                    logger::Level::error);
         return Result::unavailable;
     }
     // Our process id, for the message of a second copy.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         // The lock holds without the id; a second copy then only says that one is running.
     }
     fd_ = fd;

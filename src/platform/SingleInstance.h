@@ -11,7 +11,7 @@ namespace brivane::platform {
 // folder. The kernel drops the lock with the process, also when it crashes, so a lock is never
 // left behind.
 class SingleInstance {
-public:
+  public:
     enum class Result {
         acquired,       // this is the only copy
         alreadyRunning, // another copy holds the lock
@@ -41,7 +41,7 @@ public:
     // What a second copy says on standard error before it exits.
     QString alreadyRunningMessage() const;
 
-private:
+  private:
     QString lockFilePath_;
     int fd_ = -1;
 };

@@ -29,10 +29,12 @@ bool rootIsRgb32(xcb_connection_t* connection, const xcb_screen_t* screen) {
         return false;
     }
     for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem > 0; xcb_depth_next(&depth)) {
-        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0; xcb_visualtype_next(&visual)) {
+        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
+             xcb_visualtype_next(&visual)) {
             if (visual.data->visual_id == screen->root_visual) {
-                return visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.data->red_mask == 0xff0000 &&
-                       visual.data->green_mask == 0x00ff00 && visual.data->blue_mask == 0x0000ff;
+                return visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       visual.data->red_mask == 0xff0000 && visual.data->green_mask == 0x00ff00 &&
+                       visual.data->blue_mask == 0x0000ff;
             }
         }
     }
@@ -89,8 +91,8 @@ bool X11ShmScreenGrabber::ensureSegment(std::size_t bytes) {
         return false;
     }
     const std::uint32_t segment = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 0));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 0));
     // Marked for removal now: it goes away once both sides have let go of it, even after a crash.
     shmctl(id, IPC_RMID, nullptr);
     if (error != nullptr) {
@@ -130,7 +132,8 @@ std::optional<QImage> X11ShmScreenGrabber::grab(const QScreen* screen) {
     if (area.isEmpty() || area.left() < 0 || area.top() < 0) {
         return std::nullopt;
     }
-    const std::size_t bytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) * 4;
     if (!ensureSegment(bytes)) {
         return std::nullopt;
     }
@@ -139,7 +142,8 @@ std::optional<QImage> X11ShmScreenGrabber::grab(const QScreen* screen) {
         connection_,
         xcb_shm_get_image(connection_, root_, static_cast<std::int16_t>(area.left()),
                           static_cast<std::int16_t>(area.top()), static_cast<std::uint16_t>(area.width()),
-                          static_cast<std::uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                          static_cast<std::uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                          0),
         &error);
     if (reply == nullptr) {
         std::free(error);

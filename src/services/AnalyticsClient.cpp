@@ -42,13 +42,15 @@ AnalyticsClient& AnalyticsClient::shared() {
 
 void AnalyticsClient::logEvent(const QString& name, const QVariantMap& parameters) {
     if (!configuration_.isConfigured()) {
-        logger::log("Analytics is not configured; event " + name.toStdString() + " dropped.", logger::Level::debug);
+        logger::log("Analytics is not configured; event " + name.toStdString() + " dropped.",
+                    logger::Level::debug);
         return;
     }
     if (QThread::currentThread() == thread()) {
         post(name, parameters);
     } else {
-        QMetaObject::invokeMethod(this, [this, name, parameters] { post(name, parameters); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name, parameters] { post(name, parameters); }, Qt::QueuedConnection);
     }
 }
 
@@ -86,7 +88,8 @@ void AnalyticsClient::post(const QString& name, const QVariantMap& parameters) {
     }
     const std::optional<QByteArray> body = eventBody(instanceId_, name, parameters);
     if (!body) {
-        logger::log("Analytics event name is not valid; event " + name.toStdString() + " dropped.", logger::Level::debug);
+        logger::log("Analytics event name is not valid; event " + name.toStdString() + " dropped.",
+                    logger::Level::debug);
         return;
     }
     if (network_ == nullptr) {
@@ -100,8 +103,8 @@ void AnalyticsClient::post(const QString& name, const QVariantMap& parameters) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
             // The URL carries the secret: name the event and the status only.
-            logger::log("Analytics event " + name.toStdString() + " was not accepted (status " + std::to_string(status) +
-                            ").",
+            logger::log("Analytics event " + name.toStdString() + " was not accepted (status " +
+                            std::to_string(status) + ").",
                         logger::Level::debug);
         }
         reply->deleteLater();

@@ -20,7 +20,7 @@ namespace brivane::services {
 // its own, fire and forget. Without an app id and secret events are dropped with a debug line.
 // The app instance id is made once and kept in the user defaults.
 class AnalyticsClient final : public QObject, public AnalyticsEventLogger {
-public:
+  public:
     static constexpr const char* kInstanceIdKey = "AnalyticsAppInstanceId";
     static constexpr int kMaxNameLength = 40;
     static constexpr int kMaxValueLength = 100;
@@ -43,7 +43,7 @@ public:
     // The stored id, or a new one of 32 lower-case hex digits that is stored first.
     static QString appInstanceId(QSettings& settings);
 
-private:
+  private:
     void post(const QString& name, const QVariantMap& parameters);
 
     AnalyticsConfiguration configuration_;

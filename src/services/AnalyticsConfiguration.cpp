@@ -24,7 +24,8 @@ AnalyticsConfiguration AnalyticsConfiguration::fromEnvironment() {
 QUrl AnalyticsConfiguration::collectUrl() const {
     QUrl url = endpoint;
     QUrlQuery query(url);
-    query.addQueryItem(QStringLiteral("firebase_app_id"), QString::fromLatin1(QUrl::toPercentEncoding(appId)));
+    query.addQueryItem(QStringLiteral("firebase_app_id"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(appId)));
     query.addQueryItem(QStringLiteral("api_secret"), QString::fromLatin1(QUrl::toPercentEncoding(apiSecret)));
     url.setQuery(query);
     return url;

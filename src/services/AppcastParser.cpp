@@ -16,14 +16,17 @@ bool isSparkle(const QXmlStreamReader& reader) {
 QUrl webUrl(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         return {};
     }
     return url;
 }
 
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const char* name) {
-    return attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name)).toString().trimmed();
+    return attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name))
+        .toString()
+        .trimmed();
 }
 
 AppcastItem readItem(QXmlStreamReader& reader) {

@@ -17,8 +17,9 @@ namespace brivane::services {
 // Items without a version are skipped; links that are not http(s) are dropped, since the program
 // opens them in a browser.
 class AppcastParser {
-public:
-    static inline constexpr const char* kSparkleNamespace = "http://www.andymatuschak.org/xml-namespaces/sparkle";
+  public:
+    static inline constexpr const char* kSparkleNamespace =
+        "http://www.andymatuschak.org/xml-namespaces/sparkle";
 
     struct Result {
         std::vector<AppcastItem> items;

@@ -15,7 +15,7 @@ namespace brivane::services {
 // environment variable OPENAI_API_KEY at request time. The key is never compiled into the program.
 // This is the one place that reads it.
 class ChatApiKey {
-public:
+  public:
     static constexpr const char* kKeychainItem = "SettingsOpenAIApiKey";
     static constexpr const char* kEnvironmentVariable = "OPENAI_API_KEY";
 
@@ -31,7 +31,7 @@ public:
     // The stored key when there is one, else OPENAI_API_KEY when set; blanks around it removed.
     std::optional<QString> apiKey() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<QString> storedKey_;
 };

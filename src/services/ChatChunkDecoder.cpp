@@ -12,13 +12,15 @@ namespace {
 constexpr int kMaxQuotedChars = 200;
 
 ChatError malformed(const QString& why) {
-    return ChatError{ChatError::Kind::malformedChunk, QStringLiteral("The chat service sent a piece that is not a chat chunk: ") + why,
+    return ChatError{ChatError::Kind::malformedChunk,
+                     QStringLiteral("The chat service sent a piece that is not a chat chunk: ") + why,
                      std::nullopt};
 }
 
 // A short, single-line excerpt of what the service sent, for the log.
 QString excerpt(std::string_view data) {
-    QString text = QString::fromUtf8(data.data(), static_cast<qsizetype>(std::min<std::size_t>(data.size(), kMaxQuotedChars)));
+    QString text = QString::fromUtf8(
+        data.data(), static_cast<qsizetype>(std::min<std::size_t>(data.size(), kMaxQuotedChars)));
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     return data.size() > kMaxQuotedChars ? text + QStringLiteral("...") : text;
 }
@@ -53,7 +55,9 @@ bool optionalText(const QJsonObject& object, const QString& key, std::optional<Q
 
 } // namespace
 
-bool ChatChunkDecoder::isDoneMarker(std::string_view data) noexcept { return data == "[DONE]"; }
+bool ChatChunkDecoder::isDoneMarker(std::string_view data) noexcept {
+    return data == "[DONE]";
+}
 
 std::variant<ChatStreamResult, ChatError> ChatChunkDecoder::decode(std::string_view data) {
     QJsonParseError parseError{};
@@ -68,8 +72,8 @@ std::variant<ChatStreamResult, ChatError> ChatChunkDecoder::decode(std::string_v
         if (message.isEmpty()) {
             message = QStringLiteral("no message given");
         }
-        return ChatError{ChatError::Kind::serviceError, QStringLiteral("The chat service reported an error: ") + message,
-                         std::nullopt};
+        return ChatError{ChatError::Kind::serviceError,
+                         QStringLiteral("The chat service reported an error: ") + message, std::nullopt};
     }
     const QJsonValue choicesValue = object.value(QStringLiteral("choices"));
     if (!choicesValue.isArray()) {

@@ -14,7 +14,7 @@ namespace brivane::services {
 // Turns the data of one event of a chat-completions stream into a chunk, or into the error it
 // carries or the reason it is not a chunk.
 class ChatChunkDecoder {
-public:
+  public:
     // The end marker, "[DONE]".
     static bool isDoneMarker(std::string_view data) noexcept;
 

@@ -9,13 +9,13 @@ namespace brivane::services {
 // Why an answer stream ended early. `message` is meant for the log: it never holds the API key.
 struct ChatError {
     enum class Kind {
-        missingApiKey,   // no key configured: nothing was sent
-        network,         // the connection failed or closed
-        timeout,         // no bytes for the idle time-out
-        httpStatus,      // the service answered with an error status
-        serviceError,    // an "error" object inside the stream
-        malformedChunk,  // a piece that is not a chat-completion chunk
-        truncated,       // the stream ended before the answer did
+        missingApiKey,  // no key configured: nothing was sent
+        network,        // the connection failed or closed
+        timeout,        // no bytes for the idle time-out
+        httpStatus,     // the service answered with an error status
+        serviceError,   // an "error" object inside the stream
+        malformedChunk, // a piece that is not a chat-completion chunk
+        truncated,      // the stream ended before the answer did
     };
 
     Kind kind;

@@ -6,7 +6,8 @@ namespace brivane::services {
 
 QJsonObject ChatMessage::toJson() const {
     QJsonObject object;
-    object.insert(QStringLiteral("role"), role_ == Role::user ? QStringLiteral("user") : QStringLiteral("system"));
+    object.insert(QStringLiteral("role"),
+                  role_ == Role::user ? QStringLiteral("user") : QStringLiteral("system"));
     if (const auto* text = std::get_if<QString>(&content_)) {
         object.insert(QStringLiteral("content"), *text);
     } else {

@@ -12,7 +12,7 @@ namespace brivane::services {
 
 // One message of a chat request: a role and either plain text or a list of content parts.
 class ChatMessage {
-public:
+  public:
     enum class Role { system, user };
     using Content = std::variant<QString, std::vector<ChatContentPart>>;
 
@@ -24,7 +24,7 @@ public:
     // {"role":"user","content":"..."} or {"role":"user","content":[parts...]}
     QJsonObject toJson() const;
 
-private:
+  private:
     Role role_;
     Content content_;
 };

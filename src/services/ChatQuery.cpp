@@ -11,7 +11,9 @@ QByteArray ChatQuery::toJson() const {
     for (const ChatMessage& message : messages) {
         list.append(message.toJson());
     }
-    QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("messages"), list}, {QStringLiteral("stream"), stream}};
+    QJsonObject body{{QStringLiteral("model"), model},
+                     {QStringLiteral("messages"), list},
+                     {QStringLiteral("stream"), stream}};
     if (maxTokens) {
         body.insert(QStringLiteral("max_tokens"), *maxTokens);
     }

@@ -14,11 +14,11 @@ namespace {
 constexpr qsizetype kMaxErrorBodyBytes = 64 * 1024;
 } // namespace
 
-ChatRequestJob::ChatRequestJob(std::weak_ptr<ChatStreamChannel> channel, std::shared_ptr<QNetworkAccessManager> network,
-                               QNetworkRequest request, QByteArray body, std::chrono::milliseconds idleTimeout,
-                               QString secret)
-    : channel_(std::move(channel)), network_(std::move(network)), request_(std::move(request)), body_(std::move(body)),
-      secret_(std::move(secret)) {
+ChatRequestJob::ChatRequestJob(std::weak_ptr<ChatStreamChannel> channel,
+                               std::shared_ptr<QNetworkAccessManager> network, QNetworkRequest request,
+                               QByteArray body, std::chrono::milliseconds idleTimeout, QString secret)
+    : channel_(std::move(channel)), network_(std::move(network)), request_(std::move(request)),
+      body_(std::move(body)), secret_(std::move(secret)) {
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(idleTimeout);
     connect(&idleTimer_, &QTimer::timeout, this, &ChatRequestJob::onIdle);
@@ -60,7 +60,7 @@ void ChatRequestJob::onReadyRead() {
     }
     idleTimer_.start();
     if (channel_.expired()) {
-        end(std::nullopt);  // nobody reads this answer any more
+        end(std::nullopt); // nobody reads this answer any more
         return;
     }
     consume(reply_->readAll());
@@ -77,7 +77,8 @@ void ChatRequestJob::consume(const QByteArray& bytes) {
         }
         return;
     }
-    const auto events = parser_.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto events =
+        parser_.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (const auto& event : events) {
         if (ended_) {
             return;
@@ -123,11 +124,12 @@ void ChatRequestJob::onFinished() {
             message = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         }
         end(ChatError{ChatError::Kind::httpStatus,
-                      redacted(QStringLiteral("The chat service answered %1: %2").arg(*status).arg(message)), status});
+                      redacted(QStringLiteral("The chat service answered %1: %2").arg(*status).arg(message)),
+                      status});
         return;
     }
     if (sawFinishReason_) {
-        end(std::nullopt);  // the answer was complete; only the end marker is missing
+        end(std::nullopt); // the answer was complete; only the end marker is missing
         return;
     }
     // A service that hangs up in the middle of a chunked answer is reported by Qt either as a
@@ -136,13 +138,15 @@ void ChatRequestJob::onFinished() {
     const bool answerStarted = status.has_value();
     if (reply_->error() != QNetworkReply::NoError &&
         !(answerStarted && reply_->error() == QNetworkReply::RemoteHostClosedError)) {
-        end(ChatError{ChatError::Kind::network,
-                      redacted(QStringLiteral("The connection to the chat service failed: ") + reply_->errorString()),
-                      status});
+        end(ChatError{
+            ChatError::Kind::network,
+            redacted(QStringLiteral("The connection to the chat service failed: ") + reply_->errorString()),
+            status});
         return;
     }
     end(ChatError{ChatError::Kind::truncated,
-                  QStringLiteral("The chat service closed the stream before the answer was complete."), status});
+                  QStringLiteral("The chat service closed the stream before the answer was complete."),
+                  status});
 }
 
 void ChatRequestJob::onIdle() {
@@ -155,7 +159,8 @@ void ChatRequestJob::onIdle() {
     }
     const auto seconds = std::chrono::duration<double>(idleTimer_.intervalAsDuration()).count();
     end(ChatError{ChatError::Kind::timeout,
-                  QStringLiteral("The chat service sent nothing for %1 s.").arg(seconds, 0, 'g', 3), std::nullopt});
+                  QStringLiteral("The chat service sent nothing for %1 s.").arg(seconds, 0, 'g', 3),
+                  std::nullopt});
 }
 
 void ChatRequestJob::end(std::optional<ChatError> error) {

@@ -25,14 +25,15 @@ namespace brivane::services {
 // normal end only if a finish reason came first: otherwise the answer was cut off). The idle
 // timer restarts on every byte sent or received, so a long answer that keeps coming is never cut.
 class ChatRequestJob final : public QObject {
-public:
+  public:
     ChatRequestJob(std::weak_ptr<ChatStreamChannel> channel, std::shared_ptr<QNetworkAccessManager> network,
-                   QNetworkRequest request, QByteArray body, std::chrono::milliseconds idleTimeout, QString secret);
+                   QNetworkRequest request, QByteArray body, std::chrono::milliseconds idleTimeout,
+                   QString secret);
     ~ChatRequestJob() override;
 
     void start();
 
-private:
+  private:
     void onReadyRead();
     void onFinished();
     void onIdle();

@@ -14,7 +14,7 @@ namespace brivane::services {
 // the thread that started it. Pieces that arrive before they are read are kept. Each stream has
 // its own request and buffer; dropping the stream stops its request.
 class ChatStream {
-public:
+  public:
     explicit ChatStream(std::shared_ptr<ChatStreamChannel> channel);
 
     // A stream that ends at once with the error, without any request.
@@ -23,7 +23,7 @@ public:
     // The next chunk, the end, or the error that ended the stream. One read at a time.
     QCoro::Task<ChatStreamStep> next();
 
-private:
+  private:
     std::shared_ptr<ChatStreamChannel> channel_;
 };
 

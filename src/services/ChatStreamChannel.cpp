@@ -47,7 +47,9 @@ bool ChatStreamChannel::isClosed() const {
     return closed_;
 }
 
-void ChatStreamChannel::adopt(QObject* producer) { producer_.reset(producer); }
+void ChatStreamChannel::adopt(QObject* producer) {
+    producer_.reset(producer);
+}
 
 bool ChatStreamChannel::hasStep() const {
     std::lock_guard lock(mutex_);
@@ -68,7 +70,7 @@ void ChatStreamChannel::setWaiter(std::coroutine_handle<> waiter) {
     std::lock_guard lock(mutex_);
     waiter_ = waiter;
     if (!pending_.empty() || closed_) {
-        wakeLocked();  // something arrived between the check and the suspension
+        wakeLocked(); // something arrived between the check and the suspension
     }
 }
 
@@ -78,7 +80,8 @@ void ChatStreamChannel::wakeLocked() {
     }
     const std::coroutine_handle<> waiter = std::exchange(waiter_, nullptr);
     // The reader holds the channel while it waits, so the context outlives this call.
-    QMetaObject::invokeMethod(context_.get(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace brivane::services

@@ -19,7 +19,7 @@ namespace brivane::services {
 // are kept without limit. A waiting reader is resumed through the event loop of the thread that
 // made the channel, never inside the network code's own call.
 class ChatStreamChannel {
-public:
+  public:
     ChatStreamChannel();
     ~ChatStreamChannel();
     ChatStreamChannel(const ChatStreamChannel&) = delete;
@@ -39,7 +39,7 @@ public:
     // The one suspended reader; resumed once a step is there.
     void setWaiter(std::coroutine_handle<> waiter);
 
-private:
+  private:
     struct DeleteLater {
         void operator()(QObject* object) const;
     };

@@ -35,23 +35,26 @@ OpenAIApiClient::~OpenAIApiClient() = default;
 
 ChatStream OpenAIApiClient::chatsStream(ChatQuery query) {
     if (!apiKey_ || apiKey_->isEmpty()) {
-        return ChatStream::failed(ChatError{ChatError::Kind::missingApiKey,
-                                            QStringLiteral("No OpenAI API key is configured: enter one in Settings or "
-                                                           "set OPENAI_API_KEY."),
-                                            std::nullopt});
+        return ChatStream::failed(
+            ChatError{ChatError::Kind::missingApiKey,
+                      QStringLiteral("No OpenAI API key is configured: enter one in Settings or "
+                                     "set OPENAI_API_KEY."),
+                      std::nullopt});
     }
     if (!usableKey(*apiKey_)) {
-        return ChatStream::failed(ChatError{ChatError::Kind::missingApiKey,
-                                            QStringLiteral("The OpenAI API key contains blanks or characters that "
-                                                           "cannot be sent; enter it again in Settings."),
-                                            std::nullopt});
+        return ChatStream::failed(
+            ChatError{ChatError::Kind::missingApiKey,
+                      QStringLiteral("The OpenAI API key contains blanks or characters that "
+                                     "cannot be sent; enter it again in Settings."),
+                      std::nullopt});
     }
     const QUrl url = configuration_.chatCompletionsUrl();
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        return ChatStream::failed(ChatError{ChatError::Kind::network,
-                                            QStringLiteral("The chat service address is not a valid http(s) URL: ") +
-                                                configuration_.baseUrl.toString(),
-                                            std::nullopt});
+        return ChatStream::failed(
+            ChatError{ChatError::Kind::network,
+                      QStringLiteral("The chat service address is not a valid http(s) URL: ") +
+                          configuration_.baseUrl.toString(),
+                      std::nullopt});
     }
     if (!network_) {
         network_ = std::make_shared<QNetworkAccessManager>();
@@ -66,8 +69,8 @@ ChatStream OpenAIApiClient::chatsStream(ChatQuery query) {
     request.setTransferTimeout(0);
 
     auto channel = std::make_shared<ChatStreamChannel>();
-    auto* job = new ChatRequestJob(channel, network_, std::move(request), query.toJson(), configuration_.idleTimeout,
-                                   *apiKey_);
+    auto* job = new ChatRequestJob(channel, network_, std::move(request), query.toJson(),
+                                   configuration_.idleTimeout, *apiKey_);
     channel->adopt(job);
     job->start();
     return ChatStream(std::move(channel));

@@ -16,7 +16,7 @@ namespace brivane::services {
 // A client of the OpenAI chat-completions API, made from an API key. Each client has its own
 // connection manager, so clients streaming at the same time share nothing.
 class OpenAIApiClient {
-public:
+  public:
     // An absent or empty key makes every call fail at once without sending anything.
     explicit OpenAIApiClient(std::optional<QString> apiKey,
                              OpenAIConfiguration configuration = OpenAIConfiguration::fromEnvironment());
@@ -30,7 +30,7 @@ public:
     // at once. The request keeps running while the stream exists, also after this client is gone.
     virtual ChatStream chatsStream(ChatQuery query);
 
-private:
+  private:
     std::optional<QString> apiKey_;
     OpenAIConfiguration configuration_;
     std::shared_ptr<QNetworkAccessManager> network_;

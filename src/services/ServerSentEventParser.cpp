@@ -27,7 +27,7 @@ std::vector<ServerSentEventParser::Event> ServerSentEventParser::feed(std::strin
         }
         line_.append(bytes.substr(pos, end - pos));
         if (line_.size() > maxEventBytes_) {
-            overflowed_ = true;  // the same whether the line came in one read or in many
+            overflowed_ = true; // the same whether the line came in one read or in many
             break;
         }
         if (bytes[end] == '\r') {
@@ -63,7 +63,7 @@ void ServerSentEventParser::takeLine(std::string_view line, std::vector<Event>& 
         return;
     }
     if (line.front() == ':') {
-        return;  // comment or keep-alive
+        return; // comment or keep-alive
     }
     std::string_view field = line;
     std::string_view value;

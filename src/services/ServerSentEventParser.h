@@ -13,10 +13,10 @@ namespace brivane::services {
 //
 // Plain C++ on purpose: the fuzzer builds it without Qt.
 class ServerSentEventParser {
-public:
+  public:
     struct Event {
-        std::string type;  // "event" field, empty when not given
-        std::string data;  // "data" lines joined with "\n"
+        std::string type; // "event" field, empty when not given
+        std::string data; // "data" lines joined with "\n"
         friend bool operator==(const Event&, const Event&) = default;
     };
 
@@ -24,7 +24,8 @@ public:
     // server that never ends a line must not make us buffer without end.
     static constexpr std::size_t kDefaultMaxEventBytes = 16U * 1024U * 1024U;
 
-    explicit ServerSentEventParser(std::size_t maxEventBytes = kDefaultMaxEventBytes) : maxEventBytes_(maxEventBytes) {}
+    explicit ServerSentEventParser(std::size_t maxEventBytes = kDefaultMaxEventBytes)
+        : maxEventBytes_(maxEventBytes) {}
 
     // Consumes the bytes and answers the events they complete, in order. After an overflow it
     // answers nothing more.
@@ -33,7 +34,7 @@ public:
     // True once a line or an event grew beyond the limit.
     bool overflowed() const noexcept { return overflowed_; }
 
-private:
+  private:
     void takeLine(std::string_view line, std::vector<Event>& out);
     void dispatch(std::vector<Event>& out);
 
@@ -42,8 +43,8 @@ private:
     std::string data_;
     std::string type_;
     bool hasData_ = false;
-    bool skipLeadingLf_ = false;  // the previous chunk ended in CR; a LF next belongs to it
-    bool atStart_ = true;         // a byte-order mark is dropped only before the first line
+    bool skipLeadingLf_ = false; // the previous chunk ended in CR; a LF next belongs to it
+    bool atStart_ = true;        // a byte-order mark is dropped only before the first line
     bool overflowed_ = false;
 };
 

@@ -15,14 +15,16 @@ QByteArray jsonBody(const QJsonObject& object) {
 }
 
 bool endsSession(const QString& code) {
-    static const QStringList codes{QStringLiteral("refresh_token_not_found"), QStringLiteral("refresh_token_already_used"),
-                                   QStringLiteral("session_expired"), QStringLiteral("session_not_found"),
-                                   QStringLiteral("invalid_grant"), QStringLiteral("user_not_found")};
+    static const QStringList codes{
+        QStringLiteral("refresh_token_not_found"), QStringLiteral("refresh_token_already_used"),
+        QStringLiteral("session_expired"),         QStringLiteral("session_not_found"),
+        QStringLiteral("invalid_grant"),           QStringLiteral("user_not_found")};
     return codes.contains(code);
 }
 
 SupabaseError refusal(const QString& action, const SupabaseHttp::ErrorDetails& details) {
-    QString text = QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
+    QString text =
+        QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
     if (!details.code.isEmpty()) {
         text += QStringLiteral(", ") + details.code;
     }
@@ -32,7 +34,8 @@ SupabaseError refusal(const QString& action, const SupabaseHttp::ErrorDetails& d
 
 } // namespace
 
-SupabaseAuthClient::SupabaseAuthClient(std::shared_ptr<SupabaseHttp> http, std::shared_ptr<SupabaseSessionStore> store)
+SupabaseAuthClient::SupabaseAuthClient(std::shared_ptr<SupabaseHttp> http,
+                                       std::shared_ptr<SupabaseSessionStore> store)
     : http_(std::move(http)), store_(std::move(store)) {}
 
 SupabaseSession SupabaseAuthClient::sessionFromAnswer(const SupabaseHttp::Response& response,
@@ -56,8 +59,9 @@ SupabaseSession SupabaseAuthClient::sessionFromAnswer(const SupabaseHttp::Respon
 }
 
 QCoro::Task<SupabaseSession> SupabaseAuthClient::signInWithPassword(QString email, QString password) {
-    QNetworkRequest request =
-        http_->request(http_->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password")), {});
+    QNetworkRequest request = http_->request(
+        http_->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password")),
+        {});
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
@@ -94,8 +98,10 @@ QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expirin
         }
     } done{this};
 
-    QNetworkRequest request = http_->request(
-        http_->config().endpoint(QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=refresh_token")), {});
+    QNetworkRequest request =
+        http_->request(http_->config().endpoint(QStringLiteral("/auth/v1/token"),
+                                                QStringLiteral("grant_type=refresh_token")),
+                       {});
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     const QJsonObject body{{QStringLiteral("refresh_token"), expiring.refreshToken}};
@@ -104,12 +110,13 @@ QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expirin
         const SupabaseHttp::ErrorDetails details = SupabaseHttp::errorDetails(response);
         if (endsSession(details.code) || response.status == 401 || response.status == 403) {
             co_await store_->clear();
-            throw SupabaseError(SupabaseError::Kind::NoSession,
-                                QStringLiteral("The session has ended: %1 (HTTP %2%3)")
-                                    .arg(details.message)
-                                    .arg(details.status)
-                                    .arg(details.code.isEmpty() ? QString() : QStringLiteral(", ") + details.code),
-                                details.status, details.code);
+            throw SupabaseError(
+                SupabaseError::Kind::NoSession,
+                QStringLiteral("The session has ended: %1 (HTTP %2%3)")
+                    .arg(details.message)
+                    .arg(details.status)
+                    .arg(details.code.isEmpty() ? QString() : QStringLiteral(", ") + details.code),
+                details.status, details.code);
         }
     }
     SupabaseSession renewed = sessionFromAnswer(response, QStringLiteral("Renewing the session"));
@@ -131,7 +138,8 @@ QCoro::Task<> SupabaseAuthClient::signOut() {
         co_return;
     }
     QNetworkRequest request = http_->request(
-        http_->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")), current->accessToken);
+        http_->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")),
+        current->accessToken);
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     const SupabaseHttp::Response response = co_await http_->post(std::move(request), {});
     const bool ended = (response.status >= 200 && response.status <= 299) || response.status == 401 ||

@@ -16,7 +16,7 @@ namespace brivane::services {
 // (the main thread in the program).
 class SupabaseAuthClient : public QObject {
     Q_OBJECT
-public:
+  public:
     SupabaseAuthClient(std::shared_ptr<SupabaseHttp> http, std::shared_ptr<SupabaseSessionStore> store);
 
     // The e-mail and password go as JSON members, exactly as given.
@@ -30,10 +30,10 @@ public:
     // The token for data requests: the session's, or the anonymous key when nobody is signed in.
     QCoro::Task<QString> accessToken();
 
-signals:
+  signals:
     void refreshFinished();
 
-private:
+  private:
     QCoro::Task<SupabaseSession> refresh(SupabaseSession expiring);
     SupabaseSession sessionFromAnswer(const SupabaseHttp::Response& response, const QString& action) const;
 

@@ -5,11 +5,11 @@
 
 namespace brivane::services {
 
-SupabaseClient::SupabaseClient(SupabaseConfig config) : SupabaseClient(std::move(config), std::make_shared<platform::Keychain>()) {}
+SupabaseClient::SupabaseClient(SupabaseConfig config)
+    : SupabaseClient(std::move(config), std::make_shared<platform::Keychain>()) {}
 
 SupabaseClient::SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::SecretStore> secrets)
-    : configured_(config.isConfigured()),
-      http_(std::make_shared<SupabaseHttp>(config)),
+    : configured_(config.isConfigured()), http_(std::make_shared<SupabaseHttp>(config)),
       store_(std::make_shared<SupabaseSessionStore>(std::move(secrets), config.sessionItemName())),
       auth_(std::make_unique<SupabaseAuthClient>(http_, store_)),
       rest_(std::make_unique<SupabaseRestClient>(http_, *auth_)),
@@ -17,9 +17,10 @@ SupabaseClient::SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::
 
 void SupabaseClient::requireConfigured() const {
     if (!configured_) {
-        throw SupabaseError(SupabaseError::Kind::NotConfigured,
-                            QStringLiteral("The hosted backend is not configured: set BRIVANE_SUPABASE_URL and "
-                                           "BRIVANE_SUPABASE_ANON_KEY to a valid address and key."));
+        throw SupabaseError(
+            SupabaseError::Kind::NotConfigured,
+            QStringLiteral("The hosted backend is not configured: set BRIVANE_SUPABASE_URL and "
+                           "BRIVANE_SUPABASE_ANON_KEY to a valid address and key."));
     }
 }
 

@@ -13,7 +13,7 @@ namespace brivane::services {
 // The hosted-backend client: auth, tables and storage over one configuration and one kept
 // session. Unconfigured, every operation throws SupabaseError::Kind::NotConfigured.
 class SupabaseClient {
-public:
+  public:
     // Keeps the session in the user's keychain.
     explicit SupabaseClient(SupabaseConfig config);
     SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::SecretStore> secrets);
@@ -27,7 +27,7 @@ public:
     SupabaseRestClient& rest();
     SupabaseStorageClient& storage();
 
-private:
+  private:
     bool configured_;
     std::shared_ptr<SupabaseHttp> http_;
     std::shared_ptr<SupabaseSessionStore> store_;

@@ -27,7 +27,8 @@ bool SupabaseConfig::isConfigured() const {
         return false;
     }
     const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && (parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http")) &&
+    return parsed.isValid() &&
+           (parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http")) &&
            !parsed.host().isEmpty();
 }
 

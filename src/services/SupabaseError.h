@@ -9,7 +9,7 @@ namespace brivane::services {
 // A failure of the hosted backend or of the way to it. what() is a readable sentence for logs and
 // never holds a token, a password or a key.
 class SupabaseError : public std::runtime_error {
-public:
+  public:
     enum class Kind {
         NotConfigured,   // no backend address or key in this build or environment
         Network,         // no connection, refused, TLS failure
@@ -28,7 +28,7 @@ public:
     const QString& code() const { return code_; }
     QString message() const { return QString::fromUtf8(what()); }
 
-private:
+  private:
     Kind kind_;
     int httpStatus_;
     QString code_;

@@ -70,7 +70,8 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::get(QNetworkRequest request) {
     co_return co_await send(std::move(request), "GET", {});
 }
 
-QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, QByteArray verb, QByteArray body) {
+QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, QByteArray verb,
+                                                       QByteArray body) {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         networkManager().sendCustomRequest(request, verb, body));
     co_await reply.get();
@@ -82,12 +83,14 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
         co_return response; // an HTTP answer, error status or not, is the caller's to judge
     }
     const QString host = request.url().host();
-    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+    if (reply->error() == QNetworkReply::OperationCanceledError ||
+        reply->error() == QNetworkReply::TimeoutError) {
         throw SupabaseError(SupabaseError::Kind::Timeout,
                             QStringLiteral("The hosted backend at %1 did not answer in time.").arg(host));
     }
-    throw SupabaseError(SupabaseError::Kind::Network,
-                        QStringLiteral("The hosted backend at %1 could not be reached: %2").arg(host, reply->errorString()));
+    throw SupabaseError(
+        SupabaseError::Kind::Network,
+        QStringLiteral("The hosted backend at %1 could not be reached: %2").arg(host, reply->errorString()));
 }
 
 SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) {
@@ -95,9 +98,8 @@ SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) 
     details.status = response.status;
     const std::optional<QJsonObject> object = response.jsonObject();
     if (!object) {
-        details.message = response.body.trimmed().isEmpty()
-                              ? QStringLiteral("no details given")
-                              : QStringLiteral("an answer that is not JSON");
+        details.message = response.body.trimmed().isEmpty() ? QStringLiteral("no details given")
+                                                            : QStringLiteral("an answer that is not JSON");
         return details;
     }
     for (const char* key : {"message", "msg", "error_description"}) {
@@ -107,7 +109,8 @@ SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) 
         }
     }
     for (const char* key : {"error_code", "code", "error"}) {
-        if (const QString text = textOf(object->value(QLatin1String(key))); !text.isEmpty() && text != details.message) {
+        if (const QString text = textOf(object->value(QLatin1String(key)));
+            !text.isEmpty() && text != details.message) {
             details.code = text;
             break;
         }
@@ -126,11 +129,13 @@ SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) 
 QJsonObject SupabaseHttp::requireJsonObject(const Response& response, const QString& action) {
     if (response.status < 200 || response.status > 299) {
         const ErrorDetails details = errorDetails(response);
-        QString text = QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
+        QString text =
+            QStringLiteral("%1 was refused: %2 (HTTP %3").arg(action, details.message).arg(details.status);
         if (!details.code.isEmpty()) {
             text += QStringLiteral(", ") + details.code;
         }
-        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status, details.code);
+        throw SupabaseError(SupabaseError::Kind::Refused, text + QLatin1Char(')'), details.status,
+                            details.code);
     }
     const std::optional<QJsonObject> object = response.jsonObject();
     if (!object) {

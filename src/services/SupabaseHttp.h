@@ -17,7 +17,7 @@ namespace brivane::services {
 // One HTTP exchange with the hosted backend. Transport failures are thrown as SupabaseError
 // (Network or Timeout); any HTTP status is returned for the caller to judge.
 class SupabaseHttp {
-public:
+  public:
     struct Response {
         int status = 0;
         QByteArray body;
@@ -47,7 +47,7 @@ public:
     // JSON object are thrown, their message beginning with `action` (e.g. Uploading "a/b").
     static QJsonObject requireJsonObject(const Response& response, const QString& action);
 
-private:
+  private:
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray verb, QByteArray body);
 
     SupabaseConfig config_;

@@ -8,8 +8,8 @@ std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& obje
     const QJsonValue access = object.value(QLatin1String("access_token"));
     const QJsonValue refresh = object.value(QLatin1String("refresh_token"));
     const QJsonValue user = object.value(QLatin1String("user"));
-    if (!access.isString() || access.toString().isEmpty() || !refresh.isString() || refresh.toString().isEmpty() ||
-        !user.isObject()) {
+    if (!access.isString() || access.toString().isEmpty() || !refresh.isString() ||
+        refresh.toString().isEmpty() || !user.isObject()) {
         return std::nullopt;
     }
     const QJsonObject userObject = user.toObject();

@@ -23,8 +23,9 @@ QCoro::Task<std::optional<SupabaseSession>> SupabaseSessionStore::load() {
     if (stored) {
         session = SupabaseSession::fromBytes(stored->toUtf8(), QDateTime::currentSecsSinceEpoch());
         if (!session) {
-            brivane::logger::log("The kept session could not be read and is ignored.", brivane::logger::Level::error,
-                                 __FILE__, "SupabaseSessionStore::load", __LINE__);
+            brivane::logger::log("The kept session could not be read and is ignored.",
+                                 brivane::logger::Level::error, __FILE__, "SupabaseSessionStore::load",
+                                 __LINE__);
         }
     }
     std::optional<SupabaseSession> current;
@@ -59,8 +60,9 @@ QCoro::Task<> SupabaseSessionStore::clear() {
         session_.reset();
     }
     if (!co_await secrets_->remove(itemName_)) {
-        brivane::logger::log("The kept session could not be removed from the keychain.", brivane::logger::Level::error,
-                             __FILE__, "SupabaseSessionStore::clear", __LINE__);
+        brivane::logger::log("The kept session could not be removed from the keychain.",
+                             brivane::logger::Level::error, __FILE__, "SupabaseSessionStore::clear",
+                             __LINE__);
     }
 }
 

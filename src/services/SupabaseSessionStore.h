@@ -14,14 +14,14 @@ namespace brivane::services {
 // Keeps the signed-in session in one keychain item, and in memory for the run. When the keychain
 // cannot take it, sign-in still holds for the run and a log line says the session was not kept.
 class SupabaseSessionStore {
-public:
+  public:
     SupabaseSessionStore(std::shared_ptr<platform::SecretStore> secrets, QString itemName);
 
     QCoro::Task<std::optional<SupabaseSession>> load();
     QCoro::Task<> save(SupabaseSession session);
     QCoro::Task<> clear();
 
-private:
+  private:
     std::shared_ptr<platform::SecretStore> secrets_;
     QString itemName_;
     std::mutex mutex_;

@@ -14,14 +14,16 @@ QString SupabaseStorageClient::objectKey(const QString& path) {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }
 
-QCoro::Task<QJsonObject> SupabaseStorageClient::upload(QString bucket, QString path, QByteArray data, FileOptions options) {
+QCoro::Task<QJsonObject> SupabaseStorageClient::upload(QString bucket, QString path, QByteArray data,
+                                                       FileOptions options) {
     const QString key = objectKey(path);
-    QString encodedPath = QStringLiteral("/storage/v1/object/") + QString::fromUtf8(QUrl::toPercentEncoding(bucket));
+    QString encodedPath =
+        QStringLiteral("/storage/v1/object/") + QString::fromUtf8(QUrl::toPercentEncoding(bucket));
     for (const QString& segment : key.split(QLatin1Char('/'))) {
         encodedPath += QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(segment));
     }
-    const QString contentType =
-        options.contentType.value_or(QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension).name());
+    const QString contentType = options.contentType.value_or(
+        QMimeDatabase().mimeTypeForFile(key, QMimeDatabase::MatchExtension).name());
 
     const QString token = co_await auth_.accessToken();
     QNetworkRequest request = http_->request(http_->config().endpoint(encodedPath), token);

@@ -14,7 +14,7 @@ namespace brivane::services {
 
 // Object storage buckets, as the signed-in user.
 class SupabaseStorageClient {
-public:
+  public:
     struct FileOptions {
         QString cacheControl = QStringLiteral("3600"); // seconds
         std::optional<QString> contentType;            // none: chosen from the file name
@@ -30,7 +30,7 @@ public:
     // An existing object (without upsert), a refusal or an unreadable answer is thrown.
     QCoro::Task<QJsonObject> upload(QString bucket, QString path, QByteArray data, FileOptions options);
 
-private:
+  private:
     std::shared_ptr<SupabaseHttp> http_;
     SupabaseAuthClient& auth_;
 };

@@ -46,9 +46,7 @@ UpdateChecker::UpdateChecker(QObject* parent)
     : UpdateChecker(configuredFeedUrl(), QString::fromLatin1(build::kBuildNumber), parent) {}
 
 UpdateChecker::UpdateChecker(QString feedUrl, QString currentBuild, QObject* parent)
-    : QObject(parent),
-      feedUrl_(std::move(feedUrl).trimmed()),
-      currentBuild_(std::move(currentBuild)),
+    : QObject(parent), feedUrl_(std::move(feedUrl).trimmed()), currentBuild_(std::move(currentBuild)),
       network_(nullptr) {}
 
 UpdateChecker::~UpdateChecker() {
@@ -72,7 +70,8 @@ bool UpdateChecker::check() {
     if (feedUrl_.isEmpty()) {
         // Answered from the event loop like every other outcome, so callers connect after check().
         QTimer::singleShot(0, this, [this] {
-            finish({UpdateCheckResult::Kind::notConfigured, {},
+            finish({UpdateCheckResult::Kind::notConfigured,
+                    {},
                     QStringLiteral("No update feed is configured (BRIVANE_UPDATE_FEED_URL).")});
         });
         return true;
@@ -85,8 +84,9 @@ bool UpdateChecker::check() {
 
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Brivane/%1 (build %2)").arg(QLatin1String(build::kVersion), currentBuild_));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader,
+        QStringLiteral("Brivane/%1 (build %2)").arg(QLatin1String(build::kVersion), currentBuild_));
     request.setRawHeader("Accept", "application/rss+xml, application/xml, text/xml");
     if (network_ == nullptr) {
         // Made at the first check: most runs never check, and a network manager is not free.
@@ -127,14 +127,18 @@ void UpdateChecker::onReplyFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     if (reply->property("tooLarge").toBool() || body.size() > kMaxFeedBytes) {
-        finish({UpdateCheckResult::Kind::failed, {},
+        finish({UpdateCheckResult::Kind::failed,
+                {},
                 QStringLiteral("The update feed is larger than %1 MB.").arg(kMaxFeedBytes / (1024 * 1024))});
-    } else if (reply->property("refusedRedirect").toBool() || reply->error() == QNetworkReply::InsecureRedirectError) {
-        finish({UpdateCheckResult::Kind::failed, {},
+    } else if (reply->property("refusedRedirect").toBool() ||
+               reply->error() == QNetworkReply::InsecureRedirectError) {
+        finish({UpdateCheckResult::Kind::failed,
+                {},
                 QStringLiteral("The update feed was redirected away from HTTPS; nothing was read.")});
     } else if (status != 0 && status != 200) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        finish({UpdateCheckResult::Kind::failed, {},
+        finish({UpdateCheckResult::Kind::failed,
+                {},
                 QStringLiteral("The update server answered %1%2.")
                     .arg(status)
                     .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))});
@@ -142,7 +146,9 @@ void UpdateChecker::onReplyFinished() {
         // Qt's text names the address; shown without credentials or query.
         QString why = reply->errorString();
         why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
-        finish({UpdateCheckResult::Kind::failed, {}, QStringLiteral("The update feed could not be fetched: %1").arg(why)});
+        finish({UpdateCheckResult::Kind::failed,
+                {},
+                QStringLiteral("The update feed could not be fetched: %1").arg(why)});
     } else {
         finish(evaluate(body, currentBuild_));
     }

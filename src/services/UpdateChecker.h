@@ -10,7 +10,6 @@
 
 class QNetworkAccessManager;
 
-
 namespace brivane::services {
 
 // "Check for updates...": fetches the update feed, finds its newest release and compares it with
@@ -19,7 +18,7 @@ namespace brivane::services {
 // for this machine's loopback address, where tests serve their feeds.
 class UpdateChecker final : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
 
     explicit UpdateChecker(QObject* parent = nullptr);
@@ -39,10 +38,10 @@ public:
     // What a fetched feed means for this build.
     static UpdateCheckResult evaluate(const QByteArray& feed, const QString& currentBuild);
 
-signals:
+  signals:
     void finished(const brivane::services::UpdateCheckResult& result);
 
-private:
+  private:
     void onReplyFinished();
     void finish(UpdateCheckResult result);
 

@@ -14,7 +14,7 @@ namespace brivane::services {
 // a pre-release (1.0 > 1.0b1), a number makes it newer (1.0.1 > 1.0). Zeros and separators alone
 // add nothing, so 1.0 and 1.0.0 are the same version.
 class VersionComparator {
-public:
+  public:
     // Negative when a is older than b, zero when they are the same, positive when a is newer.
     static int compare(QStringView a, QStringView b);
 };

@@ -21,7 +21,8 @@ QUrl WebAppConfiguration::archiveUrl() {
     }
     const QUrl url(base + QStringLiteral("/archive"), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty()) {
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+        url.host().isEmpty()) {
         return {};
     }
     return url;

@@ -48,9 +48,12 @@ std::pair<char32_t, qsizetype> codePointBefore(const QString& text, qsizetype in
 
 int hexDigitValue(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
     return -1;
 }
 
@@ -65,12 +68,14 @@ QString trimNonAlphanumerics(const QString& text) {
     qsizetype end = text.size();
     while (begin < end) {
         const auto [codePoint, units] = codePointAt(text, begin);
-        if (isAlphanumeric(codePoint)) break;
+        if (isAlphanumeric(codePoint))
+            break;
         begin += units;
     }
     while (end > begin) {
         const auto [codePoint, units] = codePointBefore(text, end);
-        if (isAlphanumeric(codePoint)) break;
+        if (isAlphanumeric(codePoint))
+            break;
         end -= units;
     }
     return text.mid(begin, end - begin);
@@ -87,8 +92,10 @@ quint64 scanHexPrefix(const QString& text) {
     bool overflow = false;
     for (; index < text.size(); ++index) {
         const int digit = hexDigitValue(text.at(index));
-        if (digit < 0) break;
-        if (value > (std::numeric_limits<quint64>::max() >> 4)) overflow = true;
+        if (digit < 0)
+            break;
+        if (value > (std::numeric_limits<quint64>::max() >> 4))
+            overflow = true;
         value = (value << 4) | static_cast<quint64>(digit);
     }
     // Too many digits saturate instead of wrapping around.
@@ -96,10 +103,12 @@ quint64 scanHexPrefix(const QString& text) {
 }
 
 int userPerceivedLength(const QString& text) {
-    if (text.isEmpty()) return 0;
+    if (text.isEmpty())
+        return 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
+    while (finder.toNextBoundary() != -1)
+        ++count;
     return count;
 }
 

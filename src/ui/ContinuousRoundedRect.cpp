@@ -6,7 +6,8 @@ namespace brivane::ui {
 
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
-    if (rect.isEmpty()) return path;
+    if (rect.isEmpty())
+        return path;
     if (radius <= 0) {
         path.addRect(rect);
         return path;

@@ -1,8 +1,8 @@
 #include "ui/ExpandableButton.h"
 
-#include "ui/InstantHoverStyle.h"
 #include "ui/ColorScheme.h"
 #include "ui/ExpandableButtonLabel.h"
+#include "ui/InstantHoverStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,7 +16,8 @@ ExpandableButton::ExpandableButton(std::function<void()> buttonClickHandler, con
                                    const QString& systemImage, double width, double height, QWidget* parent)
     : QWidget(parent), buttonClickHandler_(std::move(buttonClickHandler)),
       label_(new ExpandableButtonLabel(systemImage, QSizeF(width, height), this)),
-      modifier_(InstantHoverStyle::apply(label_, colorSchemeOf(palette()))), ticker_(new QVariantAnimation(this)) {
+      modifier_(InstantHoverStyle::apply(label_, colorSchemeOf(palette()))),
+      ticker_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_Hover);
     label_->setText(text);
     label_->setExpansion(0.0);
@@ -25,7 +26,8 @@ ExpandableButton::ExpandableButton(std::function<void()> buttonClickHandler, con
     layout->setSpacing(0);
     layout->addWidget(label_, 0, Qt::AlignCenter);
     connect(label_, &QAbstractButton::clicked, this, [this] {
-        if (buttonClickHandler_) buttonClickHandler_();
+        if (buttonClickHandler_)
+            buttonClickHandler_();
     });
     clock_.start();
     // The animation only paces the frames; the spring gives the values.
@@ -70,7 +72,8 @@ bool ExpandableButton::event(QEvent* event) {
 
 void ExpandableButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) modifier_->setColorScheme(colorSchemeOf(palette()));
+    if (event->type() == QEvent::PaletteChange)
+        modifier_->setColorScheme(colorSchemeOf(palette()));
 }
 
 void ExpandableButton::setHovering(bool hovering) {
@@ -78,9 +81,11 @@ void ExpandableButton::setHovering(bool hovering) {
     isHovering_ = hovering;
     label_->setTextShown(hovering);
     const double target = hovering ? 1.0 : 0.0;
-    if (!changed && spring_.target() == target) return;
+    if (!changed && spring_.target() == target)
+        return;
     spring_.retarget(target, now());
-    if (ticker_->state() != QAbstractAnimation::Running) ticker_->start();
+    if (ticker_->state() != QAbstractAnimation::Running)
+        ticker_->start();
     emit hoveringChanged(hovering);
 }
 

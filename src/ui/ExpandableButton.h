@@ -19,13 +19,13 @@ class ExpandableButtonLabel;
 // A click on the icon, the text or the gaps between them runs the handler once.
 class ExpandableButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMargin = 5;
     static constexpr double kSpringResponse = 0.2;
     static constexpr double kSpringDamping = 0.7;
 
-    ExpandableButton(std::function<void()> buttonClickHandler, const QString& text, const QString& systemImage,
-                     double width, double height, QWidget* parent = nullptr);
+    ExpandableButton(std::function<void()> buttonClickHandler, const QString& text,
+                     const QString& systemImage, double width, double height, QWidget* parent = nullptr);
     ~ExpandableButton() override;
 
     bool isHovering() const noexcept { return isHovering_; }
@@ -36,14 +36,14 @@ public:
     // Jumps to the end of a running size animation.
     void finishAnimation();
 
-signals:
+  signals:
     void hoveringChanged(bool hovering);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void setHovering(bool hovering);
     void step();
     double now() const;

@@ -29,13 +29,15 @@ int ExpandableButtonLabel::expandedWidth() const {
 
 void ExpandableButtonLabel::setExpansion(double expansion) {
     expansion_ = expansion;
-    const int width = static_cast<int>(std::lround(collapsedWidth() + (expandedWidth() - collapsedWidth()) * expansion));
+    const int width =
+        static_cast<int>(std::lround(collapsedWidth() + (expandedWidth() - collapsedWidth()) * expansion));
     setFixedWidth(std::max(collapsedWidth(), width));
     update();
 }
 
 void ExpandableButtonLabel::setTextShown(bool shown) {
-    if (shown == textShown_) return;
+    if (shown == textShown_)
+        return;
     textShown_ = shown;
     update();
 }
@@ -61,9 +63,12 @@ void ExpandableButtonLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double iconLeft = kSidePadding + kIconLeading;
-    const QRectF iconRect(iconLeft, (height() - iconFrame_.height()) / 2.0, iconFrame_.width(), iconFrame_.height());
-    icon_.paint(&painter, iconRect.toAlignedRect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    if (!textShown_) return;
+    const QRectF iconRect(iconLeft, (height() - iconFrame_.height()) / 2.0, iconFrame_.width(),
+                          iconFrame_.height());
+    icon_.paint(&painter, iconRect.toAlignedRect(), Qt::AlignCenter,
+                isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    if (!textShown_)
+        return;
     painter.setPen(palette().color(QPalette::ButtonText));
     const int textLeft = static_cast<int>(std::ceil(iconRect.right())) + kSpacing + kTextPadding;
     painter.setClipRect(QRect(0, 0, width() - kSidePadding, height()));

@@ -11,12 +11,12 @@ namespace brivane::ui {
 // by the row's edge while it grows or shrinks.
 class ExpandableButtonLabel : public QAbstractButton {
     Q_OBJECT
-public:
-    static constexpr int kSidePadding = 4;     // row padding left and right
-    static constexpr int kIconLeading = 4;     // extra padding before the icon
-    static constexpr int kIconVertical = 10;   // padding above and below the icon
-    static constexpr int kSpacing = 8;         // space between icon and text
-    static constexpr int kTextPadding = 4;     // padding left and right of the text
+  public:
+    static constexpr int kSidePadding = 4;   // row padding left and right
+    static constexpr int kIconLeading = 4;   // extra padding before the icon
+    static constexpr int kIconVertical = 10; // padding above and below the icon
+    static constexpr int kSpacing = 8;       // space between icon and text
+    static constexpr int kTextPadding = 4;   // padding left and right of the text
 
     ExpandableButtonLabel(QString systemImage, QSizeF iconSize, QWidget* parent = nullptr);
 
@@ -35,11 +35,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     QString systemImage_;
     QSizeF iconFrame_;
     QIcon icon_;

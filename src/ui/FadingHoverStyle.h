@@ -7,7 +7,7 @@ namespace brivane::ui {
 // Hover style with 8-point corners always and a grey background that fades in and out.
 class FadingHoverStyle : public HoverStyle {
     Q_OBJECT
-public:
+  public:
     // Length of the fade (the toolkit's default animation).
     static constexpr int kFadeMs = 350;
 
@@ -16,7 +16,7 @@ public:
 
     double cornerRadius() const override { return kCornerRadius; }
 
-private:
+  private:
     FadingHoverStyle(QAbstractButton* button, ColorScheme scheme);
 };
 

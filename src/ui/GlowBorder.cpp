@@ -16,8 +16,8 @@ namespace brivane::ui {
 
 GlowBorder::GlowBorder(QGradientStops initialStops, GlowModel* model, QWidget* parent)
     : QWidget(parent), gradientStops_(std::move(initialStops)), model_(model),
-      thinLineTimer_(new QTimer(this)), blurredLineTimer_(new QTimer(this)), transition_(gradientStops_, gradientStops_),
-      animation_(new QVariantAnimation(this)) {
+      thinLineTimer_(new QTimer(this)), blurredLineTimer_(new QTimer(this)),
+      transition_(gradientStops_, gradientStops_), animation_(new QVariantAnimation(this)) {
     thinLineTimer_->setInterval(kTimer1Interval);
     blurredLineTimer_->setInterval(kTimer2Interval);
     connect(thinLineTimer_, &QTimer::timeout, this,
@@ -46,7 +46,8 @@ GlowBorder::GlowBorder(QGradientStops initialStops, GlowModel* model, QWidget* p
 GlowBorder::~GlowBorder() = default;
 
 QGradientStops GlowBorder::displayedStops() const {
-    if (animation_->state() != QAbstractAnimation::Running) return gradientStops_;
+    if (animation_->state() != QAbstractAnimation::Running)
+        return gradientStops_;
     return transition_.stopsAt(animation_->currentValue().toDouble());
 }
 
@@ -77,8 +78,10 @@ void GlowBorder::startTimer2() {
 }
 
 void GlowBorder::startTimer(bool first) {
-    if (!model_) return;
-    if ((first ? model_->timer1() : model_->timer2()) != nullptr) return;
+    if (!model_)
+        return;
+    if ((first ? model_->timer1() : model_->timer2()) != nullptr)
+        return;
     QTimer* timer = first ? thinLineTimer_ : blurredLineTimer_;
     timer->start();
     if (first) {
@@ -95,7 +98,8 @@ void GlowBorder::stopOwnTimers() {
 
 void GlowBorder::followParent() {
     QWidget* parent = parentWidget();
-    if (!parent) return;
+    if (!parent)
+        return;
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     raise();
@@ -103,15 +107,19 @@ void GlowBorder::followParent() {
 
 bool GlowBorder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget()) {
-        if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-        if (event->type() == QEvent::ChildAdded) raise();
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        if (event->type() == QEvent::ChildAdded)
+            raise();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool GlowBorder::event(QEvent* event) {
-    if (event->type() == QEvent::ParentAboutToChange && parentWidget()) parentWidget()->removeEventFilter(this);
-    if (event->type() == QEvent::ParentChange) followParent();
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange)
+        followParent();
     return QWidget::event(event);
 }
 
@@ -137,7 +145,8 @@ void GlowBorder::paintEvent(QPaintEvent* event) {
         // Tall blends are handed to worker threads by the raster engine, which costs more in
         // wake-ups than the few pixels of a border strip; short bands stay on this thread.
         for (int top = rect.top(); top <= rect.bottom(); top += kPaintBandHeight) {
-            const QRect band(rect.left(), top, rect.width(), std::min(kPaintBandHeight, rect.bottom() - top + 1));
+            const QRect band(rect.left(), top, rect.width(),
+                             std::min(kPaintBandHeight, rect.bottom() - top + 1));
             painter.drawImage(QRectF(band), renderer_.image(),
                               QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
         }

@@ -26,7 +26,7 @@ class GlowModel;
 // ones. It repaints only while such a change runs.
 class GlowBorder : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr std::chrono::milliseconds kTimer1Interval{1250};
     static constexpr std::chrono::milliseconds kTimer2Interval{1300};
     static constexpr std::chrono::milliseconds kTimer1Animation{500};
@@ -49,13 +49,13 @@ public:
     void startTimer1();
     void startTimer2();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     static constexpr int kPaintBandHeight = 48;
 
     void startTimer(bool first);

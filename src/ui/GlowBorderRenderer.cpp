@@ -49,16 +49,19 @@ void boxBlur(std::vector<float>& data, std::vector<float>& scratch, int lines, i
     for (int line = 0; line < lines; ++line) {
         const size_t base = static_cast<size_t>(line) * lineStep;
         auto at = [&](int i) -> float {
-            if (i < 0 || i >= length) return 0.0F;
+            if (i < 0 || i >= length)
+                return 0.0F;
             return data[base + static_cast<size_t>(i) * step];
         };
         float sum = 0.0F;
-        for (int i = -radius; i <= radius; ++i) sum += at(i);
+        for (int i = -radius; i <= radius; ++i)
+            sum += at(i);
         for (int i = 0; i < length; ++i) {
             scratch[static_cast<size_t>(i)] = sum * norm;
             sum += at(i + radius + 1) - at(i - radius);
         }
-        for (int i = 0; i < length; ++i) data[base + static_cast<size_t>(i) * step] = scratch[static_cast<size_t>(i)];
+        for (int i = 0; i < length; ++i)
+            data[base + static_cast<size_t>(i) * step] = scratch[static_cast<size_t>(i)];
     }
 }
 
@@ -67,7 +70,8 @@ void gaussianBlur(std::vector<float>& data, int width, int height, double sigma)
     // Box widths whose three passes give the wanted variance.
     const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
     int lower = static_cast<int>(std::floor(ideal));
-    if (lower % 2 == 0) --lower;
+    if (lower % 2 == 0)
+        --lower;
     const int upper = lower + 2;
     const double m = (12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0);
     const int lowerPasses = static_cast<int>(std::lround(m));
@@ -80,7 +84,9 @@ void gaussianBlur(std::vector<float>& data, int width, int height, double sigma)
 }
 
 QRgb mixRgb(const QColor& a, const QColor& b, double t) {
-    auto channel = [t](double x, double y) { return static_cast<int>(std::lround((x + (y - x) * t) * 255.0)); };
+    auto channel = [t](double x, double y) {
+        return static_cast<int>(std::lround((x + (y - x) * t) * 255.0));
+    };
     return qRgba(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
                  channel(a.alphaF(), b.alphaF()));
 }
@@ -99,12 +105,14 @@ inline QRgb scaleByCoverage(QRgb pixel, quint32 coverage) {
 double GlowBorderRenderer::conicPosition(double dx, double dy) {
     // With y pointing down, atan2 grows clockwise on screen.
     double angle = std::atan2(dy, dx);
-    if (angle < 0) angle += 2.0 * std::numbers::pi;
+    if (angle < 0)
+        angle += 2.0 * std::numbers::pi;
     return std::clamp(angle / (2.0 * std::numbers::pi), 0.0, 1.0);
 }
 
 void GlowBorderRenderer::setGeometry(QSize size, double devicePixelRatio) {
-    if (size == size_ && devicePixelRatio == devicePixelRatio_ && !image_.isNull()) return;
+    if (size == size_ && devicePixelRatio == devicePixelRatio_ && !image_.isNull())
+        return;
     size_ = size;
     devicePixelRatio_ = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     buildShape();
@@ -142,7 +150,8 @@ void GlowBorderRenderer::buildShape() {
     std::vector<float> blurred =
         strokeCoverage(paddedWidth, paddedHeight, pad, devicePixelRatio_, QSizeF(size_), kBlurWidth);
     gaussianBlur(blurred, paddedWidth, paddedHeight, sigma);
-    const std::vector<float> sharp = strokeCoverage(width, height, 0, devicePixelRatio_, QSizeF(size_), kSharpWidth);
+    const std::vector<float> sharp =
+        strokeCoverage(width, height, 0, devicePixelRatio_, QSizeF(size_), kSharpWidth);
 
     const double centreX = width / 2.0;
     const double centreY = height / 2.0;
@@ -151,14 +160,17 @@ void GlowBorderRenderer::buildShape() {
         for (int x = 0; x < width; ++x) {
             const float top = blurred[static_cast<size_t>(y + pad) * static_cast<size_t>(paddedWidth) +
                                       static_cast<size_t>(x + pad)];
-            const float bottom = sharp[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const float bottom =
+                sharp[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             // The blurred line lies over the sharp one in the same colour.
             const float alpha = std::clamp(top + bottom * (1.0F - top), 0.0F, 1.0F);
             const auto alpha8 = static_cast<int>(std::lround(alpha * 255.0F));
-            if (alpha8 == 0) continue;
+            if (alpha8 == 0)
+                continue;
             const double position = conicPosition(x + 0.5 - centreX, y + 0.5 - centreY);
             offsets_.push_back(static_cast<quint32>(y * width + x));
-            lutIndex_.push_back(static_cast<quint16>(std::min(kLutSize - 1, static_cast<int>(position * kLutSize))));
+            lutIndex_.push_back(
+                static_cast<quint16>(std::min(kLutSize - 1, static_cast<int>(position * kLutSize))));
             coverage_.push_back(static_cast<quint8>(alpha8));
             depth = std::max(depth, std::min({x, y, width - 1 - x, height - 1 - y}) + 1);
         }
@@ -168,11 +180,13 @@ void GlowBorderRenderer::buildShape() {
     const QRect bounds(QPoint(0, 0), size_);
     paintedRegion_ = QRegion(bounds);
     const QRect middle = bounds.adjusted(depthPoints, depthPoints, -depthPoints, -depthPoints);
-    if (middle.isValid()) paintedRegion_ -= QRegion(middle);
+    if (middle.isValid())
+        paintedRegion_ -= QRegion(middle);
 }
 
 void GlowBorderRenderer::recolour() {
-    if (image_.isNull()) return;
+    if (image_.isNull())
+        return;
     // Outside the first and last stops the gradient keeps their colours. One pass over the
     // table with a moving stop index.
     qsizetype next = 0;
@@ -180,7 +194,8 @@ void GlowBorderRenderer::recolour() {
         const double position = (i + 0.5) / kLutSize;
         QRgb colour = qRgba(0, 0, 0, 0);
         if (!stops_.isEmpty()) {
-            while (next < stops_.size() && stops_[next].first < position) ++next;
+            while (next < stops_.size() && stops_[next].first < position)
+                ++next;
             if (next == 0) {
                 colour = stops_.front().second.rgba();
             } else if (next == stops_.size()) {
@@ -189,15 +204,18 @@ void GlowBorderRenderer::recolour() {
                 const QGradientStop& a = stops_[next - 1];
                 const QGradientStop& b = stops_[next];
                 const double span = b.first - a.first;
-                colour = span <= 0 ? b.second.rgba() : mixRgb(a.second, b.second, (position - a.first) / span);
+                colour =
+                    span <= 0 ? b.second.rgba() : mixRgb(a.second, b.second, (position - a.first) / span);
             }
         }
         lut_[static_cast<size_t>(i)] = colour;
     }
-    for (QRgb& colour : lut_) colour = qPremultiply(colour);
+    for (QRgb& colour : lut_)
+        colour = qPremultiply(colour);
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const size_t count = offsets_.size();
-    for (size_t i = 0; i < count; ++i) pixels[offsets_[i]] = scaleByCoverage(lut_[lutIndex_[i]], coverage_[i]);
+    for (size_t i = 0; i < count; ++i)
+        pixels[offsets_[i]] = scaleByCoverage(lut_[lutIndex_[i]], coverage_[i]);
 }
 
 } // namespace brivane::ui

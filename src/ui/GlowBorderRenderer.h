@@ -19,7 +19,7 @@ namespace brivane::ui {
 // so a new stop list only recolours that cached band of pixels through a lookup table:
 // no blur and no gradient fill per frame.
 class GlowBorderRenderer {
-public:
+  public:
     static constexpr double kCornerRadius = 12.0;
     static constexpr double kSharpWidth = 0.5;
     static constexpr double kBlurWidth = 3.0;
@@ -41,7 +41,7 @@ public:
     // with y pointing down.
     static double conicPosition(double dx, double dy);
 
-private:
+  private:
     static constexpr int kLutSize = 1024;
 
     void buildShape();

@@ -11,7 +11,7 @@ namespace brivane::ui {
 // model only points at the running ones. Both start empty.
 class GlowModel : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit GlowModel(QObject* parent = nullptr);
     ~GlowModel() override;
 
@@ -24,11 +24,11 @@ public:
     // Stops and forgets timer1, then timer2; an empty slot is skipped. Safe to call repeatedly.
     void stopTimers();
 
-signals:
+  signals:
     void timer1Changed();
     void timer2Changed();
 
-private:
+  private:
     void replace(QPointer<QTimer>& slot, QTimer* timer);
 
     QPointer<QTimer> timer1_;

@@ -13,10 +13,9 @@ double mix(double a, double b, double t) {
 }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(static_cast<float>(mix(a.redF(), b.redF(), t)),
-                            static_cast<float>(mix(a.greenF(), b.greenF(), t)),
-                            static_cast<float>(mix(a.blueF(), b.blueF(), t)),
-                            static_cast<float>(mix(a.alphaF(), b.alphaF(), t)));
+    return QColor::fromRgbF(
+        static_cast<float>(mix(a.redF(), b.redF(), t)), static_cast<float>(mix(a.greenF(), b.greenF(), t)),
+        static_cast<float>(mix(a.blueF(), b.blueF(), t)), static_cast<float>(mix(a.alphaF(), b.alphaF(), t)));
 }
 
 } // namespace
@@ -32,8 +31,10 @@ QEasingCurve GradientStopsTransition::easeInOut() {
 
 QGradientStops GradientStopsTransition::stopsAt(double progress) const {
     const double linear = std::clamp(progress, 0.0, 1.0);
-    if (linear >= 1.0 || from_.size() != to_.size()) return to_;
-    if (linear <= 0.0) return from_;
+    if (linear >= 1.0 || from_.size() != to_.size())
+        return to_;
+    if (linear <= 0.0)
+        return from_;
     const double t = easing_.valueForProgress(linear);
     QGradientStops stops;
     stops.reserve(to_.size());

@@ -8,7 +8,7 @@ namespace brivane::ui {
 // The change of a stop list from one value to another, stop by stop (colour and location),
 // timed with the standard ease-in-out curve, cubic Bezier (0.42, 0)-(0.58, 1).
 class GradientStopsTransition {
-public:
+  public:
     GradientStopsTransition() = default;
     GradientStopsTransition(QGradientStops from, QGradientStops to);
 
@@ -20,7 +20,7 @@ public:
 
     static QEasingCurve easeInOut();
 
-private:
+  private:
     QGradientStops from_;
     QGradientStops to_;
     QEasingCurve easing_ = easeInOut();

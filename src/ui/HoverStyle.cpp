@@ -1,8 +1,8 @@
 #include "ui/HoverStyle.h"
 
-#include "ui/SharedColors.h"
 #include "ui/ContinuousRoundedRect.h"
 #include "ui/GradientStopsTransition.h"
+#include "ui/SharedColors.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -21,31 +21,40 @@ HoverStyle::HoverStyle(QAbstractButton* button, ColorScheme scheme, int animated
         fade_->setEasingCurve(GradientStopsTransition::easeInOut());
         connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             progress_ = value.toDouble();
-            if (button_) button_->update();
+            if (button_)
+                button_->update();
         });
     }
-    if (!button) return;
+    if (!button)
+        return;
     // Plain style: the label only, no chrome in any state.
     button->setAttribute(Qt::WA_Hover);
-    if (auto* push = qobject_cast<QPushButton*>(button)) push->setFlat(true);
-    if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setAutoRaise(true);
-    if (button->styleSheet().isEmpty()) button->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setFlat(true);
+    if (auto* tool = qobject_cast<QToolButton*>(button))
+        tool->setAutoRaise(true);
+    if (button->styleSheet().isEmpty())
+        button->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     button->installEventFilter(this);
-    if (button->underMouse()) setHovering(true);
+    if (button->underMouse())
+        setHovering(true);
 }
 
 HoverStyle::~HoverStyle() = default;
 
 QColor HoverStyle::hoverBackground(ColorScheme scheme) {
     QColor colour = ui::SharedColors::hoverColor();
-    colour.setAlphaF(static_cast<float>(colour.alphaF() * (scheme == ColorScheme::dark ? kDarkOpacity : kLightOpacity)));
+    colour.setAlphaF(
+        static_cast<float>(colour.alphaF() * (scheme == ColorScheme::dark ? kDarkOpacity : kLightOpacity)));
     return colour;
 }
 
 void HoverStyle::setColorScheme(ColorScheme scheme) {
-    if (scheme == colorScheme_) return;
+    if (scheme == colorScheme_)
+        return;
     colorScheme_ = scheme;
-    if (button_) button_->update();
+    if (button_)
+        button_->update();
 }
 
 QColor HoverStyle::backgroundColor() const {
@@ -55,7 +64,8 @@ QColor HoverStyle::backgroundColor() const {
 }
 
 void HoverStyle::setHovering(bool hovering) {
-    if (hovering == isHovering_) return;
+    if (hovering == isHovering_)
+        return;
     isHovering_ = hovering;
     const double target = hovering ? 1.0 : 0.0;
     if (fade_) {
@@ -67,7 +77,8 @@ void HoverStyle::setHovering(bool hovering) {
     } else {
         progress_ = target;
     }
-    if (button_) button_->update();
+    if (button_)
+        button_->update();
     emit hoveringChanged(hovering);
 }
 
@@ -97,7 +108,8 @@ bool HoverStyle::eventFilter(QObject* watched, QEvent* event) {
 
 void HoverStyle::paintBackground() {
     const QColor colour = backgroundColor();
-    if (!button_ || colour.alpha() == 0) return;
+    if (!button_ || colour.alpha() == 0)
+        return;
     QPainter painter(button_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(QRectF(button_->rect()), cornerRadius()), colour);

@@ -2,9 +2,9 @@
 
 #include "ui/ColorScheme.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QObject>
-#include <QAbstractButton>
 #include <QPointer>
 
 class QVariantAnimation;
@@ -16,7 +16,7 @@ namespace brivane::ui {
 // It is an event filter owned by the button it styles, so one line styles any button.
 class HoverStyle : public QObject {
     Q_OBJECT
-public:
+  public:
     // Alpha factors applied on top of the shared hover colour's own 0.6.
     static constexpr double kDarkOpacity = 0.9;
     static constexpr double kLightOpacity = 0.4;
@@ -38,15 +38,15 @@ public:
     // How far the background is shown, 0...1 (between the two while a fade runs).
     double backgroundProgress() const noexcept { return progress_; }
 
-signals:
+  signals:
     void hoveringChanged(bool hovering);
 
-protected:
+  protected:
     // animatedMs: length of the fade; 0 switches at once.
     HoverStyle(QAbstractButton* button, ColorScheme scheme, int animatedMs);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void setHovering(bool hovering);
     void paintBackground();
 

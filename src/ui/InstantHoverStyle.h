@@ -8,14 +8,14 @@ namespace brivane::ui {
 // corners and no background otherwise.
 class InstantHoverStyle : public HoverStyle {
     Q_OBJECT
-public:
+  public:
     // Styles the button; the modifier lives as long as the button.
     static InstantHoverStyle* apply(QAbstractButton* button, ColorScheme scheme);
 
     double cornerRadius() const override;
     static double cornerRadius(bool hovering);
 
-private:
+  private:
     InstantHoverStyle(QAbstractButton* button, ColorScheme scheme);
 };
 

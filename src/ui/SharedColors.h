@@ -6,7 +6,7 @@ namespace brivane::ui {
 
 // Colours that several views share.
 class SharedColors {
-public:
+  public:
     SharedColors() = delete;
 
     // Background of a hovered button: "#282828" at opacity 0.6. Made once, on first use.

@@ -7,8 +7,8 @@
 namespace brivane::ui {
 
 SpringMotion::SpringMotion(double response, double dampingFraction, double initialValue)
-    : omega_(2.0 * std::numbers::pi / std::max(response, 1e-3)), damping_(std::clamp(dampingFraction, 0.0, 0.999)),
-      target_(initialValue) {}
+    : omega_(2.0 * std::numbers::pi / std::max(response, 1e-3)),
+      damping_(std::clamp(dampingFraction, 0.0, 0.999)), target_(initialValue) {}
 
 void SpringMotion::retarget(double target, double now) {
     const double value = valueAt(now);

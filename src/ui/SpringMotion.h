@@ -6,7 +6,7 @@ namespace brivane::ui {
 // springs are: response (period of the undamped spring, seconds) and damping fraction
 // (1 = no overshoot, below 1 = bounces). Retargeting keeps the current position and velocity.
 class SpringMotion {
-public:
+  public:
     SpringMotion(double response, double dampingFraction, double initialValue = 0.0);
 
     // Moves towards a new target from the state at time `now` (seconds).
@@ -18,7 +18,7 @@ public:
     // Close enough to the target, and slow enough, to stop animating.
     bool isSettledAt(double now) const;
 
-private:
+  private:
     double omega_;
     double damping_;
     double target_;

@@ -1,7 +1,7 @@
 #include "ui/SymbolIcons.h"
 
-#include "ui/TintedSvgIconEngine.h"
 #include "brivane/logger/Log.h"
+#include "ui/TintedSvgIconEngine.h"
 
 #include <QFile>
 
@@ -56,7 +56,8 @@ QIcon SymbolIcons::symbolIcon(const QString& name, const QColor& tint) {
 QIcon SymbolIcons::artwork(const QString& name, const QColor& tint) {
     registerIconResources();
     if (!artworkNames().contains(name) || !QFile::exists(resourcePath(name))) {
-        brivane::logger::log(("No artwork named \"" + name + "\"").toStdString(), brivane::logger::Level::warn);
+        brivane::logger::log(("No artwork named \"" + name + "\"").toStdString(),
+                             brivane::logger::Level::warn);
         return {};
     }
     return QIcon(new TintedSvgIconEngine(resourcePath(name), tint));

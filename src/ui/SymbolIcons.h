@@ -10,7 +10,7 @@ namespace brivane::ui {
 // Our own drawings for the symbol names the views use ("xmark", "globe", ...) and for the
 // artwork ("AppIcon", "StatusBar", "AppLogo2"), kept in the program's resources.
 class SymbolIcons {
-public:
+  public:
     SymbolIcons() = delete;
 
     // Every symbol name that has a drawing.

@@ -9,21 +9,25 @@
 
 namespace brivane::ui {
 
-TintedSvgIconEngine::TintedSvgIconEngine(QString path, QColor tint) : path_(std::move(path)), tint_(std::move(tint)) {}
+TintedSvgIconEngine::TintedSvgIconEngine(QString path, QColor tint)
+    : path_(std::move(path)), tint_(std::move(tint)) {}
 
 QImage TintedSvgIconEngine::render(const QSize& pixelSize, QIcon::Mode mode) const {
     QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (pixelSize.isEmpty()) return image;
+    if (pixelSize.isEmpty())
+        return image;
     QSvgRenderer renderer(path_);
-    if (!renderer.isValid()) return image;
+    if (!renderer.isValid())
+        return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // Keep the drawing's aspect ratio, centred in the requested size.
     QSizeF drawn = renderer.defaultSize().toSizeF();
     drawn.scale(QSizeF(pixelSize), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((pixelSize.width() - drawn.width()) / 2.0, (pixelSize.height() - drawn.height()) / 2.0),
-                        drawn);
+    const QRectF target(
+        QPointF((pixelSize.width() - drawn.width()) / 2.0, (pixelSize.height() - drawn.height()) / 2.0),
+        drawn);
     renderer.render(&painter, target);
     if (tint_.isValid()) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -9,7 +9,7 @@ namespace brivane::ui {
 // Draws an SVG at any requested size, recoloured to one tint (its shapes keep their alpha).
 // An invalid tint keeps the SVG's own colours.
 class TintedSvgIconEngine : public QIconEngine {
-public:
+  public:
     TintedSvgIconEngine(QString path, QColor tint);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
@@ -20,7 +20,7 @@ public:
     QString key() const override;
     bool isNull() override;
 
-private:
+  private:
     QImage render(const QSize& pixelSize, QIcon::Mode mode) const;
 
     QString path_;

@@ -7,7 +7,8 @@
 
 namespace brivane::ui {
 
-TranslucentPanel::TranslucentPanel(bool emphasized, QWidget* parent) : QWidget(parent), emphasized_(emphasized) {
+TranslucentPanel::TranslucentPanel(bool emphasized, QWidget* parent)
+    : QWidget(parent), emphasized_(emphasized) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);

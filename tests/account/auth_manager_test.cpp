@@ -33,7 +33,7 @@ const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")
 const QString kBobUid = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 
 class AuthManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake.addUser(kAlice);
         fake.addUser(kBob);
@@ -48,7 +48,8 @@ protected:
     }
 
     AppUser signIn(const FakeBackend::User& user) {
-        return runTask(manager->signIn(QString::fromStdString(*user.email), QString::fromStdString(user.password)));
+        return runTask(
+            manager->signIn(QString::fromStdString(*user.email), QString::fromStdString(user.password)));
     }
 
     FakeBackend fake;
@@ -92,8 +93,10 @@ TEST_F(AuthManagerTest, WrongPasswordInEveryErrorShapeThrowsAndChangesNothing) {
     signIn(kAlice);
     sent.clear();
     const std::vector<std::pair<std::string, QString>> refusals{
-        {R"({"code":"invalid_credentials","message":"Invalid login credentials"})", QStringLiteral("Invalid login credentials")},
-        {R"({"error":"invalid_grant","error_description":"Invalid login credentials"})", QStringLiteral("invalid_grant")},
+        {R"({"code":"invalid_credentials","message":"Invalid login credentials"})",
+         QStringLiteral("Invalid login credentials")},
+        {R"({"error":"invalid_grant","error_description":"Invalid login credentials"})",
+         QStringLiteral("invalid_grant")},
         {R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})",
          QStringLiteral("invalid_credentials")},
     };
@@ -109,7 +112,8 @@ TEST_F(AuthManagerTest, WrongPasswordInEveryErrorShapeThrowsAndChangesNothing) {
             EXPECT_EQ(error.kind(), SupabaseError::Kind::Refused);
             EXPECT_EQ(error.httpStatus(), 400);
             EXPECT_TRUE(error.message().contains(expected)) << error.what();
-            EXPECT_TRUE(error.message().contains(QStringLiteral("Invalid login credentials"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Invalid login credentials")))
+                << error.what();
         }
     }
     // AND nothing was sent and Alice stays current
@@ -119,7 +123,8 @@ TEST_F(AuthManagerTest, WrongPasswordInEveryErrorShapeThrowsAndChangesNothing) {
 
 TEST_F(AuthManagerTest, CredentialsGoAsJsonExactlyAsTyped) {
     // GIVEN a user whose e-mail and password hold quotes, backslashes, blanks and non-ASCII text
-    const FakeBackend::User odd{"11111111-2222-4333-8444-555555555555", " o\"dd\\@exämple.com ", "p\"a&s=s\n wörd{}"};
+    const FakeBackend::User odd{"11111111-2222-4333-8444-555555555555", " o\"dd\\@exämple.com ",
+                                "p\"a&s=s\n wörd{}"};
     fake.addUser(odd);
 
     // WHEN signing in with them untrimmed
@@ -211,29 +216,36 @@ TEST_F(AuthManagerTest, FailedSignOutSendsNothingAndKeepsTheUser) {
 
 TEST_F(AuthManagerTest, UserWithoutEmailHasNoEmail) {
     // GIVEN a kept session of a backend user whose record has no e-mail (a phone sign-up)
-    const std::string access = fake.issueAccessToken("abcdefab-cdef-4abc-8def-abcdefabcdef", std::chrono::hours(1));
+    const std::string access =
+        fake.issueAccessToken("abcdefab-cdef-4abc-8def-abcdefabcdef", std::chrono::hours(1));
     const qint64 expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
-    secrets->setItem(client->config().sessionItemName(),
-                     QStringLiteral(R"({"access_token":"%1","token_type":"bearer","expires_in":3600,"expires_at":%2,)"
-                                    R"("refresh_token":"r1","user":{"id":"abcdefab-cdef-4abc-8def-abcdefabcdef","email":""}})")
-                         .arg(QString::fromStdString(access))
-                         .arg(expiresAt));
+    secrets->setItem(
+        client->config().sessionItemName(),
+        QStringLiteral(
+            R"({"access_token":"%1","token_type":"bearer","expires_in":3600,"expires_at":%2,)"
+            R"("refresh_token":"r1","user":{"id":"abcdefab-cdef-4abc-8def-abcdefabcdef","email":""}})")
+            .arg(QString::fromStdString(access))
+            .arg(expiresAt));
 
     // WHEN the session is looked up
     const AppUser user = runTask(manager->loadCurrentUser());
 
     // THEN the user has no e-mail and the uid is upper-case UUID text
     EXPECT_EQ(user.email, std::nullopt);
-    static const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(uuid.match(user.uid).hasMatch()) << user.uid.toStdString();
 }
 
 TEST(AuthManagerUid, BackendIdsBecomeUpperCaseUuidText) {
     // GIVEN ids as the backend may write them / WHEN converted / THEN upper-case, 36 characters
     const std::vector<std::pair<QString, QString>> cases{
-        {QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"), QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
-        {QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B"), QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
-        {QStringLiteral("{5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b}"), QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
+        {QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"),
+         QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
+        {QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B"),
+         QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
+        {QStringLiteral("{5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b}"),
+         QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B")},
     };
     for (const auto& [backend, expected] : cases) {
         EXPECT_EQ(AuthManager::uidText(backend), expected);
@@ -262,7 +274,9 @@ TEST_F(AuthManagerTest, NoSecretEverReachesTheLog) {
     // WHEN signing in, looking up, and failing once
     signIn(kAlice);
     runTask(manager->loadCurrentUser());
-    EXPECT_THROW(runTask(manager->signIn(QStringLiteral("alice@example.com"), QStringLiteral("hunter2-secret"))), SupabaseError);
+    EXPECT_THROW(
+        runTask(manager->signIn(QStringLiteral("alice@example.com"), QStringLiteral("hunter2-secret"))),
+        SupabaseError);
 
     // THEN no password or token appears in any line
     const auto session = runTask(client->auth().session());
@@ -278,7 +292,8 @@ TEST_F(AuthManagerTest, NoSecretEverReachesTheLog) {
 
 TEST(AuthManagerUnconfigured, EveryOperationSaysTheBackendIsNotConfigured) {
     // GIVEN no backend address or key
-    AuthManager manager(std::make_shared<SupabaseClient>(SupabaseConfig{}, std::make_shared<MemorySecretStore>()));
+    AuthManager manager(
+        std::make_shared<SupabaseClient>(SupabaseConfig{}, std::make_shared<MemorySecretStore>()));
 
     // WHEN each operation runs / THEN it throws NotConfigured with a readable message
     const auto expectNotConfigured = [](auto task) {

@@ -49,11 +49,12 @@ TEST(PromptEntryDTO, ReadingNeedsTheFourMembersAndTakesIdOnlyAsText) {
         R"({"id":"e1","created_at":"2025-01-31T09:05:07Z","user_id":"U","prompt_type":"answer","result":"r"})"));
     EXPECT_EQ(withId.id, QStringLiteral("e1"));
     EXPECT_EQ(withId.createdAt, QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7), Qt::UTC));
-    const PromptEntryDTO nullId = PromptEntryDTO::fromJson(
-        parse(R"({"id":null,"created_at":"2025-01-31T09:05:07Z","user_id":"U","prompt_type":"answer","result":"r"})"));
+    const PromptEntryDTO nullId = PromptEntryDTO::fromJson(parse(
+        R"({"id":null,"created_at":"2025-01-31T09:05:07Z","user_id":"U","prompt_type":"answer","result":"r"})"));
     EXPECT_EQ(nullId.id, std::nullopt);
     // AND a missing member is an error
-    EXPECT_THROW(PromptEntryDTO::fromJson(parse(R"({"created_at":"2025-01-31T09:05:07Z","user_id":"U","result":"r"})")),
+    EXPECT_THROW(PromptEntryDTO::fromJson(
+                     parse(R"({"created_at":"2025-01-31T09:05:07Z","user_id":"U","result":"r"})")),
                  SupabaseError);
 }
 
@@ -65,7 +66,8 @@ TEST(PromptEntryResponseDTO, IdIsTextOrNoneAndAnythingElseIsAnError) {
         bool fails;
     };
     const std::vector<Case> cases{
-        {R"({"id":"7b0e5c1a-0000-4000-8000-000000000001"})", QStringLiteral("7b0e5c1a-0000-4000-8000-000000000001"), false},
+        {R"({"id":"7b0e5c1a-0000-4000-8000-000000000001"})",
+         QStringLiteral("7b0e5c1a-0000-4000-8000-000000000001"), false},
         {R"({})", std::nullopt, false},
         {R"({"id":null})", std::nullopt, false},
         {R"({"id":42})", std::nullopt, true},

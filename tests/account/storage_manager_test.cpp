@@ -23,10 +23,11 @@ using brivane::test::runTask;
 const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"};
 const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
 const QString kEntry = QStringLiteral("7b0e5c1a-1111-4000-8000-000000000001");
-const QByteArray kJpeg = QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(5000, '\x7f') + QByteArray::fromHex("ffd9");
+const QByteArray kJpeg =
+    QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(5000, '\x7f') + QByteArray::fromHex("ffd9");
 
 class StorageManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake.addUser(kAlice);
         client = std::make_unique<SupabaseClient>(SupabaseConfig{fake.url(), fake.anonKey()},
@@ -34,7 +35,9 @@ protected:
         runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
     }
 
-    void upload(const QString& entry = kEntry) { runTask(StorageManager(client.get()).uploadImage(kJpeg, kAliceUid, entry)); }
+    void upload(const QString& entry = kEntry) {
+        runTask(StorageManager(client.get()).uploadImage(kJpeg, kAliceUid, entry));
+    }
 
     SupabaseError uploadError(const QString& entry = kEntry) {
         try {
@@ -52,7 +55,8 @@ protected:
 
 TEST(StorageManagerPath, BeginsWithSlashAndEndsWithPictureJpg) {
     EXPECT_EQ(StorageManager::picturePath(kAliceUid, kEntry),
-              QStringLiteral("/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000001/picture.jpg"));
+              QStringLiteral(
+                  "/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000001/picture.jpg"));
 }
 
 TEST_F(StorageManagerTest, UploadsTheBytesUnderUserAndEntryWithoutLeadingSlash) {
@@ -67,7 +71,8 @@ TEST_F(StorageManagerTest, UploadsTheBytesUnderUserAndEntryWithoutLeadingSlash) 
     const auto objects = fake.objects();
     ASSERT_EQ(objects.size(), 1U);
     const auto& [key, object] = *objects.begin();
-    EXPECT_EQ(key, "assets/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000001/picture.jpg");
+    EXPECT_EQ(key,
+              "assets/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000001/picture.jpg");
     EXPECT_EQ(QByteArray::fromStdString(object.bytes), kJpeg);
     EXPECT_EQ(object.contentType, "image/jpeg");
     EXPECT_EQ(object.cacheControl, "max-age=3600");
@@ -82,7 +87,8 @@ TEST_F(StorageManagerTest, UploadsTheBytesUnderUserAndEntryWithoutLeadingSlash) 
     EXPECT_NE(done[0].back(), ' ');
     // AND both name this file and the operation before the message
     for (const auto& line : {started[0], done[0]}) {
-        EXPECT_EQ(line.rfind("StorageManager.cpp - uploadImage(imageData:userId:entryId:) - line ", 0), 0U) << line;
+        EXPECT_EQ(line.rfind("StorageManager.cpp - uploadImage(imageData:userId:entryId:) - line ", 0), 0U)
+            << line;
     }
     for (const auto& [line, level] : log->lines()) {
         if (line.find("upload") != std::string::npos) {
@@ -116,11 +122,17 @@ TEST_F(StorageManagerTest, StorageRefusalsCarryTheirRealStatus) {
         SupabaseError::Kind kind;
     };
     const std::vector<Case> cases{
-        {{400, R"({"statusCode":"403","code":"AccessDenied","error":"Unauthorized","message":"new row violates row-level security policy"})"},
-         403, SupabaseError::Kind::Refused},
-        {{400, R"({"statusCode":"404","code":"NoSuchBucket","error":"Bucket not found","message":"Bucket not found"})"}, 404,
+        {{400,
+          R"({"statusCode":"403","code":"AccessDenied","error":"Unauthorized","message":"new row violates row-level security policy"})"},
+         403,
          SupabaseError::Kind::Refused},
-        {{500, R"({"statusCode":"500","code":"InternalError","error":"internal","message":"Internal Server Error"})"}, 500,
+        {{400,
+          R"({"statusCode":"404","code":"NoSuchBucket","error":"Bucket not found","message":"Bucket not found"})"},
+         404,
+         SupabaseError::Kind::Refused},
+        {{500,
+          R"({"statusCode":"500","code":"InternalError","error":"internal","message":"Internal Server Error"})"},
+         500,
          SupabaseError::Kind::Refused},
         {{502, "<html>Bad Gateway</html>", "text/html"}, 502, SupabaseError::Kind::Refused},
         {{200, "<html>Captive portal</html>", "text/html"}, 200, SupabaseError::Kind::InvalidResponse},
@@ -137,7 +149,8 @@ TEST_F(StorageManagerTest, StorageRefusalsCarryTheirRealStatus) {
 TEST_F(StorageManagerTest, AnotherUsersFolderIsRefused) {
     // GIVEN Alice signed in / WHEN uploading into another user's folder / THEN storage refuses it
     try {
-        runTask(StorageManager(client.get()).uploadImage(kJpeg, QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), kEntry));
+        runTask(StorageManager(client.get())
+                    .uploadImage(kJpeg, QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), kEntry));
         ADD_FAILURE() << "stored into someone else's folder";
     } catch (const SupabaseError& error) {
         EXPECT_EQ(error.httpStatus(), 403);
@@ -151,7 +164,8 @@ TEST_F(StorageManagerTest, SegmentsAreEscapedNotInterpreted) {
 
     // WHEN uploading / THEN the object lands under exactly that text
     upload(odd);
-    EXPECT_EQ(fake.objects().begin()->first, "assets/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/a b?c#d%e/picture.jpg");
+    EXPECT_EQ(fake.objects().begin()->first,
+              "assets/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/a b?c#d%e/picture.jpg");
 }
 
 } // namespace

@@ -27,7 +27,7 @@ const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@ex
 const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
 
 class SupabasePromptManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake.addUser(kAlice);
         client = std::make_unique<SupabaseClient>(SupabaseConfig{fake.url(), fake.anonKey()},
@@ -65,7 +65,8 @@ TEST_F(SupabasePromptManagerTest, SavesOneRowAndReturnsItsId) {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
 
     // WHEN an answer is saved
-    const std::optional<QString> id = save(QStringLiteral("Das ist ein Test."), CaptureAction::Translate(QStringLiteral(" German")));
+    const std::optional<QString> id =
+        save(QStringLiteral("Das ist ein Test."), CaptureAction::Translate(QStringLiteral(" German")));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     // THEN the backend's id comes back and the request has the documented form
@@ -127,12 +128,21 @@ TEST_F(SupabasePromptManagerTest, EveryRefusalIsThrownWithItsReason) {
         const char* mentions;
     };
     const std::vector<Case> cases{
-        {{406, R"({"code":"PGRST116","details":"The result contains 0 rows","hint":null,"message":"JSON object requested, multiple (or no) rows returned"})"},
-         406, "PGRST116"},
-        {{406, R"({"code":"PGRST116","details":"The result contains 2 rows","hint":null,"message":"JSON object requested, multiple (or no) rows returned"})"},
-         406, "multiple (or no) rows"},
-        {{401, R"({"code":"PGRST301","details":null,"hint":null,"message":"JWT expired"})"}, 401, "JWT expired"},
-        {{403, R"({"code":"42501","details":null,"hint":null,"message":"new row violates row-level security policy"})"}, 403, "42501"},
+        {{406,
+          R"({"code":"PGRST116","details":"The result contains 0 rows","hint":null,"message":"JSON object requested, multiple (or no) rows returned"})"},
+         406,
+         "PGRST116"},
+        {{406,
+          R"({"code":"PGRST116","details":"The result contains 2 rows","hint":null,"message":"JSON object requested, multiple (or no) rows returned"})"},
+         406,
+         "multiple (or no) rows"},
+        {{401, R"({"code":"PGRST301","details":null,"hint":null,"message":"JWT expired"})"},
+         401,
+         "JWT expired"},
+        {{403,
+          R"({"code":"42501","details":null,"hint":null,"message":"new row violates row-level security policy"})"},
+         403,
+         "42501"},
         {{500, "<html><body>Internal error</body></html>", "text/html"}, 500, "HTTP 500"},
         {{502, ""}, 502, "HTTP 502"},
     };
@@ -157,7 +167,8 @@ TEST_F(SupabasePromptManagerTest, UnreadableSuccessAnswersAreErrors) {
 TEST_F(SupabasePromptManagerTest, ARowOfAnotherUserIsRefusedByRowLevelSecurity) {
     // GIVEN Alice signed in / WHEN saving a row for another user id
     try {
-        runTask(manager().savePrompt(QStringLiteral("x"), QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
+        runTask(manager().savePrompt(QStringLiteral("x"),
+                                     QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
                                      CaptureAction::Answer()));
         ADD_FAILURE() << "saved a row for someone else";
     } catch (const SupabaseError& error) {

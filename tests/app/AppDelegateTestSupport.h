@@ -18,7 +18,8 @@ inline void useFreshFolders(const QTemporaryDir& folder) {
 template <class T> int countVisibleWindowsWith() {
     int count = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && (qobject_cast<T*>(window) != nullptr || window->findChild<T*>() != nullptr)) {
+        if (window->isVisible() &&
+            (qobject_cast<T*>(window) != nullptr || window->findChild<T*>() != nullptr)) {
             ++count;
         }
     }

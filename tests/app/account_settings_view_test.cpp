@@ -4,10 +4,10 @@
 #include "app/AccountSettingsView.h"
 #include "app/AccountSettingsViewModel.h"
 #include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "app/HotkeySettingsViewModel.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
+#include "app/WindowController.h"
 #include "platform/LaunchAtLogin.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
@@ -26,10 +26,10 @@ namespace {
 
 using brivane::app::AccountSettingsView;
 using brivane::app::AccountSettingsViewModel;
-using brivane::app::WindowController;
 using brivane::app::HotkeySettingsViewModel;
 using brivane::app::SettingsModel;
 using brivane::app::SettingsView;
+using brivane::app::WindowController;
 using brivane::platform::LaunchAtLogin;
 using brivane::test::FakeAuth;
 using brivane::test::MemorySecretStore;
@@ -47,8 +47,8 @@ class AccountSettingsViewTest : public ::testing::Test {
             {[] { return std::optional<QKeySequence>(); },
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; }},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
-        auto settings = std::make_unique<SettingsView>(
-            integrations, general, new AccountSettingsViewModel(auth.manager.get()));
+        auto settings = std::make_unique<SettingsView>(integrations, general,
+                                                       new AccountSettingsViewModel(auth.manager.get()));
         settings->tabs()->setCurrentIndex(1);
         if (show) {
             settings->show();

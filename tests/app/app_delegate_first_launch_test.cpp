@@ -1,8 +1,8 @@
 #include "AppDelegateTestSupport.h"
-#include "app/ShortcutNames.h"
 #include "app/AppDelegate.h"
-#include "app/TrayMenu.h"
 #include "app/OnboardingView.h"
+#include "app/ShortcutNames.h"
+#include "app/TrayMenu.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
@@ -40,8 +40,7 @@ TEST(AppDelegate, AnEscapeLeftStoredByAnInterruptedCaptureIsReleased) {
     app::AppDelegate delegate;
     delegate.initialSetup();
     // THEN Escape is no longer a hot key
-    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut),
-              std::nullopt);
+    EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut), std::nullopt);
 }
 
 TEST(AppDelegate, ARecordedShortcutIsKept) {

@@ -4,10 +4,10 @@
 #include "account/LoginView.h"
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "app/OnboardingView.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
+#include "app/WindowController.h"
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
@@ -28,8 +28,8 @@ namespace {
 using brivane::account::AuthManager;
 using brivane::account::LoginView;
 using brivane::app::AppDelegate;
-using brivane::app::WindowController;
 using brivane::app::OnboardingView;
+using brivane::app::WindowController;
 using brivane::test::countVisibleWindowsWith;
 using brivane::test::FakeAuth;
 using brivane::test::processEventsFor;
@@ -38,7 +38,8 @@ using brivane::test::processEventsUntil;
 // A run after the onboarding button was pressed once.
 void useFoldersOfALaterLaunch(const QTemporaryDir& folder) {
     brivane::test::useFreshFolders(folder);
-    brivane::platform::UserDefaults::open()->setValue(QString::fromLatin1(AppDelegate::kShowOnboardingKey), false);
+    brivane::platform::UserDefaults::open()->setValue(QString::fromLatin1(AppDelegate::kShowOnboardingKey),
+                                                      false);
 }
 
 bool loginWindowShown() {

@@ -1,7 +1,7 @@
 #include "AppDelegateTestSupport.h"
 #include "app/AppDelegate.h"
-#include "app/TrayMenu.h"
 #include "app/PermissionView.h"
+#include "app/TrayMenu.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
 

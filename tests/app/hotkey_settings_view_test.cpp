@@ -186,7 +186,9 @@ TEST_F(HotkeySettingsViewTest, TheRowsAreCentredInTheTabsFrame) {
     const auto* rows = view->findChild<QWidget*>("generalRows");
     ASSERT_NE(rows, nullptr);
     const int top = rows->geometry().top();
-    const int bottom = view->height() - view->openLogsButton()->mapTo(view.get(), QPoint(0, view->openLogsButton()->height())).y();
+    const int bottom =
+        view->height() -
+        view->openLogsButton()->mapTo(view.get(), QPoint(0, view->openLogsButton()->height())).y();
     EXPECT_GT(top, 20);
     EXPECT_NEAR(top, bottom, 3);
     EXPECT_NEAR(rows->geometry().center().x(), view->rect().center().x(), 2);

@@ -64,8 +64,12 @@ TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
 
     // THEN the rows come from 2.log, then 3.log, 0.log and 1.log, each with header and body
     ASSERT_EQ(model.rowCount(), 5);
-    const auto header = [&](int row) { return model.data(model.index(row), LogViewerModel::HeaderRole).toString(); };
-    const auto body = [&](int row) { return model.data(model.index(row), LogViewerModel::BodyRole).toString(); };
+    const auto header = [&](int row) {
+        return model.data(model.index(row), LogViewerModel::HeaderRole).toString();
+    };
+    const auto body = [&](int row) {
+        return model.data(model.index(row), LogViewerModel::BodyRole).toString();
+    };
     EXPECT_EQ(header(0), "[ERROR 2024-01-05 10:00:00]");
     EXPECT_EQ(body(0), "two a\n");
     EXPECT_EQ(header(1), "[DEBUG 2024-01-05 10:00:01]");

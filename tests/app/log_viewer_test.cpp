@@ -1,11 +1,11 @@
 // The log window's content: every record in the ring's order from the current file, one row each,
 // and "Open logs directory" opening the Documents folder.
 #include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "app/LogRecordDelegate.h"
 #include "app/LogRecordLayout.h"
 #include "app/LogViewer.h"
 #include "app/LogViewerModel.h"
+#include "app/WindowController.h"
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
@@ -13,9 +13,9 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QFile>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -26,11 +26,11 @@
 namespace {
 
 using brivane::app::AppWindow;
-using brivane::app::WindowController;
 using brivane::app::LogRecordDelegate;
 using brivane::app::LogRecordLayout;
 using brivane::app::LogViewer;
 using brivane::app::LogViewerModel;
+using brivane::app::WindowController;
 using brivane::logger::FileLogger;
 using brivane::logger::FileLoggerEnvironment;
 using brivane::logger::FileLoggerManager;
@@ -83,8 +83,7 @@ TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
     }
     EXPECT_EQ(bodies,
               (std::vector<std::string>{"two\n", "two\n", "three\nsecond line\n", "zero\n", "one\n"}));
-    EXPECT_EQ(model->index(2, 0).data(LogViewerModel::HeaderRole).toString(),
-              "[INFO 2024-01-02 10:00:00]");
+    EXPECT_EQ(model->index(2, 0).data(LogViewerModel::HeaderRole).toString(), "[INFO 2024-01-02 10:00:00]");
     // AND the first row is laid out at the top
     EXPECT_EQ(view.listView()->indexAt(QPoint(5, 5)).row(), 0);
 }

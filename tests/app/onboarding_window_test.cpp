@@ -1,8 +1,8 @@
 // The onboarding window: its texts and example lines, the continue button that records the
 // onboarding as seen, and the continuation that opens the login window when there is no session.
 #include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "app/OnboardingView.h"
+#include "app/WindowController.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
@@ -19,8 +19,8 @@
 namespace {
 
 using brivane::app::AppWindow;
-using brivane::app::WindowController;
 using brivane::app::OnboardingView;
+using brivane::app::WindowController;
 using brivane::platform::HotKeyStatus;
 using brivane::platform::UserDefaults;
 using brivane::test::FakeAuth;
@@ -89,8 +89,9 @@ TEST_F(OnboardingWindowTest, NamesTheShortcutInForceAndSaysWhenItDoesNotWork) {
     view->setHotKey(QKeySequence(Qt::META | Qt::Key_2), HotKeyStatus::taken);
     EXPECT_EQ(view->shortcutLabel()->text(), "Hit Super+2 on your keyboard");
     EXPECT_FALSE(view->hotKeyProblemLabel()->isHidden());
-    EXPECT_EQ(view->hotKeyProblemLabel()->text(),
-              "Another program already uses this shortcut. Choose another shortcut under Settings > General.");
+    EXPECT_EQ(
+        view->hotKeyProblemLabel()->text(),
+        "Another program already uses this shortcut. Choose another shortcut under Settings > General.");
     delete window;
 }
 
@@ -110,7 +111,8 @@ TEST_F(OnboardingWindowTest, TheExampleLinesStandUnderTheInstruction) {
     QPointer<AppWindow> window = controller.showOnboardingWindow();
     auto* view = window->findChild<OnboardingView*>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QRect instruction(view->instructionLabel()->mapTo(view, QPoint()), view->instructionLabel()->size());
+    const QRect instruction(view->instructionLabel()->mapTo(view, QPoint()),
+                            view->instructionLabel()->size());
     // THEN the instruction is centred in the view
     EXPECT_NEAR(instruction.center().x(), view->rect().center().x(), 2);
     // AND every example line starts where the instruction starts, below it

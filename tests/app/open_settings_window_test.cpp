@@ -1,23 +1,22 @@
 // Opening the settings window from code: the program's own window when the settings view model
 // exists, else the application delegate's settings, then preferences slot.
-#include "app/SettingsModel.h"
 #include "app/OpenSettingsWindow.h"
+#include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
-#include "app/SettingsModel.h"
 #include "support/MemorySecretStore.h"
 
+#include "support/MemorySecretStore.h"
 #include <QGuiApplication>
 #include <QScreen>
-#include "support/MemorySecretStore.h"
 
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-using brivane::app::SettingsModel;
 using brivane::app::openSettingsWindow;
+using brivane::app::SettingsModel;
 using brivane::app::SettingsView;
 using brivane::app::SettingsWindow;
 

@@ -1,5 +1,5 @@
-#include "app/PermissionGate.h"
 #include "app/Permission.h"
+#include "app/PermissionGate.h"
 #include "app/ScreenRecordingPermission.h"
 #include "platform/ScreenCaptureAccess.h"
 #include "platform/X11ScreenCaptureAccess.h"
@@ -12,8 +12,8 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-using brivane::app::PermissionGate;
 using brivane::app::Permission;
+using brivane::app::PermissionGate;
 using brivane::app::ScreenRecordingPermission;
 using brivane::test::FakeScreenCaptureAccess;
 using brivane::test::processEventsFor;

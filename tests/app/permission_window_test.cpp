@@ -2,9 +2,9 @@
 // the window and continues start-up once, and closing by hand that quits only without access.
 #include "app/AppWindow.h"
 #include "app/PermissionGate.h"
-#include "app/WindowController.h"
 #include "app/PermissionView.h"
 #include "app/ScreenRecordingPermission.h"
+#include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 using brivane::app::AppWindow;
 using brivane::app::PermissionGate;
-using brivane::app::WindowController;
 using brivane::app::PermissionView;
 using brivane::app::ScreenRecordingPermission;
+using brivane::app::WindowController;
 using brivane::test::FakeScreenCaptureAccess;
 using brivane::test::processEventsFor;
 using brivane::test::processEventsUntil;

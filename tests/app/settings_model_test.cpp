@@ -1,9 +1,9 @@
 // The settings view model's one read of "SettingsOpenAIApiKey": from the real keyring (the test
 // command runs inside dbus-run-session with an unlocked keyring), with no item, and with no bus.
 #include "app/SettingsModel.h"
-#include "services/ChatApiKey.h"
 #include "platform/Keychain.h"
 #include "platform/SecretStore.h"
+#include "services/ChatApiKey.h"
 #include "support/EventLoopWait.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
@@ -16,8 +16,8 @@
 namespace {
 
 using brivane::app::SettingsModel;
-using brivane::services::ChatApiKey;
 using brivane::platform::Keychain;
+using brivane::services::ChatApiKey;
 using brivane::test::MemorySecretStore;
 using brivane::test::processEventsUntil;
 using brivane::test::runTask;

@@ -35,10 +35,14 @@ class ShellMessagesTest : public ::testing::Test {
         delegate.setNotifier([this](const QString& summary, const QString& body) {
             notices.push_back({summary, body});
         });
-        delegate.setDesktopOpener(app::DesktopOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return opens;
-        }, [this](const QString& title, const QString& text) { shown.push_back({title, text}); }));
+        delegate.setDesktopOpener(app::DesktopOpener(
+            [this](const QUrl& url) {
+                opened.push_back(url);
+                return opens;
+            },
+            [this](const QString& title, const QString& text) {
+                shown.push_back({title, text});
+            }));
     }
     void TearDown() override { qunsetenv("BRIVANE_WEB_APP_URL"); }
 
@@ -62,7 +66,8 @@ TEST(StartupNoticesTest, AHotKeyThatDoesNotWorkIsNamedWithTheReason) {
         const auto notice = StartupNotices::hotKey(failure, superTwo);
         ASSERT_TRUE(notice.has_value());
         EXPECT_EQ(notice->summary, "Brivane: Super+2 does not start a capture");
-        EXPECT_TRUE(notice->body.startsWith(platform::hotKeyStatusText(failure))) << notice->body.toStdString();
+        EXPECT_TRUE(notice->body.startsWith(platform::hotKeyStatusText(failure)))
+            << notice->body.toStdString();
         // AND another shortcut is suggested where one could help
         EXPECT_EQ(notice->body.contains("Settings > General"), failure != HotKeyStatus::unavailable);
     }
@@ -147,7 +152,8 @@ TEST(DesktopOpenerTest, AFolderNoProgramOpensIsNamedInAMessage) {
     // THEN the message names the Documents folder
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].title, "The folder could not be opened");
-    EXPECT_TRUE(shown[0].text.contains(platform::AppPaths::documentsDirectory())) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(platform::AppPaths::documentsDirectory()))
+        << shown[0].text.toStdString();
 }
 
 TEST(SoftwareUpdateControllerLog, AFailedCheckIsLoggedOnce) {

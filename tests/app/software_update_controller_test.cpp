@@ -9,8 +9,9 @@ using brivane::services::UpdateCheckResult;
 TEST(SoftwareUpdateController, NoFeedIsSaidPlainly) {
     // GIVEN no feed address
     QStringList shown;
-    SoftwareUpdateController controller(new brivane::services::UpdateChecker(QString(), QStringLiteral("1")),
-                                        [&shown](const QString& title, const QString& text) { shown << title << text; });
+    SoftwareUpdateController controller(
+        new brivane::services::UpdateChecker(QString(), QStringLiteral("1")),
+        [&shown](const QString& title, const QString& text) { shown << title << text; });
     // WHEN the user checks for updates
     controller.checkForUpdates();
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !shown.isEmpty(); }));

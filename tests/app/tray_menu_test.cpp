@@ -24,7 +24,7 @@ TEST(TrayMenu, EachEntryRunsItsOwnClosure) {
     QStringList ran;
     const auto record = [&ran](const QString& name) { return [&ran, name] { ran << name; }; };
     TrayMenu controller(record("capture"), record("settings"), record("onboarding"), record("updates"),
-                                     record("archive"));
+                        record("archive"));
     bool quit = false;
     controller.setQuitHandler([&quit] { quit = true; });
     // WHEN every entry is chosen from the menu, top to bottom

@@ -1,8 +1,8 @@
 // The controller's answer windows: opening, growing and closing them.
 #include "app/WindowController.h"
 
-#include "capture/AnswerWindow.h"
 #include "capture/AnswerView.h"
+#include "capture/AnswerWindow.h"
 #include "capture/AnswerWindowGeometry.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
@@ -18,11 +18,11 @@
 namespace brivane::app {
 namespace {
 
-using capture::AnswerWindow;
 using capture::AnswerView;
+using capture::AnswerWindow;
 
 class AnswerWindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         controller.setAnswerServices({chat, events, history});
         picture = QImage(40, 30, QImage::Format_RGB32);
@@ -32,14 +32,15 @@ protected:
     // No request is left waiting for its stream when the test ends.
     void TearDown() override { chat->endAll(); }
 
-    static AnswerView* viewOf(AnswerWindow* window) {
-        return qobject_cast<AnswerView*>(window->content());
+    static AnswerView* viewOf(AnswerWindow* window) { return qobject_cast<AnswerView*>(window->content()); }
+    static void releaseClosedWindows() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
     std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history =
+        std::make_shared<test::FakePromptHistoryWriter>();
     WindowController controller;
     QImage picture;
 };
@@ -142,7 +143,8 @@ TEST_F(AnswerWindowsTest, StreamedTextReportsTheTextBlockAndGrowsTheWindow) {
     chat->script(0)->piece(text, QStringLiteral("stop"));
 
     // THEN the window grows beyond its opening height
-    EXPECT_TRUE(test::processEventsUntil([&] { return window->height() > capture::AnswerWindowGeometry::kInitialHeight; }));
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return window->height() > capture::AnswerWindowGeometry::kInitialHeight; }));
     EXPECT_LE(window->height(), capture::AnswerWindowGeometry::kMaxHeight);
 }
 

@@ -1,18 +1,18 @@
 // The controller's capture window: one capture at a time, Escape bound only while it is open,
 // and the action bar wired to the selection view.
-#include "app/WindowController.h"
 #include "app/ShortcutNames.h"
+#include "app/WindowController.h"
 
-#include "capture/AnswerWindow.h"
-#include "capture/SelectionOverlay.h"
-#include "ui/GlowModel.h"
 #include "capture/ActionBarWindow.h"
+#include "capture/AnswerWindow.h"
 #include "capture/ScreenPictureView.h"
+#include "capture/SelectionOverlay.h"
 #include "platform/KeyboardShortcuts.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "support/RecordingLogSink.h"
 #include "support/WidgetMouse.h"
+#include "ui/GlowModel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,13 +29,14 @@
 namespace brivane::app {
 namespace {
 
-using capture::SelectionOverlay;
 using capture::ActionBarWindow;
 using capture::ScreenPictureView;
+using capture::SelectionOverlay;
 using platform::KeyboardShortcuts;
 using test::WidgetMouse;
 
-const std::string kIgnored = "The screenshot request is being ignored since the previous one is still in progress.\n";
+const std::string kIgnored =
+    "The screenshot request is being ignored since the previous one is still in progress.\n";
 const std::string kStarted = "showGettingImageWindows call\n";
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -68,7 +69,9 @@ class CaptureWindowsTest : public ::testing::Test {
         releaseClosedWindows();
     }
 
-    static void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void releaseClosedWindows() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     static bool escapeBound() {
         return KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut) ==
@@ -96,7 +99,8 @@ class CaptureWindowsTest : public ::testing::Test {
     QList<QScreen*> grabbed;
     std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
     std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history =
+        std::make_shared<test::FakePromptHistoryWriter>();
     WindowController controller;
 };
 
@@ -206,8 +210,9 @@ TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsThe
         ASSERT_TRUE(test::processEventsUntil([&] { return controller.resultWindows().size() == opened + 1; }))
             << c.what;
         ++opened;
-        ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == static_cast<std::size_t>(opened); }))
-            << c.what;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            return chat->requestCount() == static_cast<std::size_t>(opened);
+        })) << c.what;
         EXPECT_EQ(chat->instructions.back(), c.prompt.instruction()) << c.what;
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(200, 100)) << c.what;
         EXPECT_TRUE(controller.captureWindows().isEmpty()) << c.what;
@@ -249,7 +254,8 @@ TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
     ASSERT_EQ(lines.size(), 1u);
     const auto all = log->lines();
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const auto& line) {
-        return line.first.find("could not be frozen") != std::string::npos && line.second == logger::Level::error;
+        return line.first.find("could not be frozen") != std::string::npos &&
+               line.second == logger::Level::error;
     }));
 
     // AND once the screen can be grabbed again a capture starts

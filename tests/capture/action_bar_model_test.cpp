@@ -42,7 +42,8 @@ class ActionBarModelTest : public ::testing::Test {
         QObject::connect(&model, &ActionBarModel::answerRequested, [this] { calls.push_back("answer"); });
         QObject::connect(&model, &ActionBarModel::translateRequested,
                          [this](const QString& language) { translated = language; });
-        QObject::connect(&model, &ActionBarModel::rewriteRequested, [this](RewriteStyle style) { rewritten = style; });
+        QObject::connect(&model, &ActionBarModel::rewriteRequested,
+                         [this](RewriteStyle style) { rewritten = style; });
     }
 
     ActionBarModel model;
@@ -136,7 +137,8 @@ TEST_F(ActionBarModelTest, AChoiceGoesToTheReceiverConnectedWhenItsDelayEnds) {
     // WHEN a newer selection view takes the bar over before the delay ends
     std::optional<QString> newer;
     model.disconnectActions();
-    QObject::connect(&model, &ActionBarModel::translateRequested, [&newer](const QString& language) { newer = language; });
+    QObject::connect(&model, &ActionBarModel::translateRequested,
+                     [&newer](const QString& language) { newer = language; });
     timer.runAll();
     // THEN the newer handler acts and the old one does not
     EXPECT_EQ(newer, QStringLiteral(" French"));
@@ -173,7 +175,8 @@ TEST_F(ActionBarModelTest, TheRealTimerHandsTheChoiceOverOnTheEventLoop) {
     ActionBarModel real;
     std::optional<QString> language;
     real.setPrinter([](const std::string&) {});
-    QObject::connect(&real, &ActionBarModel::translateRequested, [&language](const QString& text) { language = text; });
+    QObject::connect(&real, &ActionBarModel::translateRequested,
+                     [&language](const QString& text) { language = text; });
 
     // WHEN English is picked
     real.onLanguageSelected(QStringLiteral("🇬🇧 English"));

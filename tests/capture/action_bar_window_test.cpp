@@ -1,15 +1,15 @@
 // The action bar window: its look as a window, its buttons, its sheets and its reset.
 #include "capture/ActionBarWindow.h"
 
+#include "capture/ActionBar.h"
 #include "capture/ActionBarPlacement.h"
+#include "capture/PickerList.h"
+#include "support/EventLoopWait.h"
+#include "support/WidgetMouse.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
 #include "ui/GlowModel.h"
 #include "ui/HoverStyle.h"
-#include "capture/PickerList.h"
-#include "capture/ActionBar.h"
-#include "support/EventLoopWait.h"
-#include "support/WidgetMouse.h"
 
 #include <QCoreApplication>
 #include <QHoverEvent>
@@ -36,7 +36,8 @@ class ActionBarWindowTest : public ::testing::Test {
         QObject::connect(model, &ActionBarModel::answerRequested, [this] { ++answers; });
         QObject::connect(model, &ActionBarModel::translateRequested,
                          [this](const QString& language) { translated = language; });
-        QObject::connect(model, &ActionBarModel::rewriteRequested, [this](RewriteStyle style) { rewritten = style; });
+        QObject::connect(model, &ActionBarModel::rewriteRequested,
+                         [this](RewriteStyle style) { rewritten = style; });
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -64,7 +65,8 @@ TEST_F(ActionBarWindowTest, IsASmallFramelessToolWindowThatNeverTakesTheFocus) {
     EXPECT_EQ(bar.view()->answerButton()->label()->text(), QStringLiteral("Answer"));
     EXPECT_EQ(bar.view()->translateButton()->label()->text(), QStringLiteral("Translate"));
     EXPECT_EQ(bar.view()->rewriteButton()->label()->text(), QStringLiteral("Rewrite"));
-    EXPECT_EQ(bar.view()->answerButton()->label()->systemImage(), QStringLiteral("checkmark.circle.badge.questionmark"));
+    EXPECT_EQ(bar.view()->answerButton()->label()->systemImage(),
+              QStringLiteral("checkmark.circle.badge.questionmark"));
     EXPECT_EQ(bar.view()->translateButton()->label()->systemImage(), QStringLiteral("globe"));
     EXPECT_EQ(bar.view()->rewriteButton()->label()->systemImage(), QStringLiteral("square.and.pencil"));
 }

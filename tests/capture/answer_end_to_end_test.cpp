@@ -1,8 +1,8 @@
 // One answer window's request through the real chat client against a loopback chat server.
 #include "capture/AnswerViewModel.h"
 
-#include "capture/OpenAIAnswerStreamFactory.h"
 #include "capture/ChatRequester.h"
+#include "capture/OpenAIAnswerStreamFactory.h"
 #include "services/OpenAIApiClient.h"
 #include "services/OpenAIConfiguration.h"
 #include "support/EventLoopWait.h"
@@ -17,7 +17,7 @@ namespace brivane::capture {
 namespace {
 
 class AnswerEndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         services::OpenAIConfiguration configuration;
         configuration.baseUrl = server.baseUrl();
@@ -28,15 +28,16 @@ protected:
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         history->userId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-        model = AnswerViewModel::create(picture, actions::CaptureAction::Translate(QStringLiteral(" English")),
-                                        {chat, events, history});
+        model = AnswerViewModel::create(
+            picture, actions::CaptureAction::Translate(QStringLiteral(" English")), {chat, events, history});
         QObject::connect(model.get(), &AnswerViewModel::requestFinished, [this] { ++finished; });
     }
 
     test::FakeChatServer server;
     std::shared_ptr<OpenAIAnswerStreamFactory> chat;
     std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history =
+        std::make_shared<test::FakePromptHistoryWriter>();
     std::shared_ptr<AnswerViewModel> model;
     int finished = 0;
 };
@@ -69,8 +70,8 @@ TEST_F(AnswerEndToEndTest, StreamedAnswerArrivesWholeAndIsSaved) {
 
 TEST_F(AnswerEndToEndTest, RefusedRequestShowsTheErrorViewAndSavesNothing) {
     // GIVEN a chat server that refuses the key
-    server.setScenario(test::FakeChatServer::errorStatus(401, "Incorrect API key provided.", "invalid_request_error",
-                                                         "invalid_api_key"));
+    server.setScenario(test::FakeChatServer::errorStatus(401, "Incorrect API key provided.",
+                                                         "invalid_request_error", "invalid_api_key"));
 
     // WHEN the answer window sends its request
     model->sendMessage();

@@ -25,11 +25,12 @@ const test::FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "al
 const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
 
 class AnswerHistoryBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         backend.addUser(kAlice);
-        client = std::make_shared<services::SupabaseClient>(services::SupabaseConfig{backend.url(), backend.anonKey()},
-                                                            std::make_shared<test::MemorySecretStore>());
+        client = std::make_shared<services::SupabaseClient>(
+            services::SupabaseConfig{backend.url(), backend.anonKey()},
+            std::make_shared<test::MemorySecretStore>());
         auth = std::make_unique<account::AuthManager>(client);
         prompts = std::make_unique<account::SupabasePromptManager>(client.get());
         storage = std::make_unique<account::StorageManager>(client.get());
@@ -43,7 +44,8 @@ protected:
 
     void answer(const QString& text) {
         model->sendMessage();
-        chat->script(chat->requestCount() == 0 ? 0 : chat->requestCount() - 1)->piece(text, QStringLiteral("stop"));
+        chat->script(chat->requestCount() == 0 ? 0 : chat->requestCount() - 1)
+            ->piece(text, QStringLiteral("stop"));
         ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }, std::chrono::seconds(30)));
     }
 
@@ -69,7 +71,8 @@ TEST_F(AnswerHistoryBackendTest, SignedInAnswerBecomesARowAndAPicture) {
     const std::vector<std::string> rows = backend.rows();
     ASSERT_EQ(rows.size(), 1U);
     const QJsonObject row = QJsonDocument::fromJson(QByteArray::fromStdString(rows[0])).object();
-    EXPECT_EQ(row.value(QStringLiteral("result")).toString(), QStringLiteral("Photosynthesis turns light into sugar."));
+    EXPECT_EQ(row.value(QStringLiteral("result")).toString(),
+              QStringLiteral("Photosynthesis turns light into sugar."));
     EXPECT_EQ(row.value(QStringLiteral("user_id")).toString(), kAliceUid);
     EXPECT_EQ(row.value(QStringLiteral("prompt_type")).toString(), QStringLiteral("explain"));
     // AND the picture is stored as JPEG under the user and the row's id

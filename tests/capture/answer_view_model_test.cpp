@@ -21,7 +21,7 @@ using test::processEventsUntil;
 
 // Every line that reaches the hub, written while the caller waits.
 class RecordedLog final : public logger::Sink {
-public:
+  public:
     void log(const std::string& message, logger::Level level) override {
         std::lock_guard lock(mutex_);
         lines_.emplace_back(message, level);
@@ -38,20 +38,21 @@ public:
         static const std::shared_ptr<RecordedLog> sink = [] {
             auto made = std::make_shared<RecordedLog>();
             made->setLevels({logger::kAllLevels.begin(), logger::kAllLevels.end()});
-            logger::LogManager::shared().setLoggingConcurrencyMode(logger::LoggingConcurrencyMode::syncSerial);
+            logger::LogManager::shared().setLoggingConcurrencyMode(
+                logger::LoggingConcurrencyMode::syncSerial);
             logger::LogManager::shared().add(made);
             return made;
         }();
         return *sink;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::pair<std::string, logger::Level>> lines_;
 };
 
 class AnswerViewModelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RecordedLog::shared().clear();
         QImage picture(30, 20, QImage::Format_RGB32);
@@ -83,7 +84,8 @@ protected:
 
     std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
     std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history =
+        std::make_shared<test::FakePromptHistoryWriter>();
     std::shared_ptr<AnswerViewModel> model;
     int finished = 0;
 };
@@ -292,7 +294,8 @@ TEST_F(AnswerViewModelTest, StreamErrorShowsTheErrorViewAndRetryClearsIt) {
     EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
     EXPECT_EQ(model->resultText(), QStringLiteral("half"));
     EXPECT_TRUE(history->rows.empty());
-    const auto lines = linesContaining("Failed to send message to OpenAI API: The network connection was lost.");
+    const auto lines =
+        linesContaining("Failed to send message to OpenAI API: The network connection was lost.");
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_NE(lines[0].find("sendMessage()"), std::string::npos);
 
@@ -321,7 +324,9 @@ struct HistoryCase {
     std::vector<std::string> unlogged; // parts that must not appear
 };
 
-void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HistoryCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class AnswerHistoryTest : public AnswerViewModelTest, public ::testing::WithParamInterface<HistoryCase> {};
 
@@ -354,19 +359,53 @@ TEST_P(AnswerHistoryTest, CompletionStoresTheAnswerAsTheUserAndBackendAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnswerHistoryTest,
-    ::testing::Values(
-        HistoryCase{"SignedOut", false, QStringLiteral("42"), std::nullopt, std::nullopt, 0, 0, {},
-                    {"prompt entry", "upload"}},
-        HistoryCase{"SavedAndUploaded", true, QStringLiteral("42"), std::nullopt, std::nullopt, 1, 1,
-                    {"savePromptHistory() - line "}, {"Failed"}},
-        HistoryCase{"NoIdNoUpload", true, std::nullopt, std::nullopt, std::nullopt, 1, 0, {},
-                    {"prompt entry", "upload"}},
-        HistoryCase{"SaveFails", true, std::nullopt, QStringLiteral("row-level security"), std::nullopt, 1, 0,
-                    {"Failed to save prompt entry into db: row-level security"}, {"upload"}},
-        HistoryCase{"UploadFails", true, QStringLiteral("42"), std::nullopt, QStringLiteral("Duplicate"), 1, 1,
-                    {"Save prompt entry id: 42",
-                     "Failed to upload picture for entry with id:42 to supabase storage: Duplicate"},
-                    {"id: 42 to"}}),
+    ::testing::Values(HistoryCase{"SignedOut",
+                                  false,
+                                  QStringLiteral("42"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  0,
+                                  0,
+                                  {},
+                                  {"prompt entry", "upload"}},
+                      HistoryCase{"SavedAndUploaded",
+                                  true,
+                                  QStringLiteral("42"),
+                                  std::nullopt,
+                                  std::nullopt,
+                                  1,
+                                  1,
+                                  {"savePromptHistory() - line "},
+                                  {"Failed"}},
+                      HistoryCase{"NoIdNoUpload",
+                                  true,
+                                  std::nullopt,
+                                  std::nullopt,
+                                  std::nullopt,
+                                  1,
+                                  0,
+                                  {},
+                                  {"prompt entry", "upload"}},
+                      HistoryCase{"SaveFails",
+                                  true,
+                                  std::nullopt,
+                                  QStringLiteral("row-level security"),
+                                  std::nullopt,
+                                  1,
+                                  0,
+                                  {"Failed to save prompt entry into db: row-level security"},
+                                  {"upload"}},
+                      HistoryCase{
+                          "UploadFails",
+                          true,
+                          QStringLiteral("42"),
+                          std::nullopt,
+                          QStringLiteral("Duplicate"),
+                          1,
+                          1,
+                          {"Save prompt entry id: 42",
+                           "Failed to upload picture for entry with id:42 to supabase storage: Duplicate"},
+                          {"id: 42 to"}}),
     [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnswerViewModelTest, ClosedWindowsRequestStillSavesItsHistory) {

@@ -2,9 +2,9 @@
 #include "capture/AnswerView.h"
 
 #include "capture/AnswerViewModel.h"
-#include "ui/GlowModel.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
+#include "ui/GlowModel.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -17,7 +17,7 @@ namespace {
 using test::processEventsUntil;
 
 class AnswerViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QImage picture(20, 20, QImage::Format_RGB32);
         picture.fill(Qt::gray);
@@ -36,7 +36,8 @@ protected:
 
     std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
     std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history = std::make_shared<test::FakePromptHistoryWriter>();
+    std::shared_ptr<test::FakePromptHistoryWriter> history =
+        std::make_shared<test::FakePromptHistoryWriter>();
     std::shared_ptr<AnswerViewModel> model;
     QWidget window;
     ui::GlowModel* glowModel = nullptr;
@@ -111,7 +112,8 @@ TEST_F(AnswerViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
     reported.clear();
 
     // WHEN a long answer streams in
-    chat->script(0)->piece(QStringLiteral("# Title\n\nFirst paragraph.\n\nSecond paragraph.\n\n- one\n- two\n"));
+    chat->script(0)->piece(
+        QStringLiteral("# Title\n\nFirst paragraph.\n\nSecond paragraph.\n\n- one\n- two\n"));
     ASSERT_TRUE(processEventsUntil([&] { return !reported.empty(); }));
 
     // THEN the reported frame is the text block's, in window coordinates, and grows with the text
@@ -119,7 +121,8 @@ TEST_F(AnswerViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
     EXPECT_GT(frame.height(), 40);
     EXPECT_GT(frame.y(), 0);
     const int before = frame.height();
-    chat->script(0)->piece(QStringLiteral("\n\nA third paragraph.\n\nAnd a fourth one."), QStringLiteral("stop"));
+    chat->script(0)->piece(QStringLiteral("\n\nA third paragraph.\n\nAnd a fourth one."),
+                           QStringLiteral("stop"));
     ASSERT_TRUE(processEventsUntil([&] { return reported.back().height() > before; }));
 }
 

@@ -14,7 +14,9 @@ struct ScreenAtCase {
     std::optional<std::size_t> screen;
 };
 
-void PrintTo(const ScreenAtCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScreenAtCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScreenAtTest : public ::testing::TestWithParam<ScreenAtCase> {};
 
@@ -44,7 +46,9 @@ struct PlacementCase {
     QRect expected;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -58,12 +62,16 @@ TEST_P(PlacementTest, OpensAtTheTopRightOfTheAvailableArea) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlacementTest,
     ::testing::Values(
-        PlacementCase{"TopPanel", {QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875)}, QRect(1040, 25, 400, 150)},
-        PlacementCase{"BottomDock", {QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 830)}, QRect(1040, 0, 400, 150)},
+        PlacementCase{
+            "TopPanel", {QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 875)}, QRect(1040, 25, 400, 150)},
+        PlacementCase{
+            "BottomDock", {QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 830)}, QRect(1040, 0, 400, 150)},
         // The right edge lies the available width from the frame's left edge: short of the
         // screen's right edge by the width of a panel on the left.
-        PlacementCase{"LeftPanel", {QRect(0, 0, 1440, 900), QRect(70, 0, 1370, 900)}, QRect(970, 0, 400, 150)},
-        PlacementCase{"SecondScreen", {QRect(1440, -200, 1920, 1080), QRect(1440, -200, 1920, 1040)},
+        PlacementCase{
+            "LeftPanel", {QRect(0, 0, 1440, 900), QRect(70, 0, 1370, 900)}, QRect(970, 0, 400, 150)},
+        PlacementCase{"SecondScreen",
+                      {QRect(1440, -200, 1920, 1080), QRect(1440, -200, 1920, 1040)},
                       QRect(2960, -200, 400, 150)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -74,7 +82,9 @@ struct GrowthCase {
     QRect expected;
 };
 
-void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GrowthCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GrowthTest : public ::testing::TestWithParam<GrowthCase> {};
 
@@ -92,14 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GrowthCase{"Text100Gives195", QRect(1040, 25, 400, 150), 100, QRect(1040, 25, 400, 195)},
         GrowthCase{"Text600GivesTheMaximum650", QRect(1040, 25, 400, 195), 600, QRect(1040, 25, 400, 650)},
-        GrowthCase{"SmallTextKeepsTheOpeningHeight", QRect(1040, 25, 400, 150), 20, QRect(1040, 25, 400, 150)},
-        GrowthCase{"ShrinkingTextNeverShrinksTheWindow", QRect(1040, 25, 400, 495), 100, QRect(1040, 25, 400, 495)},
+        GrowthCase{"SmallTextKeepsTheOpeningHeight", QRect(1040, 25, 400, 150), 20,
+                   QRect(1040, 25, 400, 150)},
+        GrowthCase{"ShrinkingTextNeverShrinksTheWindow", QRect(1040, 25, 400, 495), 100,
+                   QRect(1040, 25, 400, 495)},
         GrowthCase{"WidenedWindowReturnsTo400", QRect(900, 25, 640, 195), 300, QRect(900, 25, 400, 395)},
         GrowthCase{"MovedWindowKeepsItsTopEdge", QRect(300, 400, 400, 150), 200, QRect(300, 400, 400, 295)},
         GrowthCase{"StopsAtTheBottomOfTheAvailableArea", QRect(1040, 700, 400, 150), 600,
                    QRect(1040, 700, 400, 200)},
-        GrowthCase{"AlreadyPastTheBottomIsNotShrunk", QRect(1040, 820, 400, 150), 600, QRect(1040, 820, 400, 150)},
-        GrowthCase{"ResizedTallerByTheUserStaysTaller", QRect(1040, 25, 400, 700), 600, QRect(1040, 25, 400, 700)}),
+        GrowthCase{"AlreadyPastTheBottomIsNotShrunk", QRect(1040, 820, 400, 150), 600,
+                   QRect(1040, 820, 400, 150)},
+        GrowthCase{"ResizedTallerByTheUserStaysTaller", QRect(1040, 25, 400, 700), 600,
+                   QRect(1040, 25, 400, 700)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GrowthSequenceTest, TextShrinkingFrom400To100LeavesTheWindowAt495) {

@@ -68,8 +68,8 @@ TEST(AnswerWindowTest, DraggingTheBackgroundMovesTheWindow) {
 
 TEST(AnswerWindowTest, ReleasePrintsItsTraceOnce) {
     // GIVEN an open window
-    auto window = std::make_unique<AnswerWindow>(
-        [](AnswerWindow* host) -> QWidget* { return new QWidget(host); });
+    auto window =
+        std::make_unique<AnswerWindow>([](AnswerWindow* host) -> QWidget* { return new QWidget(host); });
 
     // WHEN it is released
     testing::internal::CaptureStdout();

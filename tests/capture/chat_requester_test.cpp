@@ -30,7 +30,9 @@ QJsonArray messagesJson(const std::vector<ChatMessage>& messages) {
     return list;
 }
 
-QJsonValue parse(const char* json) { return QJsonDocument::fromJson(json).array(); }
+QJsonValue parse(const char* json) {
+    return QJsonDocument::fromJson(json).array();
+}
 
 struct MessagesCase {
     const char* name;
@@ -41,7 +43,8 @@ struct MessagesCase {
 
 class MessagesTable : public ::testing::TestWithParam<MessagesCase> {};
 
-std::unique_ptr<ChatRequester> clientFor(const FakeChatServer& server, std::optional<QString> key = QStringLiteral("sk-test")) {
+std::unique_ptr<ChatRequester> clientFor(const FakeChatServer& server,
+                                         std::optional<QString> key = QStringLiteral("sk-test")) {
     OpenAIConfiguration configuration;
     configuration.baseUrl = server.baseUrl();
     return std::make_unique<ChatRequester>(std::make_unique<OpenAIApiClient>(std::move(key), configuration));
@@ -99,7 +102,8 @@ TEST(ChatRequester, SendsOnlyModelMessagesAndStream) {
     const QByteArray jpeg("\xFF\xD8\xFF\xE0 picture bytes \x00\x01", 21);
 
     // WHEN a picture is sent with an instruction
-    ChatStream stream = client->sendMessage(QStringLiteral("Translate this text to  English"), jpeg, std::nullopt);
+    ChatStream stream =
+        client->sendMessage(QStringLiteral("Translate this text to  English"), jpeg, std::nullopt);
     const auto outcome = drainNow(stream);
 
     // THEN the body holds exactly "model", "messages" and "stream", as the service expects them
@@ -107,7 +111,8 @@ TEST(ChatRequester, SendsOnlyModelMessagesAndStream) {
     const QJsonObject body = bodyOf(server.requests().front());
     QStringList keys = body.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("messages"), QStringLiteral("model"), QStringLiteral("stream")}));
+    EXPECT_EQ(keys,
+              (QStringList{QStringLiteral("messages"), QStringLiteral("model"), QStringLiteral("stream")}));
     EXPECT_EQ(body.value(QStringLiteral("model")).toString(), QStringLiteral("gpt-4o"));
     EXPECT_EQ(body.value(QStringLiteral("stream")), QJsonValue(true));
     const QJsonArray messages = body.value(QStringLiteral("messages")).toArray();
@@ -117,8 +122,9 @@ TEST(ChatRequester, SendsOnlyModelMessagesAndStream) {
     EXPECT_EQ(user.value(QStringLiteral("role")).toString(), QStringLiteral("user"));
     const QJsonArray parts = user.value(QStringLiteral("content")).toArray();
     ASSERT_EQ(parts.size(), 2);
-    EXPECT_EQ(parts.at(0).toObject(), (QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                                   {QStringLiteral("text"), QStringLiteral("Translate this text to  English")}}));
+    EXPECT_EQ(parts.at(0).toObject(),
+              (QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                           {QStringLiteral("text"), QStringLiteral("Translate this text to  English")}}));
     const QJsonObject image = parts.at(1).toObject();
     EXPECT_EQ(image.keys(), (QStringList{QStringLiteral("image_url"), QStringLiteral("type")}));
     EXPECT_EQ(image.value(QStringLiteral("type")).toString(), QStringLiteral("image_url"));

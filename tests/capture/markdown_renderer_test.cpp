@@ -63,7 +63,8 @@ TEST(MarkdownRendererTest, UsesTheRegularFamilyAtSixteenPoints) {
 
 TEST(MarkdownRendererTest, HeadingsCarryTheirLevelInBoldAndShrinkByLevel) {
     // GIVEN the six heading levels
-    const auto document = rendered(QStringLiteral("# One\n## Two\n### Three\n#### Four\n##### Five\n###### Six\n"));
+    const auto document =
+        rendered(QStringLiteral("# One\n## Two\n### Three\n#### Four\n##### Five\n###### Six\n"));
     const QString names[] = {"One", "Two", "Three", "Four", "Five", "Six"};
     qreal previousSize = 1000;
     for (int level = 1; level <= 6; ++level) {
@@ -82,7 +83,8 @@ TEST(MarkdownRendererTest, HeadingsCarryTheirLevelInBoldAndShrinkByLevel) {
 
 TEST(MarkdownRendererTest, InlineStylesBecomeCharacterFormats) {
     // GIVEN a paragraph with every inline style WHEN rendered
-    const auto document = rendered(QStringLiteral("a *slanted* b **heavy** c ~~gone~~ d `mono()` e ***both***"));
+    const auto document =
+        rendered(QStringLiteral("a *slanted* b **heavy** c ~~gone~~ d `mono()` e ***both***"));
     // THEN each run has its own character format
     EXPECT_TRUE(formatOf(*document, "slanted").fontItalic());
     EXPECT_EQ(formatOf(*document, "heavy").fontWeight(), QFont::Bold);
@@ -102,7 +104,8 @@ TEST(MarkdownRendererTest, InlineStylesBecomeCharacterFormats) {
 
 TEST(MarkdownRendererTest, FencedCodeIsMonospacedOnATintKeepingItsLines) {
     // GIVEN a fenced block with a blank line inside and a tilde fence WHEN rendered
-    const auto document = rendered(QStringLiteral("```cpp\nint a;\n\n  int b;\n```\n\n~~~\n# not a heading\n~~~\n"));
+    const auto document =
+        rendered(QStringLiteral("```cpp\nint a;\n\n  int b;\n```\n\n~~~\n# not a heading\n~~~\n"));
     // THEN each line is a block of its own, blank and indented lines kept, all in a fixed-pitch
     // font on a tinted background, with the block's spacing above its first and below its last line
     const QTextBlock first = blockWithText(*document, QStringLiteral("int a;"));
@@ -151,7 +154,8 @@ TEST(MarkdownRendererTest, BlockQuotesIndentByDepth) {
 
 TEST(MarkdownRendererTest, NestedListsBecomeNestedTextLists) {
     // GIVEN bullets three deep with an ordered list inside WHEN rendered
-    const auto document = rendered(QStringLiteral("- a\n  - b\n    - c\n      1. one\n      2. two\n- d\n\nend"));
+    const auto document =
+        rendered(QStringLiteral("- a\n  - b\n    - c\n      1. one\n      2. two\n- d\n\nend"));
     const QTextBlock a = blockWithText(*document, "a");
     const QTextBlock b = blockWithText(*document, "b");
     const QTextBlock c = blockWithText(*document, "c");
@@ -299,7 +303,8 @@ TEST(MarkdownRendererTest, LinksAreAnchorsWithTheirAddress) {
 
 TEST(MarkdownRendererTest, ImagesShowAsTheirAltText) {
     // GIVEN an image, also inside a link WHEN rendered
-    const auto document = rendered(QStringLiteral("![a *red* cat](cat.png) and [![logo](l.png)](https://e.com)"));
+    const auto document =
+        rendered(QStringLiteral("![a *red* cat](cat.png) and [![logo](l.png)](https://e.com)"));
     // THEN only the alt text shows; no picture is loaded or referenced
     EXPECT_EQ(document->toPlainText(), QStringLiteral("a red cat and logo"));
     EXPECT_FALSE(document->toPlainText().contains(QChar::ObjectReplacementCharacter));
@@ -317,7 +322,8 @@ TEST(MarkdownRendererTest, ThematicBreakIsARule) {
 }
 
 TEST(MarkdownRendererTest, LineBreaks) {
-    // GIVEN a soft and a hard line break WHEN rendered THEN the soft one is a space, the hard one a line break
+    // GIVEN a soft and a hard line break WHEN rendered THEN the soft one is a space, the hard one a line
+    // break
     EXPECT_EQ(rendered(QStringLiteral("one\ntwo"))->begin().text(), QStringLiteral("one two"));
     EXPECT_EQ(rendered(QStringLiteral("one  \ntwo"))->begin().text(), QStringLiteral("one\u2028two"));
     EXPECT_EQ(rendered(QStringLiteral("one\\\ntwo"))->begin().text(), QStringLiteral("one\u2028two"));
@@ -325,9 +331,10 @@ TEST(MarkdownRendererTest, LineBreaks) {
 
 TEST(MarkdownRendererTest, RawHtmlShowsAsLiteralTextAndIsNeverInterpreted) {
     // GIVEN raw HTML as a block and inline, with tags that would load, run or style things
-    const QString markdown = QStringLiteral("<div style=\"color:red\">block</div>\n\n"
-                                            "x <b>bold</b> <img src=\"https://e.com/p.png\"> "
-                                            "<a href=\"https://evil.example\">go</a> <script>alert(1)</script>\n");
+    const QString markdown =
+        QStringLiteral("<div style=\"color:red\">block</div>\n\n"
+                       "x <b>bold</b> <img src=\"https://e.com/p.png\"> "
+                       "<a href=\"https://evil.example\">go</a> <script>alert(1)</script>\n");
     // WHEN rendered
     const auto document = rendered(markdown);
     // THEN the tags show as the characters they are, nothing is bold, no image, no anchor
@@ -342,7 +349,8 @@ TEST(MarkdownRendererTest, RawHtmlShowsAsLiteralTextAndIsNeverInterpreted) {
             const QTextCharFormat format = it.fragment().charFormat();
             EXPECT_FALSE(format.isAnchor()) << it.fragment().text().toStdString();
             EXPECT_NE(format.fontWeight(), QFont::Bold) << it.fragment().text().toStdString();
-            EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush)) << it.fragment().text().toStdString();
+            EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush))
+                << it.fragment().text().toStdString();
         }
     }
 }

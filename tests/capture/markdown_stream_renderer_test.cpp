@@ -24,23 +24,27 @@ struct Sample {
 
 // Texts whose later parts change how earlier parts render, or that cross the kept/re-rendered boundary.
 const Sample kSamples[] = {
-    {"paragraphs and headings", "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
-                                "Setext\n------\n\nLast line without end"},
+    {"paragraphs and headings",
+     "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
+     "Setext\n------\n\nLast line without end"},
     {"fenced code with blank lines",
      "Intro\n\n```python\ndef f():\n\n\n    return 1\n```\n\nAfter\n\n~~~\n```\n\nstill code\n~~~\n\nend\n"},
     {"unclosed fence", "Text\n\n```\ncode\n\nmore code\n\n# not a heading"},
-    {"loose list across blank lines", "- one\n- two\n\n- three\n\n  continued\n\nafter list\n\n1. a\n\n2. b\n"},
+    {"loose list across blank lines",
+     "- one\n- two\n\n- three\n\n  continued\n\nafter list\n\n1. a\n\n2. b\n"},
     {"ordered list broken by code", "1. first\n\n```\nx\n```\n\n2. second\n3. third\n"},
     {"nested lists and tasks", "- a\n  - b\n\n    - c\n- [ ] todo\n- [x] done\n\n* other bullet\n"},
-    {"tables", "| a | b |\n|---|:-:|\n| 1 | 2 |\n| 3 |\n\ntext between\n\n| x |\n|---|\n| y |\n\n| last | t |\n|--|--|\n"},
+    {"tables", "| a | b |\n|---|:-:|\n| 1 | 2 |\n| 3 |\n\ntext between\n\n| x |\n|---|\n| y |\n\n| last | t "
+               "|\n|--|--|\n"},
     {"table after a paragraph line", "Some text\n| h1 | h2 |\n| -- | -- |\n| c1 | c2 |\n\nafter\n"},
     {"list holding a table and code",
      "- item\n\n  | a | b |\n  |---|---|\n  | 1 | 2 |\n\n- next\n\n  ```\n  code\n\n  more\n  ```\n\nend\n"},
     {"quotes", "> quote\n>\n> > deeper\n\n> another quote\n\nlazy\n> quote\ncontinues\n\nend"},
     {"indented code with blank lines", "para\n\n    code 1\n\n    code 2\n\nafter\n"},
     {"html blocks", "<!--\ncomment\n\nstill comment\n-->\n\n<div>\nblock\n</div>\n\ntext <b>x</b>\n"},
-    {"reference links defined later", "See [the docs][docs] and [this].\n\nMore text\n\n[docs]: https://e.com/d\n"
-                                      "[this]: https://e.com/t \"T\"\n\nend"},
+    {"reference links defined later",
+     "See [the docs][docs] and [this].\n\nMore text\n\n[docs]: https://e.com/d\n"
+     "[this]: https://e.com/t \"T\"\n\nend"},
     {"breaks and rules", "a\n\n---\n\n***\n\nb  \nc\\\nd\n\n___"},
     {"unicode and crlf", "Grüße 😀 – ok\r\n\r\n- ünï\r\n- 😀\r\n\r\n```\r\nx\r\n\r\ny\r\n```\r\n\r\nend"},
     {"starts with a table", "| a |\n|---|\n| 1 |\n\nafter\n"},
@@ -113,7 +117,8 @@ TEST(MarkdownStreamRendererTest, StreamedDocumentEqualsOneShotRenderAfterEveryUp
             }
             QTextDocument reference;
             MarkdownRenderer::render(text, reference);
-            EXPECT_EQ(document.toHtml().toStdString(), reference.toHtml().toStdString()) << sample.name << ", " << cutName;
+            EXPECT_EQ(document.toHtml().toStdString(), reference.toHtml().toStdString())
+                << sample.name << ", " << cutName;
             EXPECT_EQ(stream.markdown().toStdString(), text.toStdString());
         }
     }
@@ -123,10 +128,35 @@ TEST(MarkdownStreamRendererTest, RandomMixturesEqualOneShotRenderAfterEveryUpdat
     // Fragments that interact across blank lines: lists that continue or end, fences that
     // open and close, lazy lines, tables, quotes.
     const char* const fragments[] = {
-        "# Head\n", "Some text\n", "more *text* here\n", "\n", "\n", "\n", "- item\n", "- [x] task\n",
-        "  - nested\n", "    deeper or code\n", "1. one\n", "2) two\n", "7. seven\n", "```\n", "~~~py\n",
-        "> quote\n", ">\n", "| a | b |\n", "|---|--:|\n", "| 1 | 2 |\n", "---\n", "===\n", "  continued\n",
-        "<div>\n", "</div>\n", "***bold*** `code`\n", "* star\n", "+ plus\n", "    indented\n",
+        "# Head\n",
+        "Some text\n",
+        "more *text* here\n",
+        "\n",
+        "\n",
+        "\n",
+        "- item\n",
+        "- [x] task\n",
+        "  - nested\n",
+        "    deeper or code\n",
+        "1. one\n",
+        "2) two\n",
+        "7. seven\n",
+        "```\n",
+        "~~~py\n",
+        "> quote\n",
+        ">\n",
+        "| a | b |\n",
+        "|---|--:|\n",
+        "| 1 | 2 |\n",
+        "---\n",
+        "===\n",
+        "  continued\n",
+        "<div>\n",
+        "</div>\n",
+        "***bold*** `code`\n",
+        "* star\n",
+        "+ plus\n",
+        "    indented\n",
     };
     std::mt19937 generator(42);
     std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);

@@ -47,9 +47,11 @@ TEST(MarkdownViewTest, ClickingALinkOpensItInTheBrowserAndNeverNavigatesTheView)
     std::vector<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened.push_back(url); });
     view.resize(400, 300);
-    view.showMarkdown(QStringLiteral("[a long link text here](https://example.com/page) and [local](file:///etc/passwd)"));
+    view.showMarkdown(
+        QStringLiteral("[a long link text here](https://example.com/page) and [local](file:///etc/passwd)"));
     view.show();
-    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
     const QString before = view.document()->toPlainText();
 
     // GIVEN the rendered web link WHEN it is clicked
@@ -81,7 +83,8 @@ TEST(MarkdownViewTest, ReportsItsGrowingContentHeight) {
     MarkdownView view;
     view.resize(380, 200);
     std::vector<int> heights;
-    QObject::connect(&view, &MarkdownView::contentHeightChanged, [&](int height) { heights.push_back(height); });
+    QObject::connect(&view, &MarkdownView::contentHeightChanged,
+                     [&](int height) { heights.push_back(height); });
     // GIVEN a streamed answer WHEN lines arrive
     view.appendMarkdown(QStringLiteral("First line.\n\n"));
     view.flushMarkdown();
@@ -101,7 +104,8 @@ TEST(MarkdownViewTest, KeepsTheNewestTextInViewWhileStreaming) {
     MarkdownView view;
     view.resize(300, 150);
     view.show();
-    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
     // GIVEN more text than fits WHEN it streams in
     for (int i = 0; i < 40; ++i) {
         view.appendMarkdown(QStringLiteral("- item number %1\n").arg(i));

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 using brivane::capture::AnswerStream;
-using brivane::capture::OpenAIAnswerStreamFactory;
 using brivane::capture::ChatRequester;
+using brivane::capture::OpenAIAnswerStreamFactory;
 using brivane::services::OpenAIApiClient;
 using brivane::services::OpenAIConfiguration;
 using brivane::test::FakeChatServer;

@@ -1,7 +1,7 @@
-#include "ui/FadingHoverStyle.h"
-#include "capture/PickerList.h"
 #include "actions/RewriteStyle.h"
 #include "actions/TranslationLanguages.h"
+#include "capture/PickerList.h"
+#include "ui/FadingHoverStyle.h"
 
 #include "support/WidgetMouse.h"
 #include <QListWidget>
@@ -72,7 +72,7 @@ TEST(PickerListModelTest, ModesListTheirItems) {
 TEST(PickerListModelTest, SelectHandsOverTheSelectedLabelOnly) {
     QStringList chosen;
     PickerListModel model(PickerMode::languages, std::nullopt,
-                                 [&chosen](const QString& label) { chosen << label; });
+                          [&chosen](const QString& label) { chosen << label; });
     // GIVEN no selection WHEN Select THEN nothing is handed over
     model.pressSelect();
     EXPECT_TRUE(chosen.isEmpty());
@@ -91,7 +91,7 @@ TEST(PickerListModelTest, SelectHandsOverTheSelectedLabelOnly) {
 TEST(PickerListModelTest, CloseOnlyDismisses) {
     bool called = false;
     PickerListModel model(PickerMode::rewriteStyle, QStringLiteral("🏛️ Formal"),
-                                 [&called](const QString&) { called = true; });
+                          [&called](const QString&) { called = true; });
     // GIVEN an open sheet with a selection WHEN closed THEN it is no longer presented and nothing is handed
     // over
     model.close();

@@ -7,18 +7,21 @@
 #include <vector>
 
 using brivane::actions::CaptureAction;
-using brivane::capture::RequestAnalytics;
 using brivane::actions::RewriteStyle;
+using brivane::capture::RequestAnalytics;
 
 namespace {
 
 class RecordingAnalytics final : public brivane::services::AnalyticsEventLogger {
-public:
-    void logEvent(const QString& name, const QVariantMap& parameters) override { events.push_back({name, parameters}); }
+  public:
+    void logEvent(const QString& name, const QVariantMap& parameters) override {
+        events.push_back({name, parameters});
+    }
     std::vector<RequestAnalytics::Event> events;
 };
 
-constexpr const char* kWarning = "Unable to send event to analytics. User is not authenticated or email is unavailable.";
+constexpr const char* kWarning =
+    "Unable to send event to analytics. User is not authenticated or email is unavailable.";
 
 struct EventCase {
     const char* name;
@@ -49,22 +52,27 @@ TEST_P(EventTable, SendsOneEventWithTheActionsParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, EventTable,
-    ::testing::Values(
-        EventCase{"explain", CaptureAction::Explain(), {QStringLiteral("event_explain"), {{QStringLiteral("user_name"), kEmail}}}},
-        EventCase{"answer", CaptureAction::Answer(), {QStringLiteral("event_answer"), {{QStringLiteral("user_name"), kEmail}}}},
-        EventCase{"translate",
-                  CaptureAction::Translate(QStringLiteral(" English")),
-                  {QStringLiteral("event_translate"),
-                   {{QStringLiteral("user_name"), kEmail}, {QStringLiteral("language"), QStringLiteral(" English")}}}},
-        EventCase{"rewrite_academic",
-                  CaptureAction::Rewrite(RewriteStyle::academic),
-                  {QStringLiteral("event_rewrite"),
-                   {{QStringLiteral("user_name"), kEmail}, {QStringLiteral("style"), QStringLiteral("\U0001F4DA Academic")}}}},
-        EventCase{"rewrite_formal",
-                  CaptureAction::Rewrite(RewriteStyle::formal),
-                  {QStringLiteral("event_rewrite"),
-                   {{QStringLiteral("user_name"), kEmail},
-                    {QStringLiteral("style"), QStringLiteral("\U0001F3DB\uFE0F Formal")}}}}),
+    ::testing::Values(EventCase{"explain",
+                                CaptureAction::Explain(),
+                                {QStringLiteral("event_explain"), {{QStringLiteral("user_name"), kEmail}}}},
+                      EventCase{"answer",
+                                CaptureAction::Answer(),
+                                {QStringLiteral("event_answer"), {{QStringLiteral("user_name"), kEmail}}}},
+                      EventCase{"translate",
+                                CaptureAction::Translate(QStringLiteral(" English")),
+                                {QStringLiteral("event_translate"),
+                                 {{QStringLiteral("user_name"), kEmail},
+                                  {QStringLiteral("language"), QStringLiteral(" English")}}}},
+                      EventCase{"rewrite_academic",
+                                CaptureAction::Rewrite(RewriteStyle::academic),
+                                {QStringLiteral("event_rewrite"),
+                                 {{QStringLiteral("user_name"), kEmail},
+                                  {QStringLiteral("style"), QStringLiteral("\U0001F4DA Academic")}}}},
+                      EventCase{"rewrite_formal",
+                                CaptureAction::Rewrite(RewriteStyle::formal),
+                                {QStringLiteral("event_rewrite"),
+                                 {{QStringLiteral("user_name"), kEmail},
+                                  {QStringLiteral("style"), QStringLiteral("\U0001F3DB\uFE0F Formal")}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestAnalytics, AnEmptyAddressIsSentAsItIs) {

@@ -1,5 +1,5 @@
-#include "capture/SelectionOverlay.h"
 #include "capture/ScreenPictureView.h"
+#include "capture/SelectionOverlay.h"
 
 #include "support/EventLoopWait.h"
 #include "support/WidgetMouse.h"

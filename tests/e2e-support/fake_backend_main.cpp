@@ -18,7 +18,9 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: brivane_fake_backend [--port N] [--token-lifetime SECONDS] [--user ID,EMAIL,PASSWORD]...\n", stderr);
+    std::fputs(
+        "usage: brivane_fake_backend [--port N] [--token-lifetime SECONDS] [--user ID,EMAIL,PASSWORD]...\n",
+        stderr);
     return 2;
 }
 
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
             if (first == std::string::npos || second == std::string::npos) {
                 return usage();
             }
-            users.push_back({value.substr(0, first), value.substr(first + 1, second - first - 1), value.substr(second + 1)});
+            users.push_back({value.substr(0, first), value.substr(first + 1, second - first - 1),
+                             value.substr(second + 1)});
         } else {
             return usage();
         }

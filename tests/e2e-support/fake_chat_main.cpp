@@ -13,9 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <cstdlib>
 #include <string>
 
 #include <time.h>
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         brivane::test::FakeChatServer server;
         server.setScenario(brivane::test::FakeChatServer::answer({"The picture ", "shows a test pattern."},
-                                                                  std::chrono::milliseconds(pauseMs)));
+                                                                 std::chrono::milliseconds(pauseMs)));
         std::printf("BRIVANE_OPENAI_BASE_URL=%s\n", server.baseUrl().toString().toStdString().c_str());
         std::fflush(stdout);
 
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
                 const auto& request = requests[reported];
                 const std::string path = folder + "/request-" + std::to_string(reported + 1) + ".json";
                 std::ofstream(path, std::ios::binary) << request.body;
-                std::printf("REQUEST %zu %s %s %zu\n", reported + 1, request.method.c_str(), request.target.c_str(),
-                            request.body.size());
+                std::printf("REQUEST %zu %s %s %zu\n", reported + 1, request.method.c_str(),
+                            request.target.c_str(), request.body.size());
                 std::fflush(stdout);
             }
             if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) {

@@ -9,7 +9,7 @@ namespace brivane::logger::test_support {
 
 // A scheduler on a clock the test moves by hand; tasks run on the test's thread when it says so.
 class FakeScheduler final : public Scheduler {
-public:
+  public:
     void schedule(Task task) override { scheduleAfter(Duration::zero(), std::move(task)); }
     void scheduleAfter(Duration delay, Task task) override {
         std::lock_guard lock(mutex_);
@@ -34,7 +34,7 @@ public:
         return tasks_.size();
     }
 
-private:
+  private:
     struct Pending {
         Duration due;
         unsigned long sequence;

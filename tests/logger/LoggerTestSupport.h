@@ -20,7 +20,7 @@ inline constexpr std::chrono::seconds kThreadWait{30};
 
 // A clock the test moves by hand.
 class FakeClock final : public LogClock {
-public:
+  public:
     explicit FakeClock(TimePoint start) : now_(start) {}
     TimePoint now() const override {
         std::lock_guard lock(mutex_);
@@ -35,14 +35,16 @@ public:
         now_ += by;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     TimePoint now_;
 };
 
 // 2024-01-02 03:04:05 UTC, the moment the examples use.
-inline TimePoint exampleMoment() { return std::chrono::sys_days{std::chrono::year{2024} / 1 / 2} + std::chrono::hours{3} +
-                                          std::chrono::minutes{4} + std::chrono::seconds{5}; }
+inline TimePoint exampleMoment() {
+    return std::chrono::sys_days{std::chrono::year{2024} / 1 / 2} + std::chrono::hours{3} +
+           std::chrono::minutes{4} + std::chrono::seconds{5};
+}
 
 inline void useUtc() {
     ::setenv("TZ", "UTC", 1);
@@ -51,7 +53,7 @@ inline void useUtc() {
 
 // A sink that records what it receives. Distinct Tags make distinct sink types.
 template <int Tag> class RecordingSink final : public Sink {
-public:
+  public:
     void configure() override { ++configured; }
     void log(const std::string& message, Level level) override {
         std::lock_guard lock(mutex);
@@ -70,14 +72,14 @@ public:
     std::vector<int>* order = nullptr;
     std::mutex* orderMutex = nullptr;
 
-private:
+  private:
     std::mutex mutex;
     std::vector<std::pair<std::string, Level>> received;
 };
 
 // A fresh folder under the system's temporary directory, removed afterwards.
 class TemporaryDirectory {
-public:
+  public:
     TemporaryDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "brivane-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -88,7 +90,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -38,9 +38,11 @@ TEST(ApplicationCallbackType, NamesAndMessages) {
     ASSERT_EQ(table.size(), kAllApplicationCallbackTypes.size());
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(kAllApplicationCallbackTypes[i], table[i].first);
-        EXPECT_EQ(ApplicationCallbackLogger::messageForNotification(applicationNotificationName(table[i].first)),
-                  table[i].second);
-        EXPECT_EQ(applicationCallbackTypeFromText(applicationCallbackTypeText(table[i].first)), table[i].first);
+        EXPECT_EQ(
+            ApplicationCallbackLogger::messageForNotification(applicationNotificationName(table[i].first)),
+            table[i].second);
+        EXPECT_EQ(applicationCallbackTypeFromText(applicationCallbackTypeText(table[i].first)),
+                  table[i].first);
     }
     EXPECT_EQ(applicationNotificationName(T::didHideNotification), "NSApplicationDidHideNotification");
     EXPECT_EQ(applicationCallbackTypeFromText("DidHideNotification"), std::nullopt);
@@ -54,8 +56,10 @@ TEST(ApplicationCallbackLogger, ActiveThenInactiveLogsTwoDebugLines) {
     center.post(T::didBecomeActiveNotification);
     center.post(T::didResignActiveNotification);
     ASSERT_EQ(delegate->lines.size(), 2U);
-    EXPECT_EQ(delegate->lines[0], std::make_pair(std::string("NSApplication: DidBecomeActive"), Level::debug));
-    EXPECT_EQ(delegate->lines[1], std::make_pair(std::string("NSApplication: DidResignActive"), Level::debug));
+    EXPECT_EQ(delegate->lines[0],
+              std::make_pair(std::string("NSApplication: DidBecomeActive"), Level::debug));
+    EXPECT_EQ(delegate->lines[1],
+              std::make_pair(std::string("NSApplication: DidResignActive"), Level::debug));
 }
 
 TEST(ApplicationCallbackLogger, LevelChangeAndMissingDelegate) {

@@ -20,5 +20,7 @@ TEST(ConsoleLogger, WritesPrefixBlankMessageAndLineFeed) {
     const size_t size = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
     const std::string text(buffer, size);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[INFO \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] first\nsecond\n)"))) << text;
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(R"(\[INFO \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] first\nsecond\n)")))
+        << text;
 }

@@ -33,7 +33,7 @@ std::string record(const std::string& header, const std::string& message) {
 }
 
 class FileLoggerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { useUtc(); }
 
     // Makes the manager (reading the store) and a sink over it.
@@ -79,8 +79,8 @@ TEST_F(FileLoggerTest, FirstLaunchStoresTheRingAndWritesTheFirstFile) {
     write("hello");
     EXPECT_EQ(readFile(logs() / "0.log"), "[Selvo-Logger] [INFO 2024-01-02 03:04:05] hello\n");
     write("again", Level::error);
-    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", "hello") +
-                                              record("[ERROR 2024-01-02 03:04:05]", "again"));
+    EXPECT_EQ(readFile(logs() / "0.log"),
+              record("[INFO 2024-01-02 03:04:05]", "hello") + record("[ERROR 2024-01-02 03:04:05]", "again"));
 }
 
 TEST_F(FileLoggerTest, TheFirstLineOnANewDayMovesToAnEmptiedFile) {
@@ -116,7 +116,8 @@ TEST_F(FileLoggerTest, RingMovesOneFilePerLoggedDayChange) {
         TemporaryDirectory folder;
         auto localStore = std::make_shared<MemorySettingsStore>();
         auto localClock = std::make_shared<FakeClock>(exampleMoment());
-        auto localManager = std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
+        auto localManager =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
         FileLogger localSink(localManager);
         for (int day : c.dayOffsets) {
             localClock->set(exampleMoment() + hours(24 * day));
@@ -168,9 +169,11 @@ TEST_F(FileLoggerTest, RecordsComeBackNewestFileFirstThroughTheRing) {
     // GIVEN four files and the current number 2
     fs::create_directories(logs());
     for (int n = 0; n < 4; ++n) {
-        writeFile(logs() / (std::to_string(n) + ".log"),
-                  record("[INFO 2024-01-0" + std::to_string(n + 1) + " 00:00:00]", "file " + std::to_string(n)) +
-                      record("[DEBUG 2024-01-0" + std::to_string(n + 1) + " 00:00:01]", "second " + std::to_string(n)));
+        writeFile(
+            logs() / (std::to_string(n) + ".log"),
+            record("[INFO 2024-01-0" + std::to_string(n + 1) + " 00:00:00]", "file " + std::to_string(n)) +
+                record("[DEBUG 2024-01-0" + std::to_string(n + 1) + " 00:00:01]",
+                       "second " + std::to_string(n)));
     }
     store->setInteger("currentLogFileNumber", 2);
     store->setDate("dateOfLastLog", exampleMoment());
@@ -180,8 +183,8 @@ TEST_F(FileLoggerTest, RecordsComeBackNewestFileFirstThroughTheRing) {
     for (const auto& r : sink->logFileRecords()) {
         bodies.push_back(r.body);
     }
-    EXPECT_EQ(bodies, (std::vector<std::string>{"file 2\n", "second 2\n", "file 3\n", "second 3\n", "file 0\n",
-                                                 "second 0\n", "file 1\n", "second 1\n"}));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"file 2\n", "second 2\n", "file 3\n", "second 3\n",
+                                                "file 0\n", "second 0\n", "file 1\n", "second 1\n"}));
     EXPECT_EQ(sink->logFileRecords()[1].header, "[DEBUG 2024-01-03 00:00:01]");
 }
 
@@ -250,7 +253,7 @@ TEST_F(FileLoggerTest, ArchiveHoldsEveryLogFileByName) {
     }
     unzClose(zip);
     EXPECT_EQ(entries, (std::map<std::string, std::string>{{"0.log", readFile(logs() / "0.log")},
-                                                            {"1.log", readFile(logs() / "1.log")}}));
+                                                           {"1.log", readFile(logs() / "1.log")}}));
     EXPECT_EQ(entries["1.log"], record("[INFO 2024-01-03 03:04:05]", "second day"));
 }
 
@@ -293,7 +296,8 @@ TEST_F(FileLoggerTest, ACountBelowOneCountsAsOne) {
         auto localStore = std::make_shared<MemorySettingsStore>();
         localStore->setInteger("numOfLogFiles", stored);
         auto localClock = std::make_shared<FakeClock>(exampleMoment());
-        auto localManager = std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
+        auto localManager =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
         FileLogger localSink(localManager);
         EXPECT_EQ(localManager->numOfLogFiles(), 1);
         localSink.log("one", Level::info);

@@ -6,8 +6,9 @@ using namespace brivane::logger;
 
 TEST(Level, EachLevelHasItsText) {
     const std::vector<std::pair<Level, std::string_view>> table{
-        {Level::error, "ERROR"},     {Level::warn, "WARNING"},  {Level::info, "INFO"},      {Level::debug, "DEBUG"},
-        {Level::verbose, "VERBOSE"}, {Level::system, "SYSTEM"}, {Level::process, "PROCESS"},
+        {Level::error, "ERROR"},     {Level::warn, "WARNING"},    {Level::info, "INFO"},
+        {Level::debug, "DEBUG"},     {Level::verbose, "VERBOSE"}, {Level::system, "SYSTEM"},
+        {Level::process, "PROCESS"},
     };
     for (const auto& [level, text] : table) {
         EXPECT_EQ(levelText(level), text);

@@ -29,7 +29,8 @@ TEST(ComposeLine, JoinsFileNameFunctionLineAndMessage) {
 TEST(LinePrefix, BracketsLevelAndLocalTime) {
     useUtc();
     EXPECT_EQ(linePrefix(Level::info, exampleMoment()), "[INFO 2024-01-02 03:04:05]");
-    EXPECT_EQ(linePrefix(Level::warn, exampleMoment() + std::chrono::hours(21)), "[WARNING 2024-01-03 00:04:05]");
+    EXPECT_EQ(linePrefix(Level::warn, exampleMoment() + std::chrono::hours(21)),
+              "[WARNING 2024-01-03 00:04:05]");
     ::setenv("TZ", "Asia/Tokyo", 1);
     ::tzset();
     EXPECT_EQ(linePrefix(Level::error, exampleMoment()), "[ERROR 2024-01-02 12:04:05]");
@@ -51,6 +52,7 @@ TEST(GlobalLog, ComposesTheCallersPlaceAndReachesTheSharedHub) {
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_TRUE(messages[0].first.starts_with("log_call_test.cpp - ")) << messages[0].first;
-    EXPECT_TRUE(messages[0].first.ends_with(" - line " + std::to_string(line) + ": from the test")) << messages[0].first;
+    EXPECT_TRUE(messages[0].first.ends_with(" - line " + std::to_string(line) + ": from the test"))
+        << messages[0].first;
     EXPECT_EQ(messages[0].second, Level::debug);
 }

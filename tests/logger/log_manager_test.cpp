@@ -16,11 +16,12 @@ using namespace brivane::logger::test_support;
 
 namespace {
 
-const std::string kRefusal = "LogManager does not support having multiple logger of the same type, such as two "
-                             "instances of FileLogger.";
+const std::string kRefusal =
+    "LogManager does not support having multiple logger of the same type, such as two "
+    "instances of FileLogger.";
 
 class LogManagerTest : public ::testing::Test {
-protected:
+  protected:
     ApplicationNotificationCenter center;
     std::shared_ptr<LogManager> hub = LogManager::create(center);
 };
@@ -207,7 +208,7 @@ namespace {
 // A sink that buffers: it reports the first flush that follows a written line. Its writing waits
 // until the test lets it go.
 class BufferingSink final : public Sink {
-public:
+  public:
     void log(const std::string&, Level) override {
         if (mayWrite.wait_for(kThreadWait) != std::future_status::ready) {
             ADD_FAILURE() << "the test never let the sink write";
@@ -226,7 +227,7 @@ public:
     std::shared_future<void> mayWrite;
     std::promise<void> flushedAfterWriting;
 
-private:
+  private:
     std::mutex mutex_;
     int unflushed_ = 0;
     bool reported_ = false;
@@ -234,7 +235,7 @@ private:
 
 // A sink that takes no messages and reports its first flush.
 class FlushWatchingSink final : public Sink {
-public:
+  public:
     void flush() override {
         if (!reported_.exchange(true)) {
             flushed.set_value();
@@ -243,7 +244,7 @@ public:
     void log(const std::string&, Level) override {}
     std::promise<void> flushed;
 
-private:
+  private:
     std::atomic<bool> reported_{false};
 };
 
@@ -263,10 +264,12 @@ TEST_F(LogManagerTest, ConcurrentWritesAreFlushedWhenThePoolRunsDry) {
     hub->setLoggingConcurrencyMode(LoggingConcurrencyMode::syncConcurrent);
     // WHEN one line is logged, and it is written only after the serial queue has run dry
     hub->log("alone", Level::info);
-    ASSERT_EQ(serialRanDry.wait_for(kThreadWait), std::future_status::ready) << "the serial queue never ran dry";
+    ASSERT_EQ(serialRanDry.wait_for(kThreadWait), std::future_status::ready)
+        << "the serial queue never ran dry";
     letWrite.set_value();
     // THEN the sink still flushes it, without a later message or an explicit flush
-    EXPECT_EQ(flushed.wait_for(kThreadWait), std::future_status::ready) << "the written line was never flushed";
+    EXPECT_EQ(flushed.wait_for(kThreadWait), std::future_status::ready)
+        << "the written line was never flushed";
 }
 
 TEST(LogManagerLifetime, DestroyingTheHubWritesEverythingQueued) {

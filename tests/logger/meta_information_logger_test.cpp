@@ -14,16 +14,16 @@ namespace {
 // What the program hands the library at start.
 void handInProgramFacts() {
     MetaInformationProvider::setProgramFacts({{"CFBundleIdentifier", "app.brivane.Brivane"},
-                                             {"DTCompiler", "GNU 12.2.0"},
-                                             {"CFBundleShortVersionString", "1.0.0"},
-                                             {"CFBundleVersion", "1"}});
+                                              {"DTCompiler", "GNU 12.2.0"},
+                                              {"CFBundleShortVersionString", "1.0.0"},
+                                              {"CFBundleVersion", "1"}});
 }
 
 using T = MetaInformationType;
 
 // Fixed facts, counting how often the source asks.
 class FakeProvider final : public MetaInformationProvider {
-public:
+  public:
     std::optional<BundleInfo> bundleInfo() const override {
         ++calls;
         return bundle;
@@ -69,7 +69,7 @@ const std::string kAllEight = "Meta information: ["
                               "\"UpTime\": \"93784000123 microseconds\"]";
 
 class MetaInformationLoggerTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<FakeProvider> provider = std::make_shared<FakeProvider>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     MetaInformationLogger source{provider};
@@ -108,7 +108,10 @@ TEST(MetaInformationLogger, TextFormEscapesAndWritesTheEmptyMap) {
         {{{"Quote", "say \"hi\""}}, R"(["Quote": "say \"hi\""])"},
         {{{"Path", "C:\\dir"}}, R"(["Path": "C:\\dir"])"},
         {{{"Lines", "a\nb\tc\rd"}}, R"(["Lines": "a\nb\tc\rd"])"},
-        {{{"Ctl", std::string("x\x1B" "y\x7F", 4)}}, R"(["Ctl": "x\u{1B}y\u{7F}"])"},
+        {{{"Ctl", std::string("x\x1B"
+                              "y\x7F",
+                              4)}},
+         R"(["Ctl": "x\u{1B}y\u{7F}"])"},
         {{{"Nul", std::string("a\0b", 3)}}, R"(["Nul": "a\0b"])"},
         {{{"Key \"q\"", "100% sure, 'single'"}}, R"(["Key \"q\"": "100% sure, 'single'"])"},
     };
@@ -135,7 +138,7 @@ TEST_F(MetaInformationLoggerTest, OnlyALanguageThatIsMissingLogsTheEmptyMap) {
 TEST_F(MetaInformationLoggerTest, RepeatsCountOnceAndAnEmptyListGathersNothing) {
     const auto map = source.metaInformation({T::version, T::version, T::identifier});
     EXPECT_EQ(map, (MetaInformationLogger::Map{{"CFBundleShortVersionString", "1.0.0"},
-                                                {"CFBundleIdentifier", "app.brivane.Brivane"}}));
+                                               {"CFBundleIdentifier", "app.brivane.Brivane"}}));
     provider->calls = 0;
     EXPECT_TRUE(source.metaInformation({}).empty());
     EXPECT_EQ(provider->calls, 0);
@@ -146,7 +149,8 @@ TEST_F(MetaInformationLoggerTest, MissingBundleFactsAreLeftOutAndTheRestLogged) 
     provider->bundle = std::nullopt;
     auto map = source.metaInformation({T::identifier, T::compiler, T::modelType, T::upTime});
     // THEN only the machine facts remain
-    EXPECT_EQ(map, (MetaInformationLogger::Map{{"ModelType", "x86_64"}, {"UpTime", "93784000123 microseconds"}}));
+    EXPECT_EQ(map,
+              (MetaInformationLogger::Map{{"ModelType", "x86_64"}, {"UpTime", "93784000123 microseconds"}}));
     // GIVEN bundle facts without a compiler
     provider->bundle = MetaInformationProvider::BundleInfo{{"CFBundleIdentifier", "app.brivane.Brivane"}};
     map = source.metaInformation({T::identifier, T::compiler});
@@ -174,9 +178,11 @@ TEST(MetaInformationProvider, ModelIdentifierSkipsZeroBytes) {
 
 TEST(MetaInformationProvider, LanguageCodeFromLocaleNames) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> table{
-        {"de_DE.UTF-8", "de"}, {"en_US", "en"}, {"pt_BR@euro", "pt"}, {"fr", "fr"}, {"ja.eucJP", "ja"},
-        {"C", std::nullopt},   {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt}, {"", std::nullopt},
-        {"/usr/lib/locale/x", std::nullopt},
+        {"de_DE.UTF-8", "de"},     {"en_US", "en"},
+        {"pt_BR@euro", "pt"},      {"fr", "fr"},
+        {"ja.eucJP", "ja"},        {"C", std::nullopt},
+        {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt},
+        {"", std::nullopt},        {"/usr/lib/locale/x", std::nullopt},
     };
     for (const auto& [name, code] : table) {
         EXPECT_EQ(MetaInformationProvider::languageCodeFromLocaleName(name), code) << name;
@@ -185,7 +191,8 @@ TEST(MetaInformationProvider, LanguageCodeFromLocaleNames) {
 
 TEST(MetaInformationProvider, PrettyNameFromOsRelease) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> table{
-        {"NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='Arch Linux'", "Arch Linux"},
         {"PRETTY_NAME=Plain\r\n", "Plain"},
         {"PRETTY_NAME=\"Say \\\"hi\\\"\"", "Say \"hi\""},
@@ -247,8 +254,9 @@ TEST(MetaInformationLogger, ThroughTheHubTheMessageIsFilteredByLevel) {
     // THEN only the info message arrives, with this program's facts
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1U);
-    EXPECT_TRUE(messages[0].first.starts_with("Meta information: [\"CFBundleIdentifier\": \"app.brivane.Brivane\", "
-                                              "\"UpTime\": \""))
+    EXPECT_TRUE(
+        messages[0].first.starts_with("Meta information: [\"CFBundleIdentifier\": \"app.brivane.Brivane\", "
+                                      "\"UpTime\": \""))
         << messages[0].first;
     EXPECT_TRUE(messages[0].first.ends_with(" microseconds\"]")) << messages[0].first;
 }

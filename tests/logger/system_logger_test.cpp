@@ -113,8 +113,8 @@ int captureJournal(int out, int expected, const std::function<void()>& logAll) {
 }
 
 // Runs `captureJournal` in a child and returns the entries, or nothing when namespaces are refused.
-std::optional<std::vector<std::map<std::string, std::string>>> journalEntries(int expected,
-                                                                              const std::function<void()>& logAll) {
+std::optional<std::vector<std::map<std::string, std::string>>>
+journalEntries(int expected, const std::function<void()>& logAll) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -148,16 +148,20 @@ std::optional<std::vector<std::map<std::string, std::string>>> journalEntries(in
     return entries;
 }
 
-const char* kNoNamespace = "needs a private mount namespace (root with unshare and mount allowed) to put a socket "
-                           "where the journal's would be";
+const char* kNoNamespace =
+    "needs a private mount namespace (root with unshare and mount allowed) to put a socket "
+    "where the journal's would be";
 
 } // namespace
 
 TEST(SystemLogType, LevelsMapToTypesAndJournalPriorities) {
     const std::vector<std::tuple<Level, SystemLogType, int>> table{
-        {Level::error, SystemLogType::defaultType, LOG_NOTICE}, {Level::warn, SystemLogType::defaultType, LOG_NOTICE},
-        {Level::info, SystemLogType::info, LOG_INFO},           {Level::debug, SystemLogType::debug, LOG_DEBUG},
-        {Level::verbose, SystemLogType::defaultType, LOG_NOTICE}, {Level::system, SystemLogType::fault, LOG_CRIT},
+        {Level::error, SystemLogType::defaultType, LOG_NOTICE},
+        {Level::warn, SystemLogType::defaultType, LOG_NOTICE},
+        {Level::info, SystemLogType::info, LOG_INFO},
+        {Level::debug, SystemLogType::debug, LOG_DEBUG},
+        {Level::verbose, SystemLogType::defaultType, LOG_NOTICE},
+        {Level::system, SystemLogType::fault, LOG_CRIT},
         {Level::process, SystemLogType::error, LOG_ERR},
     };
     for (const auto& [level, type, priority] : table) {
@@ -178,7 +182,8 @@ TEST(SystemLogger, FieldsCarryThePrefixedTextUnchanged) {
     for (const auto& [message, text] : table) {
         // WHEN its fields are built THEN the message follows the prefix and a blank as it was
         EXPECT_EQ(sink.journalFields(message, Level::warn, exampleMoment()),
-                  (std::vector<std::string>{"MESSAGE=" + text, "PRIORITY=5", "SYSLOG_IDENTIFIER=app.brivane.Brivane",
+                  (std::vector<std::string>{"MESSAGE=" + text, "PRIORITY=5",
+                                            "SYSLOG_IDENTIFIER=app.brivane.Brivane",
                                             "SUBSYSTEM=app.brivane.Brivane", "CATEGORY=capture"}));
     }
     EXPECT_EQ(sink.levels(), std::vector<Level>{Level::info});
@@ -210,7 +215,8 @@ TEST(SystemLogger, WritesEntriesToTheJournalSocket) {
     EXPECT_EQ(first.at("SYSLOG_IDENTIFIER"), kSubsystem);
     EXPECT_EQ(first.at("SUBSYSTEM"), kSubsystem);
     EXPECT_EQ(first.at("CATEGORY"), kCategory);
-    EXPECT_TRUE((*entries)[1].at("MESSAGE").ends_with("] first line\nsecond line")) << (*entries)[1].at("MESSAGE");
+    EXPECT_TRUE((*entries)[1].at("MESSAGE").ends_with("] first line\nsecond line"))
+        << (*entries)[1].at("MESSAGE");
     EXPECT_EQ((*entries)[1].at("PRIORITY"), "2");
     EXPECT_TRUE((*entries)[2].at("MESSAGE").starts_with("[INFO "));
     EXPECT_TRUE((*entries)[2].at("MESSAGE").ends_with("] "));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <stdexcept>
 #include <mutex>
+#include <stdexcept>
 
 using namespace brivane::logger;
 using brivane::logger::test_support::kThreadWait;
@@ -32,7 +32,8 @@ TEST(TimerThreadScheduler, RunsTasksInTheOrderTheyFallDue) {
     scheduler.schedule([&] { record("now 1"); });
     scheduler.scheduleAfter(-5s, [&] { record("now 2"); });
     // WHEN the last one has run
-    ASSERT_EQ(finished.get_future().wait_for(kThreadWait), std::future_status::ready) << "the last task never ran";
+    ASSERT_EQ(finished.get_future().wait_for(kThreadWait), std::future_status::ready)
+        << "the last task never ran";
     // THEN they ran by due time, ties in the order scheduled, all on the scheduler's thread
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, (std::vector<std::string>{"now 1", "now 2", "middle", "from middle", "late"}));

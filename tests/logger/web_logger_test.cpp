@@ -26,7 +26,7 @@ const std::string kNilLine = "WebLogger is nil while trying to reach it within a
 
 // Whatever the sink prints, kept in memory.
 class MemoryOutput {
-public:
+  public:
     MemoryOutput() : file_(open_memstream(&data_, &size_)) {}
     ~MemoryOutput() {
         std::fclose(file_);
@@ -38,7 +38,7 @@ public:
         return std::string(data_, size_);
     }
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::FILE* file_;
@@ -70,10 +70,10 @@ struct RecordingPerformer {
 };
 
 class WebLoggerTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<WebLogger> makeSink() {
-        return std::make_unique<WebLogger>(kSession, BatchConfiguration{5, 4s, scheduler}, performer.function(),
-                                           clock, output.file());
+        return std::make_unique<WebLogger>(kSession, BatchConfiguration{5, 4s, scheduler},
+                                           performer.function(), clock, output.file());
     }
 
     std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
@@ -86,8 +86,9 @@ protected:
 
 TEST(LogEntry, SeverityOfEveryLevel) {
     const std::vector<std::pair<Level, std::string>> table{
-        {Level::error, "ERROR"}, {Level::warn, "WARNING"}, {Level::info, "INFO"},   {Level::debug, "DEBUG"},
-        {Level::verbose, "VERBOSE"}, {Level::system, "INFO"}, {Level::process, "INFO"},
+        {Level::error, "ERROR"},  {Level::warn, "WARNING"},    {Level::info, "INFO"},
+        {Level::debug, "DEBUG"},  {Level::verbose, "VERBOSE"}, {Level::system, "INFO"},
+        {Level::process, "INFO"},
     };
     for (const auto& [level, severity] : table) {
         EXPECT_EQ(LogEntry::severity(level), severity) << levelText(level);
@@ -102,7 +103,8 @@ TEST(LogEntry, EncodesItsFourKeysInOrder) {
     const std::string batch = LogEntry::encode({entry, LogEntry{Level::process, 1.0, "", kSession}});
     // THEN the keys come in their fixed order, the session id in upper case under "sessionName"
     EXPECT_EQ(object, R"({"severity":"WARNING","timestamp":1704164645123.5,"message":"disk \"full\"\n100%",)"
-                      R"("sessionName":")" + kSessionText + R"("})");
+                      R"("sessionName":")" +
+                          kSessionText + R"("})");
     EXPECT_EQ(batch, "[" + object + R"(,{"severity":"INFO","timestamp":1.0,"message":"","sessionName":")" +
                          kSessionText + R"("}])");
     EXPECT_EQ(LogEntry::encode({}), "[]");
@@ -117,8 +119,9 @@ TEST(Uuid, TextIsUpperCaseInFiveGroups) {
     EXPECT_EQ(kSession.text(), kSessionText);
     EXPECT_EQ(Uuid::fromText(kSessionText), kSession);
     EXPECT_EQ(Uuid().text(), "00000000-0000-0000-0000-000000000000");
-    for (const char* bad : {"", "0f8e2c3a1b4d4e5f9a6b7c8d9e0f1a2b", "0f8e2c3a-1b4d-4e5f-9a6b-7c8d9e0f1a2g",
-                            "0f8e2c3a-1b4d-4e5f-9a6b_7c8d9e0f1a2b", "0f8e2c3a-1b4d-4e5f-9a6b-7c8d9e0f1a2b0"}) {
+    for (const char* bad :
+         {"", "0f8e2c3a1b4d4e5f9a6b7c8d9e0f1a2b", "0f8e2c3a-1b4d-4e5f-9a6b-7c8d9e0f1a2g",
+          "0f8e2c3a-1b4d-4e5f-9a6b_7c8d9e0f1a2b", "0f8e2c3a-1b4d-4e5f-9a6b-7c8d9e0f1a2b0"}) {
         EXPECT_EQ(Uuid::fromText(bad), std::nullopt) << bad;
     }
 }
@@ -334,7 +337,8 @@ TEST(WebLogger, ConvenienceFormBatchesFiveOrFourSecondsOnTheSharedTimerThread) {
     WebLogger sink(Uuid::random(), [](const std::vector<LogEntry>&, WebLogger::SendCompletion) {});
     EXPECT_EQ(sink.batchConfiguration().maxSize, 5);
     EXPECT_EQ(sink.batchConfiguration().timeWindow, Scheduler::Duration(4s));
-    EXPECT_EQ(sink.batchConfiguration().queue, std::static_pointer_cast<Scheduler>(TimerThreadScheduler::shared()));
+    EXPECT_EQ(sink.batchConfiguration().queue,
+              std::static_pointer_cast<Scheduler>(TimerThreadScheduler::shared()));
     EXPECT_EQ(sink.levels(), std::vector<Level>{Level::info});
 }
 
@@ -365,8 +369,8 @@ TEST(WebLogger, DeliversOnARealTimerThread) {
 
 TEST_F(WebLoggerTest, AConfigurationWithoutSizeOrSchedulerStillSends) {
     // GIVEN a batch size of zero: every entry goes on its own
-    auto sink = std::make_unique<WebLogger>(kSession, BatchConfiguration{0, 4s, scheduler}, performer.function(),
-                                            clock, output.file());
+    auto sink = std::make_unique<WebLogger>(kSession, BatchConfiguration{0, 4s, scheduler},
+                                            performer.function(), clock, output.file());
     sink->configure();
     sink->log("a", Level::info);
     sink->log("b", Level::info);

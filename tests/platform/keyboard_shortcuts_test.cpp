@@ -70,8 +70,7 @@ TEST_F(KeyboardShortcutsTest, DefaultIsStoredOnlyWhenNothingWasRecorded) {
     shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     KeyboardShortcuts nextLaunch;
     nextLaunch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
-    EXPECT_EQ(nextLaunch.getShortcut(kCaptureName),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    EXPECT_EQ(nextLaunch.getShortcut(kCaptureName), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
 }
 
 TEST_F(KeyboardShortcutsTest, OnlyTheFirstCombinationIsKeptAndEmptyResets) {

@@ -13,10 +13,11 @@ using brivane::platform::Keychain;
 using brivane::test::runTask;
 
 class KeychainTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!Keychain::sessionBusAvailable()) {
-            GTEST_SKIP() << "no session bus: run the tests inside dbus-run-session with scripts/with-keyring.sh";
+            GTEST_SKIP()
+                << "no session bus: run the tests inside dbus-run-session with scripts/with-keyring.sh";
         }
     }
     // A fresh item name per test so runs never see each other's items.

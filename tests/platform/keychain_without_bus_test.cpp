@@ -46,7 +46,8 @@ TEST(KeychainWithoutBus, SignInStillWorksForTheRunAndSaysTheSessionIsNotKept) {
     runTask(client.auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
 
     // THEN the session holds for this run and one line says it could not be kept
-    EXPECT_EQ(runTask(client.auth().session()).userId, QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
+    EXPECT_EQ(runTask(client.auth().session()).userId,
+              QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
     EXPECT_EQ(log->linesContaining("could not be kept in the keychain").size(), 1U);
 }
 

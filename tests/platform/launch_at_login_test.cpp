@@ -17,7 +17,7 @@ QString readAll(const QString& path) {
 
 // Sets XDG_CONFIG_HOME for one test and puts the old value back.
 class ScopedConfigHome {
-public:
+  public:
     explicit ScopedConfigHome(const QString& path)
         : hadOld_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), old_(qgetenv("XDG_CONFIG_HOME")) {
         qputenv("XDG_CONFIG_HOME", path.toUtf8());
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     bool hadOld_;
     QByteArray old_;
 };
@@ -56,7 +56,8 @@ TEST(LaunchAtLoginTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
     EXPECT_TRUE(entry.contains("\nName=Brivane\n"));
-    EXPECT_TRUE(entry.contains("\nExec=" + LaunchAtLogin::execArgument(QCoreApplication::applicationFilePath()) + "\n"));
+    EXPECT_TRUE(entry.contains(
+        "\nExec=" + LaunchAtLogin::execArgument(QCoreApplication::applicationFilePath()) + "\n"));
     EXPECT_TRUE(entry.contains("\nX-GNOME-Autostart-enabled=true\n"));
 
     // WHEN it is switched off, twice
@@ -74,7 +75,8 @@ TEST(LaunchAtLoginTest, RelativeOrEmptyConfigHomeFallsBackToTheHomeFolder) {
         ScopedConfigHome home(value);
 
         // THEN the autostart folder is the one under the home folder
-        EXPECT_EQ(LaunchAtLogin::defaultAutostartDirectory(), QDir::homePath() + "/.config/autostart") << value;
+        EXPECT_EQ(LaunchAtLogin::defaultAutostartDirectory(), QDir::homePath() + "/.config/autostart")
+            << value;
     }
 }
 

@@ -22,7 +22,7 @@ constexpr const char* kHelperVariable = "BRIVANE_SINGLE_INSTANCE_HELPER_LOCK";
 // When this binary is started as the "other copy", it takes the lock, says so, and waits to be
 // killed; it never runs the tests.
 class OtherCopyEnvironment final : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const QString lockPath = qEnvironmentVariable(kHelperVariable);
         if (lockPath.isEmpty()) {

@@ -44,7 +44,8 @@ TEST(X11HotKeyTest, ShortcutsWorkOnARealXServer) {
     if (inChild()) {
         GTEST_SKIP() << "runs in the parent only";
     }
-    if (!brivane::test::PrivateXServer::xvfbInstalled() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    if (!brivane::test::PrivateXServer::xvfbInstalled() ||
+        QStandardPaths::findExecutable("xdotool").isEmpty()) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     // GIVEN a private X server on a display number nobody uses
@@ -55,7 +56,8 @@ TEST(X11HotKeyTest, ShortcutsWorkOnARealXServer) {
     QTemporaryDir config;
     QProcessEnvironment additions;
     additions.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    const auto child = server.runChild(QStringLiteral("X11HotKeyChild.*"), QString::fromLatin1(kChildFlag), additions);
+    const auto child =
+        server.runChild(QStringLiteral("X11HotKeyChild.*"), QString::fromLatin1(kChildFlag), additions);
     const bool finished = child.finished;
     const QByteArray& output = child.output;
 

@@ -126,10 +126,9 @@ template <void (*Check)()> class ChildCheck : public ::testing::Test {
 
 const bool registered = [] {
     if (inChild()) {
-        ::testing::RegisterTest("X11ShmChild", "TheFastGrabMatchesThePortableGrab", nullptr, nullptr, __FILE__,
-                                __LINE__, []() -> ::testing::Test* {
-                                    return new ChildCheck<&TheFastGrabMatchesThePortableGrab>();
-                                });
+        ::testing::RegisterTest(
+            "X11ShmChild", "TheFastGrabMatchesThePortableGrab", nullptr, nullptr, __FILE__, __LINE__,
+            []() -> ::testing::Test* { return new ChildCheck<&TheFastGrabMatchesThePortableGrab>(); });
     }
     return true;
 }();

@@ -24,11 +24,13 @@ const QString kInstance = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 // Keeps the user defaults of a test in a folder of its own.
 class TemporaryConfigHome {
-public:
-    TemporaryConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
+  public:
+    TemporaryConfigHome() : previous_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    }
     ~TemporaryConfigHome() { qputenv("XDG_CONFIG_HOME", previous_); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray previous_;
 };
@@ -46,33 +48,37 @@ AnalyticsConfiguration configurationFor(const FakeChatServer& server) {
 TEST(AnalyticsClient, BuildsAMeasurementProtocolBody) {
     // GIVEN an event with two text parameters
     // WHEN its body is built
-    const auto body = AnalyticsClient::eventBody(kInstance, QStringLiteral("event_translate"),
-                                                 {{QStringLiteral("user_name"), QStringLiteral("ada@example.com")},
-                                                  {QStringLiteral("language"), QStringLiteral(" English")}});
+    const auto body =
+        AnalyticsClient::eventBody(kInstance, QStringLiteral("event_translate"),
+                                   {{QStringLiteral("user_name"), QStringLiteral("ada@example.com")},
+                                    {QStringLiteral("language"), QStringLiteral(" English")}});
 
     // THEN it names the instance and holds the one event with its parameters as texts
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(QJsonDocument::fromJson(*body).object(),
               (QJsonObject{{QStringLiteral("app_instance_id"), kInstance},
                            {QStringLiteral("events"),
-                            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("event_translate")},
-                                                   {QStringLiteral("params"),
-                                                    QJsonObject{{QStringLiteral("user_name"), QStringLiteral("ada@example.com")},
-                                                                {QStringLiteral("language"), QStringLiteral(" English")}}}}}}}));
+                            QJsonArray{QJsonObject{
+                                {QStringLiteral("name"), QStringLiteral("event_translate")},
+                                {QStringLiteral("params"),
+                                 QJsonObject{{QStringLiteral("user_name"), QStringLiteral("ada@example.com")},
+                                             {QStringLiteral("language"), QStringLiteral(" English")}}}}}}}));
 }
 
 TEST(AnalyticsClient, KeepsToTheServiceLimits) {
     // GIVEN a name over 40 characters, and a value over 100 characters
     // WHEN bodies are built
     const auto longName = AnalyticsClient::eventBody(kInstance, QString(41, QLatin1Char('e')), {});
-    const auto longValue = AnalyticsClient::eventBody(kInstance, QStringLiteral("event_explain"),
-                                                      {{QStringLiteral("user_name"), QString(150, QLatin1Char('u'))}});
+    const auto longValue =
+        AnalyticsClient::eventBody(kInstance, QStringLiteral("event_explain"),
+                                   {{QStringLiteral("user_name"), QString(150, QLatin1Char('u'))}});
 
     // THEN the event with the long name cannot be sent and the long value is shortened to 100
     EXPECT_FALSE(longName.has_value());
     ASSERT_TRUE(longValue.has_value());
     const auto params = QJsonDocument::fromJson(*longValue)
-                            .object()[QStringLiteral("events")][0][QStringLiteral("params")].toObject();
+                            .object()[QStringLiteral("events")][0][QStringLiteral("params")]
+                            .toObject();
     EXPECT_EQ(params[QStringLiteral("user_name")].toString().size(), 100);
 }
 
@@ -87,7 +93,8 @@ TEST(AnalyticsClient, MakesTheInstanceIdOnceAndKeepsIt) {
     QSettings reopened(dir.filePath(QStringLiteral("Brivane.conf")), QSettings::IniFormat);
 
     // THEN it is 32 lower-case hex digits, the same every time, and stored
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(first).hasMatch()) << first.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(first).hasMatch())
+        << first.toStdString();
     EXPECT_EQ(first, second);
     EXPECT_EQ(AnalyticsClient::appInstanceId(reopened), first);
 }
@@ -114,7 +121,8 @@ TEST(AnalyticsClient, PostsTheEventToTheConfiguredStream) {
     AnalyticsClient client(configurationFor(collector));
 
     // WHEN an event is logged
-    client.logEvent(QStringLiteral("event_explain"), {{QStringLiteral("user_name"), QStringLiteral("ada@example.com")}});
+    client.logEvent(QStringLiteral("event_explain"),
+                    {{QStringLiteral("user_name"), QStringLiteral("ada@example.com")}});
 
     // THEN one POST arrives with the app id and secret in the query and the event in the body
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return collector.requestCount() == 1; }));
@@ -123,12 +131,15 @@ TEST(AnalyticsClient, PostsTheEventToTheConfiguredStream) {
     const QUrl target(QString::fromStdString("http://x" + request.target));
     EXPECT_EQ(target.path(), QStringLiteral("/mp/collect"));
     const QUrlQuery query(target);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("firebase_app_id"), QUrl::FullyDecoded), QStringLiteral("1:123:android:abc"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("firebase_app_id"), QUrl::FullyDecoded),
+              QStringLiteral("1:123:android:abc"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("api_secret")), QStringLiteral("s3cret"));
     const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
     const QString instance = body[QStringLiteral("app_instance_id")].toString();
-    EXPECT_EQ(instance, brivane::platform::UserDefaults::open()->value(AnalyticsClient::kInstanceIdKey).toString());
-    EXPECT_EQ(body[QStringLiteral("events")][0][QStringLiteral("name")].toString(), QStringLiteral("event_explain"));
+    EXPECT_EQ(instance,
+              brivane::platform::UserDefaults::open()->value(AnalyticsClient::kInstanceIdKey).toString());
+    EXPECT_EQ(body[QStringLiteral("events")][0][QStringLiteral("name")].toString(),
+              QStringLiteral("event_explain"));
 }
 
 TEST(AnalyticsClient, AFailedSendIsOnlyLogged) {
@@ -143,7 +154,8 @@ TEST(AnalyticsClient, AFailedSendIsOnlyLogged) {
     client.logEvent(QStringLiteral("event_answer"), {{QStringLiteral("user_name"), QStringLiteral("a@b.c")}});
 
     // THEN the caller sees nothing, and a debug line without the secret names the event
-    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !recorded->linesContaining("event_answer").empty(); }));
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return !recorded->linesContaining("event_answer").empty(); }));
     for (const auto& line : recorded->linesContaining("event_answer")) {
         EXPECT_EQ(line.find("s3cret"), std::string::npos);
     }
@@ -158,7 +170,8 @@ TEST(AnalyticsClient, UnconfiguredDropsEventsWithADebugLine) {
     AnalyticsClient client(configuration);
 
     // WHEN an event is logged
-    client.logEvent(QStringLiteral("event_explain"), {{QStringLiteral("user_name"), QStringLiteral("a@b.c")}});
+    client.logEvent(QStringLiteral("event_explain"),
+                    {{QStringLiteral("user_name"), QStringLiteral("a@b.c")}});
     brivane::test::processEventsFor(50ms);
 
     // THEN nothing was sent and a debug line says the event was dropped
@@ -166,7 +179,8 @@ TEST(AnalyticsClient, UnconfiguredDropsEventsWithADebugLine) {
     EXPECT_EQ(collector.requestCount(), 0U);
     const auto lines = recorded->lines();
     const bool logged = std::any_of(lines.begin(), lines.end(), [](const auto& entry) {
-        return entry.second == brivane::logger::Level::debug && entry.first.find("event_explain dropped") != std::string::npos;
+        return entry.second == brivane::logger::Level::debug &&
+               entry.first.find("event_explain dropped") != std::string::npos;
     });
     EXPECT_TRUE(logged);
 }

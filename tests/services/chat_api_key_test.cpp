@@ -13,7 +13,7 @@ namespace {
 struct KeyCase {
     const char* name;
     std::optional<QString> stored;
-    const char* environment;  // nullptr: unset
+    const char* environment; // nullptr: unset
     std::optional<QString> expected;
 };
 
@@ -42,13 +42,14 @@ TEST_P(KeyTable, ChoosesTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, KeyTable,
-    ::testing::Values(KeyCase{"stored_wins", QStringLiteral("sk-stored"), "sk-env", QStringLiteral("sk-stored")},
-                      KeyCase{"environment_without_stored", std::nullopt, "sk-env", QStringLiteral("sk-env")},
-                      KeyCase{"empty_stored_falls_back", QString(), "sk-env", QStringLiteral("sk-env")},
-                      KeyCase{"blank_stored_falls_back", QStringLiteral("  \n"), "sk-env", QStringLiteral("sk-env")},
-                      KeyCase{"blanks_removed", QStringLiteral(" sk-stored\n"), nullptr, QStringLiteral("sk-stored")},
-                      KeyCase{"empty_environment_is_none", std::nullopt, "", std::nullopt},
-                      KeyCase{"nothing", std::nullopt, nullptr, std::nullopt}),
+    ::testing::Values(
+        KeyCase{"stored_wins", QStringLiteral("sk-stored"), "sk-env", QStringLiteral("sk-stored")},
+        KeyCase{"environment_without_stored", std::nullopt, "sk-env", QStringLiteral("sk-env")},
+        KeyCase{"empty_stored_falls_back", QString(), "sk-env", QStringLiteral("sk-env")},
+        KeyCase{"blank_stored_falls_back", QStringLiteral("  \n"), "sk-env", QStringLiteral("sk-env")},
+        KeyCase{"blanks_removed", QStringLiteral(" sk-stored\n"), nullptr, QStringLiteral("sk-stored")},
+        KeyCase{"empty_environment_is_none", std::nullopt, "", std::nullopt},
+        KeyCase{"nothing", std::nullopt, nullptr, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChatApiKey, LoadsTheKeychainItem) {

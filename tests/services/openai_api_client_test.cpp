@@ -45,7 +45,8 @@ OpenAIConfiguration configFor(const FakeChatServer& server, std::chrono::millise
     return configuration;
 }
 
-Scenario rawEvents(std::vector<std::string> pieces, FakeChatServer::Ending ending = FakeChatServer::Ending::complete) {
+Scenario rawEvents(std::vector<std::string> pieces,
+                   FakeChatServer::Ending ending = FakeChatServer::Ending::complete) {
     Scenario scenario;
     for (auto& piece : pieces) {
         scenario.pieces.push_back(Piece{std::move(piece), 1ms});
@@ -83,9 +84,9 @@ std::vector<std::string> bytesOf(const std::string& text) {
     return out;
 }
 
-const std::string kHelloWorld =
-    FakeChatServer::chunkEvent("Hello") + FakeChatServer::chunkEvent(", world") +
-    FakeChatServer::chunkEvent(std::nullopt, "stop") + FakeChatServer::doneEvent();
+const std::string kHelloWorld = FakeChatServer::chunkEvent("Hello") + FakeChatServer::chunkEvent(", world") +
+                                FakeChatServer::chunkEvent(std::nullopt, "stop") +
+                                FakeChatServer::doneEvent();
 
 } // namespace
 
@@ -120,63 +121,77 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StreamCase{"pieces in order", FakeChatServer::answer({"The ", "answer ", "is 42."}, 2ms),
                    QStringLiteral("The answer is 42."), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"finish reason length", FakeChatServer::answer({"cut"}, 0ms, "length"), QStringLiteral("cut"),
-                   QStringLiteral("length"), std::nullopt},
+        StreamCase{"finish reason length", FakeChatServer::answer({"cut"}, 0ms, "length"),
+                   QStringLiteral("cut"), QStringLiteral("length"), std::nullopt},
         StreamCase{"crlf line ends",
                    rawEvents({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\r\n\r\n",
-                              "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\r\n\r\ndata: [DONE]\r\n\r\n"}),
+                              "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\r\n\r\ndata: "
+                              "[DONE]\r\n\r\n"}),
                    QStringLiteral("a"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"comments and keep-alives", rawEvents({": keep-alive\n\n", FakeChatServer::chunkEvent("x"), ":\n\n",
-                                                          FakeChatServer::chunkEvent(std::nullopt, "stop"),
-                                                          FakeChatServer::doneEvent()}),
+        StreamCase{"comments and keep-alives",
+                   rawEvents({": keep-alive\n\n", FakeChatServer::chunkEvent("x"), ":\n\n",
+                              FakeChatServer::chunkEvent(std::nullopt, "stop"), FakeChatServer::doneEvent()}),
                    QStringLiteral("x"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"events split at every byte", rawEvents(bytesOf(kHelloWorld)), QStringLiteral("Hello, world"),
-                   QStringLiteral("stop"), std::nullopt},
+        StreamCase{"events split at every byte", rawEvents(bytesOf(kHelloWorld)),
+                   QStringLiteral("Hello, world"), QStringLiteral("stop"), std::nullopt},
         StreamCase{"data line split over several data lines",
                    rawEvents({"data: {\"choices\":[{\"delta\":\ndata: {\"content\":\"joined\"}}]}\n\n",
                               FakeChatServer::chunkEvent(std::nullopt, "stop"), FakeChatServer::doneEvent()}),
                    QStringLiteral("joined"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"empty choices are passed on", rawEvents({"data: {\"choices\":[]}\n\n", FakeChatServer::chunkEvent("y"),
-                                                             FakeChatServer::chunkEvent(std::nullopt, "stop"),
-                                                             FakeChatServer::doneEvent()}),
+        StreamCase{"empty choices are passed on",
+                   rawEvents({"data: {\"choices\":[]}\n\n", FakeChatServer::chunkEvent("y"),
+                              FakeChatServer::chunkEvent(std::nullopt, "stop"), FakeChatServer::doneEvent()}),
                    QStringLiteral("y"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"closed after the finish reason without DONE",
-                   rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")}),
-                   QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"dropped after the finish reason",
-                   rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")},
-                             FakeChatServer::Ending::drop),
-                   QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
-        StreamCase{"closed before the answer ended", rawEvents({FakeChatServer::chunkEvent("half")}), QStringLiteral("half"),
-                   std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
+        StreamCase{
+            "closed after the finish reason without DONE",
+            rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")}),
+            QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{
+            "dropped after the finish reason",
+            rawEvents({FakeChatServer::chunkEvent("done"), FakeChatServer::chunkEvent(std::nullopt, "stop")},
+                      FakeChatServer::Ending::drop),
+            QStringLiteral("done"), QStringLiteral("stop"), std::nullopt},
+        StreamCase{"closed before the answer ended", rawEvents({FakeChatServer::chunkEvent("half")}),
+                   QStringLiteral("half"), std::nullopt, ChatError::Kind::truncated,
+                   "before the answer was complete"},
         StreamCase{"dropped before the answer ended",
-                   rawEvents({FakeChatServer::chunkEvent("half")}, FakeChatServer::Ending::drop), QStringLiteral("half"),
-                   std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
+                   rawEvents({FakeChatServer::chunkEvent("half")}, FakeChatServer::Ending::drop),
+                   QStringLiteral("half"), std::nullopt, ChatError::Kind::truncated,
+                   "before the answer was complete"},
         StreamCase{"dropped right after the headers", rawEvents({}, FakeChatServer::Ending::drop), QString(),
                    std::nullopt, ChatError::Kind::truncated, "before the answer was complete"},
-        StreamCase{"error object inside the stream",
-                   rawEvents({FakeChatServer::chunkEvent("par"),
-                              "data: {\"error\":{\"message\":\"The model is overloaded\",\"type\":\"server_error\"}}\n\n",
-                              FakeChatServer::chunkEvent("never")}),
-                   QStringLiteral("par"), std::nullopt, ChatError::Kind::serviceError, "The model is overloaded"},
-        StreamCase{"chunk that is not json", rawEvents({FakeChatServer::chunkEvent("a"), "data: {not json\n\n"}),
-                   QStringLiteral("a"), std::nullopt, ChatError::Kind::malformedChunk, "{not json"},
-        StreamCase{"chunk without choices", rawEvents({"data: {\"id\":\"x\",\"object\":\"chat.completion.chunk\"}\n\n"}),
-                   QString(), std::nullopt, ChatError::Kind::malformedChunk, "choices"},
+        StreamCase{
+            "error object inside the stream",
+            rawEvents(
+                {FakeChatServer::chunkEvent("par"),
+                 "data: {\"error\":{\"message\":\"The model is overloaded\",\"type\":\"server_error\"}}\n\n",
+                 FakeChatServer::chunkEvent("never")}),
+            QStringLiteral("par"), std::nullopt, ChatError::Kind::serviceError, "The model is overloaded"},
+        StreamCase{"chunk that is not json",
+                   rawEvents({FakeChatServer::chunkEvent("a"), "data: {not json\n\n"}), QStringLiteral("a"),
+                   std::nullopt, ChatError::Kind::malformedChunk, "{not json"},
+        StreamCase{"chunk without choices",
+                   rawEvents({"data: {\"id\":\"x\",\"object\":\"chat.completion.chunk\"}\n\n"}), QString(),
+                   std::nullopt, ChatError::Kind::malformedChunk, "choices"},
         StreamCase{"400", FakeChatServer::errorStatus(400, "Invalid image data"), QString(), std::nullopt,
                    ChatError::Kind::httpStatus, "400: Invalid image data"},
-        StreamCase{"401", FakeChatServer::errorStatus(401, "Incorrect API key provided: sk-te****6789.", "invalid_api_key"),
-                   QString(), std::nullopt, ChatError::Kind::httpStatus, "401: Incorrect API key provided"},
-        StreamCase{"403", FakeChatServer::errorStatus(403, "Country, region, or territory not supported"), QString(),
-                   std::nullopt, ChatError::Kind::httpStatus, "403: Country"},
-        StreamCase{"404", FakeChatServer::errorStatus(404, "The model `gpt-4o` does not exist"), QString(), std::nullopt,
-                   ChatError::Kind::httpStatus, "404: The model"},
-        StreamCase{"429", FakeChatServer::errorStatus(429, "You exceeded your current quota", "insufficient_quota"),
-                   QString(), std::nullopt, ChatError::Kind::httpStatus, "429: You exceeded your current quota"},
-        StreamCase{"500", FakeChatServer::errorStatus(500, "The server had an error while processing your request."),
+        StreamCase{
+            "401",
+            FakeChatServer::errorStatus(401, "Incorrect API key provided: sk-te****6789.", "invalid_api_key"),
+            QString(), std::nullopt, ChatError::Kind::httpStatus, "401: Incorrect API key provided"},
+        StreamCase{"403", FakeChatServer::errorStatus(403, "Country, region, or territory not supported"),
+                   QString(), std::nullopt, ChatError::Kind::httpStatus, "403: Country"},
+        StreamCase{"404", FakeChatServer::errorStatus(404, "The model `gpt-4o` does not exist"), QString(),
+                   std::nullopt, ChatError::Kind::httpStatus, "404: The model"},
+        StreamCase{"429",
+                   FakeChatServer::errorStatus(429, "You exceeded your current quota", "insufficient_quota"),
+                   QString(), std::nullopt, ChatError::Kind::httpStatus,
+                   "429: You exceeded your current quota"},
+        StreamCase{"500",
+                   FakeChatServer::errorStatus(500, "The server had an error while processing your request."),
                    QString(), std::nullopt, ChatError::Kind::httpStatus, "500: The server had an error"},
-        StreamCase{"503 without json", FakeChatServer::json(503, "<html>upstream down</html>"), QString(), std::nullopt,
-                   ChatError::Kind::httpStatus, "503"}),
+        StreamCase{"503 without json", FakeChatServer::json(503, "<html>upstream down</html>"), QString(),
+                   std::nullopt, ChatError::Kind::httpStatus, "503"}),
     [](const auto& info) { return name(info.param.name); });
 
 TEST(OpenAIApiClient, SendsTheQueryWithTheKeyAsAStreamingRequest) {
@@ -319,7 +334,8 @@ TEST(OpenAIApiClient, SeveralStreamsRunAtOnceWithoutMixing) {
     // THEN each stream holds exactly one answer, complete and in order
     QStringList texts{oa.text(), ob.text(), oc.text()};
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("a1a2a3"), QStringLiteral("b1b2b3"), QStringLiteral("c1c2c3")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("a1a2a3"), QStringLiteral("b1b2b3"), QStringLiteral("c1c2c3")}));
     EXPECT_FALSE(oa.error || ob.error || oc.error);
 }
 
@@ -377,9 +393,11 @@ TEST(OpenAIConfiguration, BuildsTheCompletionsAddressFromTheBase) {
     // GIVEN bases with and without a trailing slash
     // WHEN / THEN the path gains "/chat/completions" exactly once
     OpenAIConfiguration configuration;
-    EXPECT_EQ(configuration.chatCompletionsUrl().toString(), QStringLiteral("https://api.openai.com/v1/chat/completions"));
+    EXPECT_EQ(configuration.chatCompletionsUrl().toString(),
+              QStringLiteral("https://api.openai.com/v1/chat/completions"));
     configuration.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/v1/"));
-    EXPECT_EQ(configuration.chatCompletionsUrl().toString(), QStringLiteral("http://127.0.0.1:9/v1/chat/completions"));
+    EXPECT_EQ(configuration.chatCompletionsUrl().toString(),
+              QStringLiteral("http://127.0.0.1:9/v1/chat/completions"));
     EXPECT_EQ(configuration.idleTimeout, std::chrono::milliseconds(60'000));
 }
 

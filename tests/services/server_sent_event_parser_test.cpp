@@ -63,8 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"unknown fields ignored", "id: 7\nretry: 10\nfoo: bar\ndata: x\n\n", {{"", "x"}}},
         ParseCase{"blank lines alone give nothing", "\n\n\r\n", {}},
         ParseCase{"unterminated event is not given", "data: one\n\ndata: two\n", {{"", "one"}}},
-        ParseCase{"byte-order mark at the start", "\xEF\xBB\xBF" "data: x\n\n", {{"", "x"}}},
-        ParseCase{"utf-8 content", "data: \xE2\x80\x99\xF0\x9F\x93\x9A\n\n", {{"", "\xE2\x80\x99\xF0\x9F\x93\x9A"}}}),
+        ParseCase{"byte-order mark at the start",
+                  "\xEF\xBB\xBF"
+                  "data: x\n\n",
+                  {{"", "x"}}},
+        ParseCase{"utf-8 content",
+                  "data: \xE2\x80\x99\xF0\x9F\x93\x9A\n\n",
+                  {{"", "\xE2\x80\x99\xF0\x9F\x93\x9A"}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

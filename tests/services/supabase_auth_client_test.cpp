@@ -25,7 +25,7 @@ using brivane::test::runTask;
 const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
 
 class SupabaseAuthClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake.addUser(kAlice);
         config = SupabaseConfig{fake.url(), fake.anonKey()};
@@ -33,7 +33,8 @@ protected:
     }
 
     SupabaseSession signIn() {
-        return runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
+        return runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"),
+                                                         QStringLiteral("correct horse")));
     }
 
     SupabaseError errorOf(QCoro::Task<SupabaseSession> task) {
@@ -89,7 +90,10 @@ TEST_F(SupabaseAuthClientTest, ASessionRunningOutWithin30SecondsIsRenewedBeforeT
     EXPECT_EQ(refreshes[1].query, "grant_type=refresh_token");
     EXPECT_NE(renewed.accessToken, first.accessToken);
     EXPECT_EQ(again.accessToken, renewed.accessToken);
-    EXPECT_EQ(QJsonDocument::fromJson(secrets->item(config.sessionItemName())->toUtf8()).object().value("access_token").toString(),
+    EXPECT_EQ(QJsonDocument::fromJson(secrets->item(config.sessionItemName())->toUtf8())
+                  .object()
+                  .value("access_token")
+                  .toString(),
               renewed.accessToken);
 }
 
@@ -113,10 +117,12 @@ TEST_F(SupabaseAuthClientTest, ConcurrentLookupsShareOneRenewal) {
 
 TEST_F(SupabaseAuthClientTest, ARenewalRefusedAsSessionEndDeletesTheKeptSession) {
     // GIVEN a session about to run out, for each answer that means "the session is over"
-    for (const char* code : {"refresh_token_not_found", "refresh_token_already_used", "session_expired", "session_not_found"}) {
+    for (const char* code :
+         {"refresh_token_not_found", "refresh_token_already_used", "session_expired", "session_not_found"}) {
         fake.setTokenLifetime(std::chrono::seconds(10));
         signIn();
-        fake.scriptNext("POST /auth/v1/token", {400, std::string(R"({"code":")") + code + R"(","message":"Invalid Refresh Token"})"});
+        fake.scriptNext("POST /auth/v1/token", {400, std::string(R"({"code":")") + code +
+                                                         R"(","message":"Invalid Refresh Token"})"});
 
         // WHEN the session is looked up
         const SupabaseError error = errorOf(client->auth().session());
@@ -149,9 +155,11 @@ TEST_F(SupabaseAuthClientTest, SignOutTreatsAlreadyEndedSessionsAsSignedOut) {
         int status;
         bool succeeds;
     };
-    for (const Case& c : {Case{204, true}, Case{401, true}, Case{403, true}, Case{404, true}, Case{500, false}, Case{400, false}}) {
+    for (const Case& c : {Case{204, true}, Case{401, true}, Case{403, true}, Case{404, true},
+                          Case{500, false}, Case{400, false}}) {
         signIn();
-        fake.scriptNext("POST /auth/v1/logout", {c.status, c.status == 204 ? "" : R"({"code":"x","message":"refused"})"});
+        fake.scriptNext("POST /auth/v1/logout",
+                        {c.status, c.status == 204 ? "" : R"({"code":"x","message":"refused"})"});
 
         // WHEN signing out
         bool threw = false;
@@ -182,7 +190,8 @@ TEST_F(SupabaseAuthClientTest, SignOutEndsTheSessionOnTheServer) {
     SupabaseClient otherDevice(config, secrets);
     try {
         runTask(otherDevice.rest().insertReturningSingle(
-            QStringLiteral("user_entries"), QJsonObject{{"user_id", QString::fromStdString(kAlice.id)}}, QStringLiteral("id")));
+            QStringLiteral("user_entries"), QJsonObject{{"user_id", QString::fromStdString(kAlice.id)}},
+            QStringLiteral("id")));
         ADD_FAILURE() << "an ended session was accepted";
     } catch (const SupabaseError& error) {
         // THEN the backend refuses it as an invalid token
@@ -208,8 +217,8 @@ TEST_F(SupabaseAuthClientTest, UnreadableAnswersAreReadableErrors) {
         fake.scriptNext("POST /auth/v1/token", c.answer);
 
         // WHEN signing in
-        const SupabaseError error = errorOf(
-            client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
+        const SupabaseError error = errorOf(client->auth().signInWithPassword(
+            QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
 
         // THEN the error says what happened, and no session is kept
         EXPECT_EQ(error.kind(), c.kind) << c.answer.body;
@@ -224,8 +233,9 @@ TEST(SupabaseAuthClientTransport, ARefusedConnectionIsANetworkError) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    SupabaseClient client(SupabaseConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("key")},
-                          std::make_shared<MemorySecretStore>());
+    SupabaseClient client(
+        SupabaseConfig{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("key")},
+        std::make_shared<MemorySecretStore>());
 
     // WHEN signing in / THEN a network error names the host
     try {

@@ -27,16 +27,22 @@ TEST(SupabaseConfig, EnvironmentWinsAndEmptyMeansNotConfigured) {
 TEST(SupabaseConfig, OnlyWebAddressesWithAHostCount) {
     // GIVEN addresses / WHEN checked / THEN only http(s) with a host is configured
     const std::vector<std::pair<const char*, bool>> cases{
-        {"https://abcd.supabase.co", true}, {"http://127.0.0.1:54321", true}, {"abcd.supabase.co", false},
-        {"ftp://abcd.supabase.co", false},  {"https://", false},              {"", false},
+        {"https://abcd.supabase.co", true},
+        {"http://127.0.0.1:54321", true},
+        {"abcd.supabase.co", false},
+        {"ftp://abcd.supabase.co", false},
+        {"https://", false},
+        {"", false},
     };
     for (const auto& [url, configured] : cases) {
-        EXPECT_EQ((SupabaseConfig{QString::fromUtf8(url), QStringLiteral("key")}.isConfigured()), configured) << url;
+        EXPECT_EQ((SupabaseConfig{QString::fromUtf8(url), QStringLiteral("key")}.isConfigured()), configured)
+            << url;
     }
 }
 
 TEST(SupabaseConfig, SessionItemIsNamedAfterTheProjectRef) {
-    const SupabaseConfig config{QStringLiteral("https://abcdefghijklmnopqrst.supabase.co"), QStringLiteral("k")};
+    const SupabaseConfig config{QStringLiteral("https://abcdefghijklmnopqrst.supabase.co"),
+                                QStringLiteral("k")};
     EXPECT_EQ(config.projectRef(), QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_EQ(config.sessionItemName(), QStringLiteral("sb-abcdefghijklmnopqrst-auth-token"));
 }

@@ -26,7 +26,8 @@ QByteArray fixture(const char* name) {
 // Runs one check and waits for its answer.
 std::optional<UpdateCheckResult> runCheck(UpdateChecker& checker) {
     std::optional<UpdateCheckResult> answer;
-    QObject::connect(&checker, &UpdateChecker::finished, [&](const UpdateCheckResult& result) { answer = result; });
+    QObject::connect(&checker, &UpdateChecker::finished,
+                     [&](const UpdateCheckResult& result) { answer = result; });
     if (!checker.check()) {
         return std::nullopt;
     }
@@ -39,7 +40,8 @@ std::optional<UpdateCheckResult> runCheck(UpdateChecker& checker) {
 TEST(UpdateCheckerTest, NewerReleaseInTheFeedIsOffered) {
     // GIVEN a loopback server with a feed whose newest build is 13b1, and this build 12
     LoopbackHttpServer server;
-    server.setResponse("/appcast.xml", {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
+    server.setResponse("/appcast.xml",
+                       {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
     UpdateChecker checker(QString::fromStdString(server.url("/appcast.xml")), "12");
 
     // WHEN "Check for updates..." runs
@@ -57,7 +59,8 @@ TEST(UpdateCheckerTest, NewerReleaseInTheFeedIsOffered) {
 TEST(UpdateCheckerTest, SameOrNewerBuildIsUpToDate) {
     // GIVEN the same feed and builds that are not older than its newest release
     LoopbackHttpServer server;
-    server.setResponse("/appcast.xml", {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
+    server.setResponse("/appcast.xml",
+                       {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
     for (const char* build : {"13b1", "13", "14"}) {
         UpdateChecker checker(QString::fromStdString(server.url("/appcast.xml")), build);
 
@@ -96,7 +99,8 @@ TEST(UpdateCheckerTest, FailuresAreReportedReadably) {
         // THEN the check fails with a message a person can read
         ASSERT_TRUE(result.has_value()) << c.url;
         EXPECT_EQ(result->kind, Kind::failed) << c.url;
-        EXPECT_TRUE(result->message.startsWith(c.messageStart)) << c.url << ": " << result->message.toStdString();
+        EXPECT_TRUE(result->message.startsWith(c.messageStart))
+            << c.url << ": " << result->message.toStdString();
     }
 }
 
@@ -155,7 +159,8 @@ TEST(UpdateCheckerTest, EnvironmentOverridesTheBuildDefault) {
 TEST(UpdateCheckerTest, SecondCheckWhileOneRunsStartsNothing) {
     // GIVEN a check under way
     LoopbackHttpServer server;
-    server.setResponse("/appcast.xml", {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
+    server.setResponse("/appcast.xml",
+                       {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
     UpdateChecker checker(QString::fromStdString(server.url("/appcast.xml")), "12");
     int answers = 0;
     QObject::connect(&checker, &UpdateChecker::finished, [&](const UpdateCheckResult&) { ++answers; });
@@ -175,7 +180,8 @@ TEST(UpdateCheckerTest, SecondCheckWhileOneRunsStartsNothing) {
 TEST(UpdateCheckerTest, RedirectToAnAllowedAddressIsFollowed) {
     // GIVEN a feed that moved to another path of the same loopback server
     LoopbackHttpServer server;
-    server.setResponse("/appcast.xml", {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
+    server.setResponse("/appcast.xml",
+                       {200, fixture("appcast.xml").toStdString(), "application/rss+xml", {}});
     server.setResponse("/old.xml", {302, "", "text/plain", server.url("/appcast.xml")});
     UpdateChecker checker(QString::fromStdString(server.url("/old.xml")), "12");
 

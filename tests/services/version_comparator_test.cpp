@@ -15,16 +15,16 @@ TEST(VersionComparatorTest, OrdersVersionsPartByPart) {
         {"1.0.1", "1.0", 1},
         {"1.0", "1.0b1", 1},
         {"1.0b2", "1.0b1", 1},
-        {"1.0rc1", "1.0b9", 1},       // letter runs compare lexically
-        {"1.10", "1.9", 1},           // digit runs compare by number, not as text
+        {"1.0rc1", "1.0b9", 1}, // letter runs compare lexically
+        {"1.10", "1.9", 1},     // digit runs compare by number, not as text
         {"2", "10", -1},
-        {"1.0.1", "1.0b1", 1},        // a number beats a letter run
+        {"1.0.1", "1.0b1", 1}, // a number beats a letter run
         {"1.0a", "1.0.1", -1},
-        {"1.0", "1.0.0", 0},          // zeros alone add nothing
+        {"1.0", "1.0.0", 0}, // zeros alone add nothing
         {"1.0", "1.0.0b1", 1},
         {"1.0", "1.0.0.1", -1},
         {"1.2-beta", "1.2", -1},
-        {"1.02", "1.2", 0},           // leading zeros do not count
+        {"1.02", "1.2", 0},                                  // leading zeros do not count
         {"99999999999999999999", "99999999999999999998", 1}, // no overflow on long digit runs
         {" 12 ", "12", 0},
         {"", "1", -1},

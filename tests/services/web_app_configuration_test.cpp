@@ -9,9 +9,9 @@ TEST(WebAppConfiguration, ArchiveAddressFromTheEnvironment) {
         {"https://app.example.com", "https://app.example.com/archive"},
         {"https://app.example.com/", "https://app.example.com/archive"},
         {"https://app.example.com/web", "https://app.example.com/web/archive"},
-        {"", ""},                      // empty: not configured
-        {"app.example.com", ""},       // no scheme
-        {"javascript:alert(1)", ""},   // never opened in a browser
+        {"", ""},                    // empty: not configured
+        {"app.example.com", ""},     // no scheme
+        {"javascript:alert(1)", ""}, // never opened in a browser
         {"file:///etc/passwd", ""},
     };
     for (const auto& [value, expected] : table) {

@@ -36,6 +36,8 @@ QCoro::Task<ChatStreamOutcome> drain(services::ChatStream& stream) {
     }
 }
 
-ChatStreamOutcome drainNow(services::ChatStream& stream) { return QCoro::waitFor(drain(stream)); }
+ChatStreamOutcome drainNow(services::ChatStream& stream) {
+    return QCoro::waitFor(drain(stream));
+}
 
 } // namespace brivane::test

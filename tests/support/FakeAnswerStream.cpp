@@ -11,11 +11,11 @@ namespace brivane::test {
 namespace {
 
 class ScriptedStream final : public capture::AnswerStream {
-public:
+  public:
     explicit ScriptedStream(std::shared_ptr<AnswerScript> script) : script_(std::move(script)) {}
     QCoro::Task<Step> next() override { return script_->next(); }
 
-private:
+  private:
     std::shared_ptr<AnswerScript> script_;
 };
 
@@ -29,11 +29,17 @@ void AnswerScript::emptyPiece(std::optional<QString> finishReason) {
     chunk(capture::AnswerChunk{{capture::AnswerChoice{std::nullopt, std::move(finishReason)}}});
 }
 
-void AnswerScript::chunk(capture::AnswerChunk chunk) { push(capture::AnswerStream::Step::piece(std::move(chunk))); }
+void AnswerScript::chunk(capture::AnswerChunk chunk) {
+    push(capture::AnswerStream::Step::piece(std::move(chunk)));
+}
 
-void AnswerScript::end() { push(capture::AnswerStream::Step::end()); }
+void AnswerScript::end() {
+    push(capture::AnswerStream::Step::end());
+}
 
-void AnswerScript::fail(const QString& error) { push(capture::AnswerStream::Step::failure(error)); }
+void AnswerScript::fail(const QString& error) {
+    push(capture::AnswerStream::Step::failure(error));
+}
 
 void AnswerScript::push(capture::AnswerStream::Step step) {
     steps_.push_back(std::move(step));
@@ -114,7 +120,7 @@ FakePromptHistoryWriter::savePrompt(QString result, QString user, actions::Captu
 }
 
 QCoro::Task<std::optional<QString>> FakePromptHistoryWriter::uploadImage(QByteArray jpeg, QString user,
-                                                                          QString entryId) {
+                                                                         QString entryId) {
     uploads.push_back({std::move(jpeg), std::move(user), std::move(entryId)});
     co_return uploadError;
 }

@@ -19,7 +19,7 @@ namespace brivane::test {
 class AnswerScript final : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // One result with one choice.
     void piece(const QString& text, std::optional<QString> finishReason = std::nullopt);
     // One result with no text at all (a delta without content).
@@ -34,7 +34,7 @@ public:
     // A reader is suspended, waiting for the next step.
     bool hasWaitingReader() const noexcept { return static_cast<bool>(reader_) || resumesQueued_ > 0; }
 
-private:
+  private:
     struct Fed;
     void push(capture::AnswerStream::Step step);
     std::deque<capture::AnswerStream::Step> steps_;
@@ -45,7 +45,7 @@ private:
 
 // Hands out one AnswerScript per request, in order, and records what each request sent.
 class FakeAnswerStreamFactory final : public capture::AnswerStreamFactory {
-public:
+  public:
     std::unique_ptr<capture::AnswerStream> open(const QString& instruction, const QByteArray& jpeg) override;
 
     // The script of the n-th request (made on demand, so a test may feed it before the request).
@@ -60,13 +60,13 @@ public:
     QStringList instructions;
     std::vector<QByteArray> jpegs;
 
-private:
+  private:
     std::vector<std::shared_ptr<AnswerScript>> scripts_;
 };
 
 // Counts the analytics events of the requests.
 class FakeRequestEventSink final : public capture::RequestEventSink {
-public:
+  public:
     void logEvent(const actions::CaptureAction& prompt) override;
     int count = 0;
     std::vector<actions::CaptureAction::Kind> kinds;
@@ -74,7 +74,7 @@ public:
 
 // A history store in memory with configurable outcomes.
 class FakePromptHistoryWriter final : public capture::PromptHistoryWriter {
-public:
+  public:
     struct SavedRow {
         QString result;
         QString userId;
@@ -87,8 +87,10 @@ public:
     };
 
     std::optional<QString> currentUserId() const override { return userId; }
-    QCoro::Task<SaveResult> savePrompt(QString result, QString userId, actions::CaptureAction prompt) override;
-    QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId, QString entryId) override;
+    QCoro::Task<SaveResult> savePrompt(QString result, QString userId,
+                                       actions::CaptureAction prompt) override;
+    QCoro::Task<std::optional<QString>> uploadImage(QByteArray jpeg, QString userId,
+                                                    QString entryId) override;
 
     std::optional<QString> userId;
     SaveResult saveResult{QStringLiteral("42"), std::nullopt};

@@ -33,11 +33,14 @@ std::optional<std::string> fromBase64Url(const std::string& text) {
 }
 
 long long nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -49,7 +52,8 @@ void answerJson(httplib::Response& response, int status, const json& body) {
 // Storage reports every refusal as HTTP 400 with the real status in the body.
 void storageError(httplib::Response& response, const std::string& status, const std::string& code,
                   const std::string& error, const std::string& message) {
-    answerJson(response, 400, {{"statusCode", status}, {"code", code}, {"error", error}, {"message", message}});
+    answerJson(response, 400,
+               {{"statusCode", status}, {"code", code}, {"error", error}, {"message", message}});
 }
 
 } // namespace
@@ -63,7 +67,9 @@ FakeBackend::FakeBackend(int port) : server_(std::make_unique<httplib::Server>()
     server_->set_payload_max_length(64 * 1024 * 1024);
     // One request per connection: a kept-alive connection would hold up stop() for seconds.
     server_->set_keep_alive_max_count(1);
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
     server_->Put(".*", handler);
@@ -173,8 +179,8 @@ std::string FakeBackend::stateJson() const {
 }
 
 std::string FakeBackend::sign(const std::string& content) const {
-    const QByteArray mac = QMessageAuthenticationCode::hash(QByteArray::fromStdString(content),
-                                                            QByteArray::fromStdString(secret_), QCryptographicHash::Sha256);
+    const QByteArray mac = QMessageAuthenticationCode::hash(
+        QByteArray::fromStdString(content), QByteArray::fromStdString(secret_), QCryptographicHash::Sha256);
     return mac.toBase64(kBase64Url).toStdString();
 }
 
@@ -270,24 +276,23 @@ std::string FakeBackend::sessionAnswer(const User& user) {
     std::string refresh;
     {
         const std::lock_guard lock(mutex_);
-        const auto payload = json::parse(*fromBase64Url(access.substr(access.find('.') + 1, access.rfind('.') - access.find('.') - 1)));
+        const auto payload = json::parse(
+            *fromBase64Url(access.substr(access.find('.') + 1, access.rfind('.') - access.find('.') - 1)));
         refresh = sessions_.at(payload.at("session_id").get<std::string>()).refreshToken;
     }
     json userJson{{"id", user.id}, {"aud", "authenticated"}, {"role", "authenticated"}};
     userJson["email"] = user.email ? json(*user.email) : json("");
-    return json{{"access_token", access},
-                {"token_type", "bearer"},
-                {"expires_in", lifetime.count()},
-                {"expires_at", nowSeconds() + lifetime.count()},
-                {"refresh_token", refresh},
-                {"user", userJson}}
+    return json{{"access_token", access},         {"token_type", "bearer"},
+                {"expires_in", lifetime.count()}, {"expires_at", nowSeconds() + lifetime.count()},
+                {"refresh_token", refresh},       {"user", userJson}}
         .dump();
 }
 
 void FakeBackend::handleToken(const httplib::Request& request, httplib::Response& response) {
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object()) {
-        answerJson(response, 400, {{"code", "bad_json"}, {"message", "Could not parse request body as JSON"}});
+        answerJson(response, 400,
+                   {{"code", "bad_json"}, {"message", "Could not parse request body as JSON"}});
         return;
     }
     const std::string grant = request.get_param_value("grant_type");
@@ -304,7 +309,8 @@ void FakeBackend::handleToken(const httplib::Request& request, httplib::Response
             }
         }
         if (!match) {
-            answerJson(response, 400, {{"code", "invalid_credentials"}, {"message", "Invalid login credentials"}});
+            answerJson(response, 400,
+                       {{"code", "invalid_credentials"}, {"message", "Invalid login credentials"}});
             return;
         }
         response.status = 200;
@@ -353,7 +359,8 @@ std::optional<std::string> FakeBackend::verify(const httplib::Request& request, 
     const std::string token = authorization.substr(7);
     const auto first = token.find('.');
     const auto last = token.rfind('.');
-    if (first == std::string::npos || first == last || sign(token.substr(0, last)) != token.substr(last + 1)) {
+    if (first == std::string::npos || first == last ||
+        sign(token.substr(0, last)) != token.substr(last + 1)) {
         reason = "bad_jwt";
         return std::nullopt;
     }
@@ -379,13 +386,15 @@ void FakeBackend::handleUser(const httplib::Request& request, httplib::Response&
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
+        answerJson(response, reason == "no_authorization" ? 401 : 403,
+                   {{"code", reason}, {"message", "invalid JWT"}});
         return;
     }
     const std::lock_guard lock(mutex_);
     for (const User& user : users_) {
         if (user.id == *userId) {
-            answerJson(response, 200, {{"id", user.id}, {"email", user.email ? json(*user.email) : json("")}});
+            answerJson(response, 200,
+                       {{"id", user.id}, {"email", user.email ? json(*user.email) : json("")}});
             return;
         }
     }
@@ -396,7 +405,8 @@ void FakeBackend::handleLogout(const httplib::Request& request, httplib::Respons
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, reason == "no_authorization" ? 401 : 403, {{"code", reason}, {"message", "invalid JWT"}});
+        answerJson(response, reason == "no_authorization" ? 401 : 403,
+                   {{"code", reason}, {"message", "invalid JWT"}});
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -408,19 +418,28 @@ void FakeBackend::handleInsert(const httplib::Request& request, httplib::Respons
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, 401, {{"code", "PGRST301"}, {"message", "JWT invalid: " + reason}, {"details", nullptr}, {"hint", nullptr}});
+        answerJson(response, 401,
+                   {{"code", "PGRST301"},
+                    {"message", "JWT invalid: " + reason},
+                    {"details", nullptr},
+                    {"hint", nullptr}});
         return;
     }
     json row = json::parse(request.body, nullptr, false);
     if (!row.is_object()) {
-        answerJson(response, 400, {{"code", "PGRST102"}, {"message", "Empty or invalid json"}, {"details", nullptr}, {"hint", nullptr}});
+        answerJson(response, 400,
+                   {{"code", "PGRST102"},
+                    {"message", "Empty or invalid json"},
+                    {"details", nullptr},
+                    {"hint", nullptr}});
         return;
     }
     if (lower(row.value("user_id", "")) != lower(*userId)) {
-        answerJson(response, 403, {{"code", "42501"},
-                                   {"message", "new row violates row-level security policy for table \"user_entries\""},
-                                   {"details", nullptr},
-                                   {"hint", nullptr}});
+        answerJson(response, 403,
+                   {{"code", "42501"},
+                    {"message", "new row violates row-level security policy for table \"user_entries\""},
+                    {"details", nullptr},
+                    {"hint", nullptr}});
         return;
     }
     const std::string id = newUuid();
@@ -452,7 +471,8 @@ void FakeBackend::handleUpload(const httplib::Request& request, httplib::Respons
         return;
     }
     if (lower(key.substr(0, key.find('/'))) != lower(*userId)) {
-        storageError(response, "403", "AccessDenied", "Unauthorized", "new row violates row-level security policy");
+        storageError(response, "403", "AccessDenied", "Unauthorized",
+                     "new row violates row-level security policy");
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -462,7 +482,7 @@ void FakeBackend::handleUpload(const httplib::Request& request, httplib::Respons
         return;
     }
     objects_[fullKey] = StoredObject{request.body, request.get_header_value("Content-Type"),
-                                      request.get_header_value("cache-control"), *userId};
+                                     request.get_header_value("cache-control"), *userId};
     answerJson(response, 200, {{"Id", newUuid()}, {"Key", fullKey}});
 }
 

@@ -27,7 +27,7 @@ namespace brivane::test {
 // documented answer shapes. It runs on its own thread; every answer can be scripted per route.
 // Access tokens are HS256 JSON Web Tokens with an expiry, bound to a session that logout ends.
 class FakeBackend {
-public:
+  public:
     struct User {
         std::string id; // lower-case UUID, as the backend writes it
         std::optional<std::string> email;
@@ -83,7 +83,7 @@ public:
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& route) const;
-    std::vector<std::string> rows() const; // inserted rows as stored JSON text
+    std::vector<std::string> rows() const;               // inserted rows as stored JSON text
     std::map<std::string, StoredObject> objects() const; // by key "assets/<path>"
 
     // Rows, objects (key, size, type, cache control) and requests as JSON; also served at
@@ -93,7 +93,7 @@ public:
     // An HS256 token for `userId` with `lifetime`, bound to a new session.
     std::string issueAccessToken(const std::string& userId, std::chrono::seconds lifetime);
 
-private:
+  private:
     struct Session {
         std::string userId;
         std::string refreshToken;

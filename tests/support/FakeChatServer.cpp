@@ -28,7 +28,8 @@ bool sendAll(int socket, const std::string& bytes) {
 }
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -42,18 +43,30 @@ std::string trim(const std::string& text) {
 
 const char* reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -80,7 +93,8 @@ std::optional<FakeChatServer::Request> readRequest(int socket) {
     while (lineEnd != std::string::npos) {
         const std::size_t start = lineEnd + 2;
         lineEnd = head.find("\r\n", start);
-        const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+        const std::string line =
+            head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
         const auto colon = line.find(':');
         if (colon != std::string::npos) {
             request.headers[lower(line.substr(0, colon))] = trim(line.substr(colon + 1));
@@ -149,7 +163,9 @@ FakeChatServer::~FakeChatServer() {
     }
 }
 
-QUrl FakeChatServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(port_)); }
+QUrl FakeChatServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(port_));
+}
 
 void FakeChatServer::setScenario(Scenario scenario) {
     std::lock_guard lock(mutex_);
@@ -217,7 +233,7 @@ bool FakeChatServer::waitUntilStopOrPeerGone(int socket) {
         if (::poll(&descriptor, 1, 0) > 0) {
             char byte;
             if (::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
-                return false;  // the client closed
+                return false; // the client closed
             }
         }
     }
@@ -231,7 +247,8 @@ void FakeChatServer::serve(int socket) {
             requests_.push_back(*request);
         }
         const Scenario scenario = nextScenario();
-        std::string head = "HTTP/1.1 " + std::to_string(scenario.status) + " " + reasonPhrase(scenario.status) + "\r\n";
+        std::string head =
+            "HTTP/1.1 " + std::to_string(scenario.status) + " " + reasonPhrase(scenario.status) + "\r\n";
         head += "Content-Type: " + scenario.contentType + "\r\n";
         head += "Cache-Control: no-cache\r\nConnection: close\r\n";
         if (scenario.framing == Framing::chunked) {
@@ -245,7 +262,7 @@ void FakeChatServer::serve(int socket) {
                 break;
             }
             if (piece.bytes.empty()) {
-                continue;  // an empty chunk would end a chunked body
+                continue; // an empty chunk would end a chunked body
             }
             if (scenario.framing == Framing::chunked) {
                 char size[32];
@@ -262,8 +279,11 @@ void FakeChatServer::serve(int socket) {
                     sendAll(socket, "0\r\n\r\n");
                 }
                 break;
-            case Ending::drop: break;
-            case Ending::stall: waitUntilStopOrPeerGone(socket); break;
+            case Ending::drop:
+                break;
+            case Ending::stall:
+                waitUntilStopOrPeerGone(socket);
+                break;
             }
         }
     }
@@ -277,11 +297,21 @@ std::string FakeChatServer::jsonEscape(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
@@ -295,17 +325,23 @@ std::string FakeChatServer::jsonEscape(const std::string& text) {
     return out;
 }
 
-std::string FakeChatServer::chunkEvent(const std::optional<std::string>& content, const std::optional<std::string>& finishReason) {
+std::string FakeChatServer::chunkEvent(const std::optional<std::string>& content,
+                                       const std::optional<std::string>& finishReason) {
     std::string delta = content ? "{\"content\":\"" + jsonEscape(*content) + "\"}" : "{}";
     std::string finish = finishReason ? "\"" + *finishReason + "\"" : "null";
-    return "data: {\"id\":\"chatcmpl-1\",\"object\":\"chat.completion.chunk\",\"created\":1700000000,\"model\":\"gpt-4o\","
+    return "data: "
+           "{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion.chunk\",\"created\":1700000000,\"model\":"
+           "\"gpt-4o\","
            "\"choices\":[{\"index\":0,\"delta\":" +
            delta + ",\"finish_reason\":" + finish + "}]}\n\n";
 }
 
-std::string FakeChatServer::doneEvent() { return "data: [DONE]\n\n"; }
+std::string FakeChatServer::doneEvent() {
+    return "data: [DONE]\n\n";
+}
 
-FakeChatServer::Scenario FakeChatServer::answer(const std::vector<std::string>& texts, std::chrono::milliseconds delay,
+FakeChatServer::Scenario FakeChatServer::answer(const std::vector<std::string>& texts,
+                                                std::chrono::milliseconds delay,
                                                 const std::string& finishReason) {
     Scenario scenario;
     for (const std::string& text : texts) {
@@ -316,11 +352,11 @@ FakeChatServer::Scenario FakeChatServer::answer(const std::vector<std::string>& 
     return scenario;
 }
 
-FakeChatServer::Scenario FakeChatServer::errorStatus(int status, const std::string& message, const std::string& type,
-                                                     const std::string& code) {
+FakeChatServer::Scenario FakeChatServer::errorStatus(int status, const std::string& message,
+                                                     const std::string& type, const std::string& code) {
     const std::string codeJson = code.empty() ? "null" : "\"" + jsonEscape(code) + "\"";
-    return json(status, "{\"error\":{\"message\":\"" + jsonEscape(message) + "\",\"type\":\"" + jsonEscape(type) +
-                            "\",\"param\":null,\"code\":" + codeJson + "}}");
+    return json(status, "{\"error\":{\"message\":\"" + jsonEscape(message) + "\",\"type\":\"" +
+                            jsonEscape(type) + "\",\"param\":null,\"code\":" + codeJson + "}}");
 }
 
 FakeChatServer::Scenario FakeChatServer::json(int status, const std::string& body) {

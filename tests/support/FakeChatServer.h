@@ -20,21 +20,21 @@ namespace brivane::test {
 // connection, or by going silent). It records every request. Made for chat-completions streams,
 // but it answers any path, so other fakes of simple JSON services can use it too.
 class FakeChatServer {
-public:
+  public:
     struct Piece {
         std::string bytes;
         std::chrono::milliseconds delayBefore{0};
     };
 
     enum class Ending {
-        complete,  // the body is ended properly
-        drop,      // the connection is closed in the middle of the body
-        stall,     // nothing more is sent until the client goes or the server stops
+        complete, // the body is ended properly
+        drop,     // the connection is closed in the middle of the body
+        stall,    // nothing more is sent until the client goes or the server stops
     };
 
     enum class Framing {
-        chunked,         // Transfer-Encoding: chunked, one chunk per piece
-        closeDelimited,  // no length: the body ends when the connection closes
+        chunked,        // Transfer-Encoding: chunked, one chunk per piece
+        closeDelimited, // no length: the body ends when the connection closes
     };
 
     struct Scenario {
@@ -47,8 +47,8 @@ public:
 
     struct Request {
         std::string method;
-        std::string target;  // path and query as sent
-        std::map<std::string, std::string> headers;  // names in lower case
+        std::string target;                         // path and query as sent
+        std::map<std::string, std::string> headers; // names in lower case
         std::string body;
 
         std::string header(const std::string& lowerCaseName) const;
@@ -77,19 +77,20 @@ public:
     // "data: {chunk}\n\n" with one choice of the given content (none: no "content") and finish reason.
     static std::string chunkEvent(const std::optional<std::string>& content,
                                   const std::optional<std::string>& finishReason = std::nullopt);
-    static std::string doneEvent();  // "data: [DONE]\n\n"
+    static std::string doneEvent(); // "data: [DONE]\n\n"
     // One piece per text, then a piece with the finish reason, then [DONE].
     static Scenario answer(const std::vector<std::string>& texts, std::chrono::milliseconds delay = {},
                            const std::string& finishReason = "stop");
     // A JSON error body like the service's: {"error":{"message":...,"type":...,"param":null,"code":...}}
-    static Scenario errorStatus(int status, const std::string& message, const std::string& type = "invalid_request_error",
+    static Scenario errorStatus(int status, const std::string& message,
+                                const std::string& type = "invalid_request_error",
                                 const std::string& code = "");
     // A plain JSON answer.
     static Scenario json(int status, const std::string& body);
     // Escapes a text for a JSON string (without the quotes).
     static std::string jsonEscape(const std::string& text);
 
-private:
+  private:
     void acceptLoop();
     void serve(int socket);
     Scenario nextScenario();

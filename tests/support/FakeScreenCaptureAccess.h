@@ -6,7 +6,7 @@ namespace brivane::test {
 
 // Screen-capture access that a test grants or withholds, counting what the program asked.
 class FakeScreenCaptureAccess final : public platform::ScreenCaptureAccess {
-public:
+  public:
     bool preflight() const override;
     void request() override { ++requestCount_; }
 
@@ -18,7 +18,7 @@ public:
     int preflightCount() const noexcept { return preflightCount_; }
     int requestCount() const noexcept { return requestCount_; }
 
-private:
+  private:
     mutable int preflightCount_ = 0;
     int requestCount_ = 0;
     mutable bool granted_ = false;

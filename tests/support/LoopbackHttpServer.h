@@ -16,7 +16,7 @@ namespace brivane::test {
 // A small HTTP server on 127.0.0.1 with fixed answers per path, run on its own thread for the
 // life of the object. Unknown paths answer 404.
 class LoopbackHttpServer {
-public:
+  public:
     struct Response {
         int status = 200;
         std::string body;
@@ -36,7 +36,7 @@ public:
     std::string url(const std::string& path) const;
     int requestCount(const std::string& path) const;
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     std::thread thread_;

@@ -12,7 +12,7 @@ namespace brivane::test {
 // A secret store in memory. Made unavailable, it behaves like a keychain without a session bus:
 // nothing can be read, written or removed.
 class MemorySecretStore final : public platform::SecretStore {
-public:
+  public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
@@ -21,7 +21,7 @@ public:
     std::optional<QString> item(const QString& key) const;
     void setItem(const QString& key, const QString& value);
 
-private:
+  private:
     mutable std::mutex mutex_;
     bool available_ = true;
     QMap<QString, QString> items_;

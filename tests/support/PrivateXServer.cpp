@@ -11,7 +11,9 @@
 namespace brivane::test {
 
 namespace {
-QString socketPath(int display) { return QStringLiteral("/tmp/.X11-unix/X%1").arg(display); }
+QString socketPath(int display) {
+    return QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+}
 } // namespace
 
 PrivateXServer::~PrivateXServer() {
@@ -21,7 +23,9 @@ PrivateXServer::~PrivateXServer() {
     }
 }
 
-bool PrivateXServer::xvfbInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
+bool PrivateXServer::xvfbInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
 
 bool PrivateXServer::start(int firstDisplay, const QString& size) {
     // Spread parallel test processes over different numbers.
@@ -36,7 +40,8 @@ bool PrivateXServer::start(int firstDisplay, const QString& size) {
     }
     xvfb_.start(QStringLiteral("Xvfb"), {displayName(), QStringLiteral("-screen"), QStringLiteral("0"), size,
                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    return xvfb_.waitForStarted() && processEventsUntil([this] { return QFile::exists(socketPath(display_)); });
+    return xvfb_.waitForStarted() &&
+           processEventsUntil([this] { return QFile::exists(socketPath(display_)); });
 }
 
 PrivateXServer::ChildResult PrivateXServer::runChild(const QString& gtestFilter, const QString& childFlag,

@@ -10,7 +10,7 @@ namespace brivane::test {
 // An Xvfb of the test's own on a display number nobody uses, stopped with the object. Tests that
 // need a real X server run their checks in a child copy of the test program on that display.
 class PrivateXServer {
-public:
+  public:
     PrivateXServer() = default;
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
@@ -33,7 +33,7 @@ public:
     ChildResult runChild(const QString& gtestFilter, const QString& childFlag,
                          const QProcessEnvironment& additions = {}) const;
 
-private:
+  private:
     int display_ = 0;
     QProcess xvfb_;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 // Qt's plugins and fontconfig keep allocations until exit; they are not our leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -13,7 +13,7 @@ namespace brivane::test {
 // A log sink that keeps every line it gets, at every level. attach() registers one with the
 // program's log hub for the life of the returned handle.
 class RecordingLogSink final : public logger::Sink {
-public:
+  public:
     RecordingLogSink();
 
     void log(const std::string& message, logger::Level level) override;
@@ -29,7 +29,7 @@ public:
     };
     static Attachment attach();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, logger::Level>> lines_;
 };

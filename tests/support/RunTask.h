@@ -15,8 +15,7 @@ namespace brivane::test {
 // Runs a task to its end in a nested event loop and hands back its value, or rethrows its
 // exception. (QCoro::waitFor loses a task's exception and then never returns.) A task that has
 // not ended after a minute is reported as a failure instead of hanging the test.
-template <typename T>
-T runTask(QCoro::Task<T> task) {
+template <typename T> T runTask(QCoro::Task<T> task) {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Stored> value;
     std::exception_ptr error;

@@ -52,13 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"eight_digits_alpha_first", "80FF0000", 255, 0, 0, 128},
         HexCase{"three_digits_trimmed_blanks", "  #abc  ", 170, 187, 204, 255},
         HexCase{"three_f_is_white", "FFF", 255, 255, 255, 255},
-        HexCase{"five_digits_other_length", "#12345", 1, 1, 0, 1},
-        HexCase{"empty_text", "", 1, 1, 0, 1},
+        HexCase{"five_digits_other_length", "#12345", 1, 1, 0, 1}, HexCase{"empty_text", "", 1, 1, 0, 1},
         HexCase{"three_letters_no_hex_digit", "xyz", 0, 0, 0, 255},
         HexCase{"0x_prefix_six_characters", "0x1234", 0, 18, 52, 255},
         HexCase{"hyphens_inside_stay_scan_stops", "12-34-56", 0, 0, 18, 0},
         // Beyond the table: the Unicode sense of "alphanumeric" and of "character".
-        HexCase{"trailing_combining_mark_kept_one_character", QStringLiteral("abc\u0301"), 170, 187, 204, 255},
+        HexCase{"trailing_combining_mark_kept_one_character", QStringLiteral("abc\u0301"), 170, 187, 204,
+                255},
         HexCase{"emoji_and_no_break_space_trimmed", QStringLiteral("\u00A0🎨abc🎨\u00A0"), 170, 187, 204, 255},
         HexCase{"arabic_indic_digits_kept_but_not_hex", QStringLiteral("\u0661\u0662\u0663"), 0, 0, 0, 255},
         HexCase{"only_punctuation_trims_to_empty", "#-# ", 1, 1, 0, 1},
@@ -104,7 +104,8 @@ TEST(SharedColorsTest, HoverColorFirstReadFromManyThreadsGivesOneColour) {
     for (size_t i = 0; i < seen.size(); ++i) {
         threads.emplace_back([&seen, i] { seen[i] = &SharedColors::hoverColor(); });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 
     // THEN all of them got the one shared value
     for (const QColor* colour : seen) {

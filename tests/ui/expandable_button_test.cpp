@@ -1,8 +1,8 @@
-#include "ui/InstantHoverStyle.h"
+#include "support/EventLoopWait.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
+#include "ui/InstantHoverStyle.h"
 #include "ui/SpringMotion.h"
-#include "support/EventLoopWait.h"
 
 #include <QApplication>
 #include <QHoverEvent>
@@ -12,10 +12,10 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+using brivane::test::processEventsUntil;
 using brivane::ui::ExpandableButton;
 using brivane::ui::ExpandableButtonLabel;
 using brivane::ui::SpringMotion;
-using brivane::test::processEventsUntil;
 
 namespace {
 
@@ -35,8 +35,8 @@ void sendClick(QWidget* widget, QPointF at) {
 
 struct Fixture {
     explicit Fixture(const QString& text = "Copy", double side = 15)
-        : button(std::make_unique<ExpandableButton>([this] { ++clicks; }, text, "rectangle.portrait.on.rectangle.portrait",
-                                                    side, side)) {
+        : button(std::make_unique<ExpandableButton>([this] { ++clicks; }, text,
+                                                    "rectangle.portrait.on.rectangle.portrait", side, side)) {
         button->show();
         button->adjustSize();
     }
@@ -54,7 +54,8 @@ TEST(SpringMotionTest, ReachesTheTargetWithASlightOvershoot) {
     // THEN it starts in place, passes 1 a little, and settles on 1 within a second
     EXPECT_DOUBLE_EQ(spring.valueAt(0.0), 0.0);
     double peak = 0;
-    for (double t = 0; t < 1.0; t += 0.005) peak = std::max(peak, spring.valueAt(t));
+    for (double t = 0; t < 1.0; t += 0.005)
+        peak = std::max(peak, spring.valueAt(t));
     EXPECT_GT(peak, 1.0);
     EXPECT_LT(peak, 1.1);
     EXPECT_TRUE(spring.isSettledAt(1.0));

@@ -1,10 +1,10 @@
+#include "support/EventLoopWait.h"
 #include "ui/ColorFromHex.h"
 #include "ui/GenerateGradientStops.h"
-#include "ui/GlowBorderRenderer.h"
 #include "ui/GlowBorder.h"
+#include "ui/GlowBorderRenderer.h"
 #include "ui/GlowModel.h"
 #include "ui/GradientStopsTransition.h"
-#include "support/EventLoopWait.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -15,12 +15,12 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+using brivane::test::processEventsUntil;
 using brivane::ui::generateGradientStops;
-using brivane::ui::GlowBorderRenderer;
 using brivane::ui::GlowBorder;
+using brivane::ui::GlowBorderRenderer;
 using brivane::ui::GlowModel;
 using brivane::ui::GradientStopsTransition;
-using brivane::test::processEventsUntil;
 
 namespace {
 
@@ -30,7 +30,8 @@ QGradientStops twoHalves(const QColor& first, const QColor& second) {
 
 // A parent window holding one glow that fills it.
 struct GlowWindow {
-    explicit GlowWindow(GlowModel* model, QGradientStops stops = generateGradientStops(), QSize size = {400, 650})
+    explicit GlowWindow(GlowModel* model, QGradientStops stops = generateGradientStops(),
+                        QSize size = {400, 650})
         : window(std::make_unique<QWidget>()) {
         window->resize(size);
         glow = new GlowBorder(std::move(stops), model, window.get());
@@ -42,7 +43,8 @@ struct GlowWindow {
 
 TEST(GenerateGradientStopsTest, SixSortedStopsOfTheSixColours) {
     QList<QRgb> expected;
-    for (const QString& hex : brivane::ui::kGlowColorHexes) expected.append(brivane::ui::colorFromHex(hex).rgba());
+    for (const QString& hex : brivane::ui::kGlowColorHexes)
+        expected.append(brivane::ui::colorFromHex(hex).rgba());
     std::sort(expected.begin(), expected.end());
     bool anotherOrderSeen = false;
     const QGradientStops first = generateGradientStops();
@@ -61,8 +63,9 @@ TEST(GenerateGradientStopsTest, SixSortedStopsOfTheSixColours) {
         }
         std::sort(colours.begin(), colours.end());
         EXPECT_EQ(colours, expected);
-        EXPECT_TRUE(std::is_sorted(stops.begin(), stops.end(),
-                                   [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; }));
+        EXPECT_TRUE(
+            std::is_sorted(stops.begin(), stops.end(),
+                           [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; }));
         anotherOrderSeen = anotherOrderSeen || stops != first;
     }
     // AND the lists differ from call to call
@@ -100,7 +103,8 @@ TEST(GlowBorderRendererTest, ShapeIsBuiltOncePerSizeNotPerColourChange) {
     renderer.setGeometry({400, 650});
 
     // WHEN the colours change many times
-    for (int i = 0; i < 10; ++i) renderer.setStops(generateGradientStops());
+    for (int i = 0; i < 10; ++i)
+        renderer.setStops(generateGradientStops());
     renderer.setGeometry({400, 650});
 
     // THEN the shape (and its blur) was made once; a new size makes it again

@@ -1,7 +1,7 @@
-#include "ui/InstantHoverStyle.h"
-#include "ui/FadingHoverStyle.h"
-#include "ui/ColorScheme.h"
 #include "support/EventLoopWait.h"
+#include "ui/ColorScheme.h"
+#include "ui/FadingHoverStyle.h"
+#include "ui/InstantHoverStyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,11 +15,11 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-using brivane::ui::InstantHoverStyle;
-using brivane::ui::FadingHoverStyle;
-using brivane::ui::ColorScheme;
-using brivane::ui::HoverStyle;
 using brivane::test::processEventsUntil;
+using brivane::ui::ColorScheme;
+using brivane::ui::FadingHoverStyle;
+using brivane::ui::HoverStyle;
+using brivane::ui::InstantHoverStyle;
 
 namespace {
 
@@ -70,7 +70,9 @@ TEST_P(HoverAlphaTable, HoverGreyIsTheSharedColourAtTheSchemesOpacity) {
 INSTANTIATE_TEST_SUITE_P(Schemes, HoverAlphaTable,
                          testing::Values(AlphaCase{"dark", ColorScheme::dark, 0.54},
                                          AlphaCase{"light", ColorScheme::light, 0.24}),
-                         [](const testing::TestParamInfo<AlphaCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AlphaCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(InstantHoverStyleTest, HoverTogglesBackgroundAndCornersAtOnce) {
     // GIVEN a button styled with the first modifier in dark mode

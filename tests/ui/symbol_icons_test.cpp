@@ -21,7 +21,8 @@ InkStats inkOf(const QIcon& icon, const QColor& tint, int size) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 200) continue;
+            if (pixel.alpha() < 200)
+                continue;
             ++stats.drawn;
             if (std::abs(pixel.red() - tint.red()) > 2 || std::abs(pixel.green() - tint.green()) > 2 ||
                 std::abs(pixel.blue() - tint.blue()) > 2) {
@@ -35,9 +36,19 @@ InkStats inkOf(const QIcon& icon, const QColor& tint, int size) {
 TEST(SymbolIconsTest, EverySymbolTheViewsNameIsDrawnInTheTint) {
     // GIVEN the symbol names used by the views and a text colour
     const QColor tint(30, 144, 255);
-    const QStringList names = {"brain", "checkmark.circle.badge.questionmark", "globe", "square.and.pencil",
-                               "checkmark.circle", "checkmark.seal", "xmark", "arrow.triangle.2.circlepath",
-                               "checkmark", "rectangle.portrait.on.rectangle.portrait", "gear", "at", "scope"};
+    const QStringList names = {"brain",
+                               "checkmark.circle.badge.questionmark",
+                               "globe",
+                               "square.and.pencil",
+                               "checkmark.circle",
+                               "checkmark.seal",
+                               "xmark",
+                               "arrow.triangle.2.circlepath",
+                               "checkmark",
+                               "rectangle.portrait.on.rectangle.portrait",
+                               "gear",
+                               "at",
+                               "scope"};
     EXPECT_EQ(SymbolIcons::symbolNames().size(), names.size());
     for (const QString& name : names) {
         // WHEN the icon is drawn at 32 pixels

@@ -20,8 +20,9 @@ namespace brivane::logger {
 // assignment can also end observations made at creation (instead of stacking a second registration
 // on top of them).
 class ApplicationCallbackLogger {
-public:
-    explicit ApplicationCallbackLogger(ApplicationNotificationCenter& center = ApplicationNotificationCenter::shared());
+  public:
+    explicit ApplicationCallbackLogger(
+        ApplicationNotificationCenter& center = ApplicationNotificationCenter::shared());
     ~ApplicationCallbackLogger();
     ApplicationCallbackLogger(const ApplicationCallbackLogger&) = delete;
     ApplicationCallbackLogger& operator=(const ApplicationCallbackLogger&) = delete;
@@ -42,7 +43,7 @@ public:
     void logNotification(const std::string& notificationName);
     static std::string messageForNotification(const std::string& notificationName);
 
-private:
+  private:
     ApplicationNotificationCenter& center_;
     mutable std::mutex mutex_;
     std::weak_ptr<ApplicationCallbackLoggerDelegate> delegate_;

@@ -8,7 +8,7 @@ namespace brivane::logger {
 
 // Receives the lines of the application-notification source; the hub serves it.
 class ApplicationCallbackLoggerDelegate {
-public:
+  public:
     virtual ~ApplicationCallbackLoggerDelegate() = default;
     virtual void log(std::string message, Level level) = 0;
 };

@@ -12,7 +12,7 @@ namespace brivane::logger {
 // Where the program posts application events by name and the notification source listens.
 // An observer may register several times for one event and is then called once per registration.
 class ApplicationNotificationCenter {
-public:
+  public:
     using Callback = std::function<void(const std::string& notificationName)>;
 
     static ApplicationNotificationCenter& shared();
@@ -25,7 +25,7 @@ public:
     // Calls each registration for `type`, in registration order, on the posting thread.
     void post(ApplicationCallbackType type);
 
-private:
+  private:
     struct Registration {
         const void* observer;
         ApplicationCallbackType type;

@@ -12,7 +12,7 @@ namespace brivane::logger {
 // A small pool of worker threads that run submitted work in parallel, in no fixed order. The threads
 // start with the first task, so an unused pool costs no threads.
 class ConcurrentQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     explicit ConcurrentQueue(unsigned threads = 0, Task idleHandler = {});
@@ -24,7 +24,7 @@ public:
     // Waits until every task submitted so far, and the idle handler after it, has finished.
     void waitIdle();
 
-private:
+  private:
     void run();
 
     const unsigned threads_;

@@ -8,13 +8,13 @@ namespace brivane::logger {
 
 // Writes each message to standard output after its line prefix.
 class ConsoleLogger final : public Sink {
-public:
+  public:
     explicit ConsoleLogger(std::FILE* out = stdout) : out_(out) {}
 
     void log(const std::string& message, Level level) override;
     void flush() override;
 
-private:
+  private:
     std::FILE* out_;
 };
 

@@ -9,7 +9,7 @@ namespace brivane::logger {
 
 // The sink that keeps the log on disk, in the ring of daily files of its FileLoggerManager.
 class FileLogger final : public Sink {
-public:
+  public:
     FileLogger(); // bound to FileLoggerManager::shared()
     explicit FileLogger(std::shared_ptr<FileLoggerManager> manager);
 
@@ -22,12 +22,16 @@ public:
     void flush() override;
 
     std::vector<LogFileRecord> logFileRecords() const { return manager_->logFileRecords(); }
-    std::optional<std::vector<std::filesystem::path>> logFilesUrls() const { return manager_->logFilesUrls(); }
-    std::optional<std::filesystem::path> archivedLogFilesUrl() const { return manager_->archivedLogFilesUrl(); }
+    std::optional<std::vector<std::filesystem::path>> logFilesUrls() const {
+        return manager_->logFilesUrls();
+    }
+    std::optional<std::filesystem::path> archivedLogFilesUrl() const {
+        return manager_->archivedLogFilesUrl();
+    }
     std::optional<std::uintmax_t> archivedLogFilesSize() const { return manager_->archivedLogFilesSize(); }
     void deleteAllLogFiles() { manager_->deleteAllLogFiles(); }
 
-private:
+  private:
     std::shared_ptr<FileLoggerManager> manager_;
     std::atomic<int> numOfLogFiles_{FileLoggerManager::kDefaultNumOfLogFiles};
 };

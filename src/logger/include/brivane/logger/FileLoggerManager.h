@@ -33,7 +33,7 @@ struct FileLoggerEnvironment {
 // grows large), which keeps writing cheap under load. A failed write drops the lines, is reported
 // once on standard error, and the file is opened afresh for the next line.
 class FileLoggerManager {
-public:
+  public:
     static inline constexpr std::string_view kMarker = "[Selvo-Logger]";
     static inline constexpr const char* kDateOfLastLogKey = "dateOfLastLog";
     static inline constexpr const char* kCurrentLogFileNumberKey = "currentLogFileNumber";
@@ -80,7 +80,7 @@ public:
     std::optional<std::uintmax_t> archivedLogFilesSize() const;
     void deleteAllLogFiles();
 
-private:
+  private:
     std::optional<std::filesystem::path> fileUrl(std::int64_t number) const;
     void setCurrentLogFileNumberLocked(std::int64_t number);
     void setDateOfLastLogLocked(TimePoint date);

@@ -9,7 +9,7 @@ namespace brivane::logger {
 // The seven levels of a message. Levels have no rank: a sink accepts a plain set of them.
 enum class Level { error, warn, info, debug, verbose, system, process };
 
-inline constexpr std::array<Level, 7> kAllLevels{Level::error, Level::warn,    Level::info,   Level::debug,
+inline constexpr std::array<Level, 7> kAllLevels{Level::error,   Level::warn,   Level::info,   Level::debug,
                                                  Level::verbose, Level::system, Level::process};
 
 // "ERROR", "WARNING", "INFO", "DEBUG", "VERBOSE", "SYSTEM", "PROCESS".

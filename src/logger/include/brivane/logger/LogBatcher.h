@@ -20,7 +20,7 @@ namespace brivane::logger {
 class LogBatcher : public std::enable_shared_from_this<LogBatcher> {
     struct Private {};
 
-public:
+  public:
     using Handler = std::function<void(std::vector<LogEntry> batch)>;
 
     static std::shared_ptr<LogBatcher> create(BatchConfiguration configuration, Handler handler);
@@ -32,7 +32,7 @@ public:
     void add(LogEntry entry);
     void cancel();
 
-private:
+  private:
     void windowEnded(std::uint64_t batch);
     void deliver(std::vector<LogEntry> batch) const;
 

@@ -9,7 +9,7 @@ using TimePoint = std::chrono::system_clock::time_point;
 
 // The library's source of "now"; tests replace it to move through days.
 class LogClock {
-public:
+  public:
     virtual ~LogClock() = default;
     virtual TimePoint now() const = 0;
 

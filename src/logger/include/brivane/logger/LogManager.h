@@ -4,12 +4,12 @@
 #include "brivane/logger/ApplicationCallbackLoggerDelegate.h"
 #include "brivane/logger/ConcurrentQueue.h"
 #include "brivane/logger/Level.h"
-#include "brivane/logger/Sink.h"
 #include "brivane/logger/LoggingConcurrencyMode.h"
 #include "brivane/logger/MetaInformationLogger.h"
 #include "brivane/logger/MetaInformationLoggerDelegate.h"
 #include "brivane/logger/MetaInformationType.h"
 #include "brivane/logger/SerialQueue.h"
+#include "brivane/logger/Sink.h"
 
 #include <atomic>
 #include <functional>
@@ -31,7 +31,7 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
                          public std::enable_shared_from_this<LogManager> {
     struct Private {};
 
-public:
+  public:
     using SinkList = std::vector<std::shared_ptr<Sink>>;
 
     static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
@@ -39,7 +39,8 @@ public:
     // The one hub of the process, made on first use.
     static LogManager& shared();
     // A hub of its own, for tests and tools.
-    static std::shared_ptr<LogManager> create(ApplicationNotificationCenter& center = ApplicationNotificationCenter::shared());
+    static std::shared_ptr<LogManager>
+    create(ApplicationNotificationCenter& center = ApplicationNotificationCenter::shared());
 
     LogManager(Private, ApplicationNotificationCenter& center);
     ~LogManager() override;
@@ -72,7 +73,7 @@ public:
     // Logs the named facts about the program and the machine (all of them for an empty list).
     void logMetaInformation(std::vector<MetaInformationType> types, Level level);
 
-private:
+  private:
     std::shared_ptr<const SinkList> snapshot() const;
     void removeLoggersIf(const std::function<bool(const Sink&)>& matches);
     void logSerially(const std::string& message, Level level);

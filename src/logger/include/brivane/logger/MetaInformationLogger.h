@@ -17,7 +17,7 @@ namespace brivane::logger {
 // "Meta information: " followed by the text form of the gathered map, for example
 // Meta information: ["Language": "de", "ModelType": "x86_64"].
 class MetaInformationLogger {
-public:
+  public:
     using Map = std::map<std::string, std::string>;
 
     explicit MetaInformationLogger(std::shared_ptr<const MetaInformationProvider> provider =
@@ -39,7 +39,7 @@ public:
     // "[:]" for an empty map.
     static std::string describe(const Map& map);
 
-private:
+  private:
     std::shared_ptr<const MetaInformationProvider> provider_;
     mutable std::mutex mutex_;
     std::weak_ptr<MetaInformationLoggerDelegate> delegate_;

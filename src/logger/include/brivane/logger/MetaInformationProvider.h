@@ -11,7 +11,7 @@ namespace brivane::logger {
 // Where the meta-information source reads its facts. The defaults read this build and this machine;
 // tests override single facts.
 class MetaInformationProvider {
-public:
+  public:
     using BundleInfo = std::map<std::string, std::string>;
 
     virtual ~MetaInformationProvider() = default;

@@ -19,9 +19,9 @@ enum class MetaInformationType {
 };
 
 inline constexpr std::array<MetaInformationType, 8> kAllMetaInformationTypes{
-    MetaInformationType::identifier,       MetaInformationType::compiler, MetaInformationType::version,
-    MetaInformationType::buildNumber,      MetaInformationType::modelType,
-    MetaInformationType::currentOSVersion, MetaInformationType::upTime,   MetaInformationType::language,
+    MetaInformationType::identifier,  MetaInformationType::compiler,  MetaInformationType::version,
+    MetaInformationType::buildNumber, MetaInformationType::modelType, MetaInformationType::currentOSVersion,
+    MetaInformationType::upTime,      MetaInformationType::language,
 };
 
 // The fact's key in the logged map, for example "CFBundleIdentifier" or "ModelType".

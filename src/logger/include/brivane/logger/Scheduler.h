@@ -8,7 +8,7 @@ namespace brivane::logger {
 // Where delayed and background work of the library runs, on the scheduler's own clock.
 // Implementations must accept work from any thread.
 class Scheduler {
-public:
+  public:
     using Duration = std::chrono::steady_clock::duration;
     using Task = std::function<void()>;
 

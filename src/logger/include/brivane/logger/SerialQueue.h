@@ -17,7 +17,7 @@ namespace brivane::logger {
 // worker, which is where sinks flush what they buffered. Destroying the queue runs everything that
 // was submitted before returning.
 class SerialQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     explicit SerialQueue(std::string label, Task idleHandler = {});
@@ -33,7 +33,7 @@ public:
     void sync(const Task& task);
     bool isCurrent() const noexcept { return std::this_thread::get_id() == worker_.get_id(); }
 
-private:
+  private:
     void run();
 
     std::string label_;

@@ -12,14 +12,16 @@ namespace brivane::logger {
 // A sink. The hub calls `log` only for levels the sink accepts, so a sink never tests the level again.
 // The level set may change from any thread while the hub dispatches; it is kept as an atomic bit set.
 class Sink {
-public:
+  public:
     virtual ~Sink() = default;
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
     std::vector<Level> levels() const;
     void setLevels(const std::vector<Level>& levels);
-    bool accepts(Level level) const noexcept { return (mask_.load(std::memory_order_relaxed) & bit(level)) != 0; }
+    bool accepts(Level level) const noexcept {
+        return (mask_.load(std::memory_order_relaxed) & bit(level)) != 0;
+    }
 
     // Called once by the hub when the sink is registered.
     virtual void configure() {}
@@ -27,10 +29,10 @@ public:
     // Called on the hub's queue whenever it runs dry, so a sink may buffer between lines.
     virtual void flush() {}
 
-protected:
+  protected:
     Sink() = default;
 
-private:
+  private:
     static constexpr std::uint32_t bit(Level level) noexcept { return 1U << static_cast<unsigned>(level); }
     std::atomic<std::uint32_t> mask_{bit(Level::info)};
 };

@@ -16,7 +16,7 @@ namespace brivane::logger {
 // also the entry's SYSLOG_IDENTIFIER. The journal has no way to mark a field private: whatever is
 // logged here is readable by everyone allowed to read the journal.
 class SystemLogger final : public Sink {
-public:
+  public:
     SystemLogger(std::string subsystem, std::string category);
 
     const std::string& subsystem() const noexcept { return subsystem_; }
@@ -27,7 +27,7 @@ public:
     // The "NAME=value" fields of one entry, in the order they are sent; `at` is the time of the prefix.
     std::vector<std::string> journalFields(const std::string& message, Level level, TimePoint at) const;
 
-private:
+  private:
     std::string subsystem_;
     std::string category_;
 };

@@ -17,7 +17,7 @@ namespace brivane::logger {
 // (tasks due at the same moment in the order they were scheduled). Tasks still waiting when the
 // scheduler is destroyed are dropped.
 class TimerThreadScheduler final : public Scheduler {
-public:
+  public:
     explicit TimerThreadScheduler(std::string label = "brivane.timer");
     ~TimerThreadScheduler() override;
     TimerThreadScheduler(const TimerThreadScheduler&) = delete;
@@ -32,7 +32,7 @@ public:
     void schedule(Task task) override;
     void scheduleAfter(Duration delay, Task task) override;
 
-private:
+  private:
     struct Timer {
         std::chrono::steady_clock::time_point due;
         std::uint64_t sequence;

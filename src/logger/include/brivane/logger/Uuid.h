@@ -10,7 +10,7 @@ namespace brivane::logger {
 
 // A 128-bit identifier, for example the session id of the web sink.
 class Uuid {
-public:
+  public:
     using Bytes = std::array<std::uint8_t, 16>;
 
     constexpr Uuid() noexcept = default; // all zeros
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const Uuid&) const = default;
 
-private:
+  private:
     Bytes bytes_{};
 };
 

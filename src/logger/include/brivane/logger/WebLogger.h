@@ -25,7 +25,7 @@ namespace brivane::logger {
 // to standard output and loses its batch; logging goes on. Destroying the sink drops the batch still
 // collecting, and the outcome of sends still running is no longer reported.
 class WebLogger final : public Sink {
-public:
+  public:
     // Called once when a send ends: nothing on success, the error's text on failure. May be called
     // from any thread.
     using SendCompletion = std::function<void(std::optional<std::string> error)>;
@@ -46,7 +46,7 @@ public:
     void configure() override;
     void log(const std::string& message, Level level) override;
 
-private:
+  private:
     // Held by the sink alone; batches and sends refer to it weakly, so they see when the sink has gone.
     struct Sender {
         RequestPerformer requestPerformer;

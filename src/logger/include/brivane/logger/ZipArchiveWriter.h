@@ -9,7 +9,7 @@ namespace brivane::logger {
 
 // Writes files into one zip archive, one deflated entry per file named by its file name.
 class ZipArchiveWriter {
-public:
+  public:
     // Replaces any file at `archive`. Returns the error's description on failure.
     static std::optional<std::string> write(const std::filesystem::path& archive,
                                             const std::vector<std::filesystem::path>& files);
