@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The include check must catch a planted include against the layer directions.
+# The include check must catch a planted include against the layer directions, and pass the copy
+# once the plant is gone.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 copy=$(mktemp -d)
@@ -16,11 +17,12 @@ cases=(
 for c in "${cases[@]}"; do
     file=${c%%|*}
     line=${c#*|}
-    rm -rf "$copy/src" && cp -r "$here/../../src" "$copy/src"
     printf '%s\n' "$line" >>"$copy/src/$file"
     if bash "$here/check_includes.sh" "$copy/src" >/dev/null; then
         echo "not caught: $line in $file"
         exit 1
     fi
+    cp "$here/../../src/$file" "$copy/src/$file"
 done
+bash "$here/check_includes.sh" "$copy/src"
 echo "every planted include was caught"
