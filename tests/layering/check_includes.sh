@@ -26,21 +26,20 @@ declare -A allowed=(
 status=0
 for layer in "${!allowed[@]}"; do
     [ -d "$src/$layer" ] || continue
-    while IFS= read -r hit; do
-        file=${hit%%:*}
-        rest=${hit#*:}
-        line=${rest%%:*}
-        target=$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"$rest")
-        first=${target%%/*}
-        ok=0
-        for a in ${allowed[$layer]}; do
-            [ "$first" = "$a" ] && ok=1
-        done
-        if [ $ok -eq 0 ]; then
-            echo "$file:$line: the $layer layer may not include \"$target\" (allowed: ${allowed[$layer]})"
-            status=1
-        fi
-    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$layer" --include='*.h' --include='*.cpp' || true)
+    # file:line:#include "first/rest": one awk pass per layer keeps this fast.
+    grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$layer" --include='*.h' --include='*.cpp' |
+        awk -v layer="$layer" -v allowed="${allowed[$layer]}" '
+            BEGIN { n = split(allowed, list, " "); for (i = 1; i <= n; i++) ok[list[i]] = 1 }
+            {
+                match($0, /"[^"]+"/); target = substr($0, RSTART + 1, RLENGTH - 2)
+                first = target; sub(/\/.*/, "", first)
+                if (!(first in ok)) {
+                    split($0, parts, ":")
+                    printf "%s:%s: the %s layer may not include \"%s\" (allowed: %s)\n", parts[1], parts[2], layer, target, allowed
+                    bad = 1
+                }
+            }
+            END { exit bad }' || status=1
 done
 
 # The logging library is plain C++: no Qt header anywhere in it.
