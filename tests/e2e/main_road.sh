@@ -61,13 +61,7 @@ cleanup() {
   cp -r "$XDG_DATA_HOME/Brivane/Documents/logs" "$shots/logs" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-# The log file written last (a new day starts the next file of the ring).
-log_file() {
-  local newest
-  newest=$(ls -t "$XDG_DATA_HOME"/Brivane/Documents/logs/*.log 2>/dev/null | head -n 1) || true
-  echo "${newest:-$XDG_DATA_HOME/Brivane/Documents/logs/0.log}"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -84,34 +78,6 @@ fail() {
 # Any other command that fails ends the run with its line, not silently.
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
-# wait_until SECONDS COMMAND...: runs the command every 100 ms until it succeeds, at most SECONDS.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
-# shot NAME: the whole screen, numbered in the order of the steps.
-shot() {
-  step=$((step + 1))
-  import -window root "$(printf '%s/%02d-%s.png' "$shots" "$step" "$1")"
-}
-
-# The program's visible windows whose size is WxH (ids, one a line).
-windows_sized() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    [[ "${WIDTH}x${HEIGHT}" == "$1" ]] && echo "$id"
-  done
-  return 0
-}
-has_window() { [[ -n $(windows_sized "$1") ]]; }
-no_window() { [[ -z $(windows_sized "$1") ]]; }
 # geometry ID: sets X Y WIDTH HEIGHT of the window.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
@@ -128,7 +94,6 @@ answer_window() {
 
 output_has() { grep -q -F -- "$1" "$work/brivane-$run.out"; }
 output_count() { grep -c -F -- "$1" "$work/brivane-$run.out" || true; }
-log_has() { grep -q -F -- "$1" "$(log_file)" 2>/dev/null; }
 alive() { kill -0 "$brivane" 2>/dev/null; }
 
 # press_hot_key N: Super+2 until the program has started its Nth capture (the grab is made at start-up).
@@ -158,16 +123,6 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtim
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# selection_owned NAME: some client owns the X selection (the window manager, compositor and tray
-# host announce themselves so).
-selection_owned() {
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-from Xlib import display, X
-d = display.Display()
-sys.exit(0 if d.get_selection_owner(d.intern_atom(sys.argv[1])) != X.NONE else 1)
-PY
-}
 openbox >"$work/openbox.out" 2>&1 &
 pids+=($!)
 wait_until 10 selection_owned WM_S0 || fail "openbox did not start: $(cat "$work/openbox.out")"

@@ -47,9 +47,8 @@ cleanup() {
   cp "$work"/*.out "$shots/" 2>/dev/null || true
 }
 trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
-log_file() { ls -t "$XDG_DATA_HOME"/Brivane/Documents/logs/*.log 2>/dev/null | head -n 1; }
-log_has() { local f; f=$(log_file); [[ -n $f ]] && grep -q -F -- "$1" "$f"; }
 fail() {
   echo "FAIL: $*"
   shot failure || true
@@ -57,41 +56,6 @@ fail() {
   exit 1
 }
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-shot() {
-  step=$((step + 1))
-  import -window root "$(printf '%s/%02d-%s.png' "$shots" "$step" "$1")"
-}
-# The program's visible windows (ids) of the size test: "500x400", or "small" for at most 64x64.
-windows_sized() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if [[ $1 == small ]]; then
-      ((WIDTH <= 64 && HEIGHT <= 64)) && echo "$id"
-    elif [[ "${WIDTH}x${HEIGHT}" == "$1" ]]; then
-      echo "$id"
-    fi
-  done
-  return 0
-}
-has_window() { [[ -n $(windows_sized "$1") ]]; }
-selection_owned() {
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-from Xlib import display, X
-d = display.Display()
-sys.exit(0 if d.get_selection_owner(d.intern_atom(sys.argv[1])) != X.NONE else 1)
-PY
-}
 
 # ---- The desktop: X server and window manager; no tray ----
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
