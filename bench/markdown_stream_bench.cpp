@@ -1,8 +1,14 @@
 // Streams a Markdown answer into a document in 4-byte pieces, as the chat stream delivers it,
 // and compares the main-thread time of the incremental renderer with re-rendering the whole
 // text for every piece (our renderer, and QTextDocument::setMarkdown).
+// Then streams answers of one hostile shape each (one table, one paragraph, one unbroken token,
+// fence after fence) in 16-byte pieces, one frame per piece, and prints the total main-thread
+// time, the worst single frame and how the total grows from 64 KB to 1 MB.
+// `--shapes [table|paragraph|token|fences]` runs only that part.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -87,12 +93,98 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
     return sampled * static_cast<double>(step);
 }
 
+constexpr int kShapePieceSize = 16;
+constexpr double kShapeBudgetSeconds = 40.0; // a shape still streaming then is reported as unfinished
+
+QString shapeOfSize(const char* shape, qsizetype bytes) {
+    QString text;
+    if (std::strcmp(shape, "table") == 0) {
+        text = QStringLiteral("| Name | Value | Note |\n|---|---:|---|\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("| row %1 | %2 | some *note* text |\n").arg(n).arg(n * 7);
+        }
+    } else if (std::strcmp(shape, "paragraph") == 0) {
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Word%1 and **bold** text with `code` in one long paragraph. ").arg(n);
+        }
+    } else if (std::strcmp(shape, "token") == 0) {
+        static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+        for (qsizetype i = 0; i < bytes; ++i) {
+            text += alphabet[i % alphabet.size()];
+        }
+    } else { // fence after fence, no blank lines between them
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("```\nblock %1 line one\nline two\n```\n").arg(n);
+        }
+    }
+    return text.left(bytes);
+}
+
+struct ShapeRun {
+    double total = 0;
+    double worstFrame = 0;
+    double shownFraction = 1;
+};
+
+// One frame per piece: the piece is appended, rendered and laid out as the view would paint it.
+ShapeRun streamShape(const QString& text) {
+    QTextDocument document;
+    document.setTextWidth(kTextWidth);
+    MarkdownStreamRenderer stream(&document);
+    ShapeRun run;
+    for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
+        const auto begin = Clock::now();
+        stream.append(QStringView(text).mid(at, kShapePieceSize));
+        stream.flush();
+        (void)document.size();
+        const double frame = secondsSince(begin);
+        run.total += frame;
+        run.worstFrame = std::max(run.worstFrame, frame);
+        if (run.total > kShapeBudgetSeconds) {
+            run.shownFraction = static_cast<double>(at + kShapePieceSize) / static_cast<double>(text.size());
+            break;
+        }
+    }
+    return run;
+}
+
+// `only`: one shape's name, or none for all of them.
+void benchShapes(const char* only) {
+    std::printf("Hostile shapes in %d-byte pieces, one frame per piece (render and layout).\n",
+                kShapePieceSize);
+    std::printf("%-10s %10s %12s %10s %13s %8s\n", "shape", "64 KB s", "64 KB worst", "1 MB s", "1 MB worst",
+                "1MB/64KB");
+    for (const char* shape : {"table", "paragraph", "token", "fences"}) {
+        if (only != nullptr && std::strcmp(only, shape) != 0) {
+            continue;
+        }
+        const ShapeRun small = streamShape(shapeOfSize(shape, 64 * 1024));
+        const ShapeRun large = streamShape(shapeOfSize(shape, 1024 * 1024));
+        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx\n", shape, small.total,
+                    small.worstFrame * 1000, large.total, large.worstFrame * 1000, large.total / small.total);
+        for (const auto& [name, run] : {std::pair{"64 KB", small}, std::pair{"1 MB", large}}) {
+            if (run.shownFraction < 1) {
+                std::printf("%-10s unfinished: %s only %.0f%% shown after %.0f s\n", "", name,
+                            run.shownFraction * 100, kShapeBudgetSeconds);
+            }
+        }
+        std::fflush(stdout);
+    }
+    std::printf(
+        "\nGoals: worst frame under 50 ms for every shape at 64 KB; 1 MB takes at most 16x the time of 64 KB"
+        " (linear).\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--shapes") == 0) {
+        benchShapes(argc > 2 ? argv[2] : nullptr);
+        return 0;
+    }
 
     std::printf("Markdown answer streamed in %d-byte pieces, each piece rendered and laid out at once.\n",
                 kPieceSize);
@@ -116,6 +208,7 @@ int main(int argc, char** argv) {
                     naiveQt, naiveOurs / incremental, naiveQt / incremental);
     }
     std::printf(
-        "\nGoal: at 100 KB the incremental renderer takes at least 10x less than the naive re-render.\n");
+        "\nGoal: at 100 KB the incremental renderer takes at least 10x less than the naive re-render.\n\n");
+    benchShapes(nullptr);
     return 0;
 }

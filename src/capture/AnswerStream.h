@@ -17,9 +17,13 @@ class AnswerStream {
     struct Step {
         std::optional<AnswerChunk> chunk;
         std::optional<QString> error;
+        // With a failure: why it failed, in one or two lines for the user; none when unknown.
+        std::optional<QString> reason;
 
-        static Step piece(AnswerChunk chunk) { return Step{std::move(chunk), std::nullopt}; }
-        static Step failure(QString error) { return Step{std::nullopt, std::move(error)}; }
+        static Step piece(AnswerChunk chunk) { return Step{std::move(chunk), std::nullopt, std::nullopt}; }
+        static Step failure(QString error, std::optional<QString> reason = std::nullopt) {
+            return Step{std::nullopt, std::move(error), std::move(reason)};
+        }
         static Step end() { return Step{}; }
         bool isEnd() const noexcept { return !chunk && !error; }
     };

@@ -84,6 +84,7 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     connect(answer, &AnswerViewModel::textReset, this, &AnswerView::resetText);
     connect(answer, &AnswerViewModel::textAppended, this, &AnswerView::appendText);
     connect(answer, &AnswerViewModel::isCopiedChanged, this, &AnswerView::showCopied);
+    connect(answer, &AnswerViewModel::errorChanged, this, &AnswerView::showErrorReason);
     connect(answer, &AnswerViewModel::isScrollBarVisibleChanged, this, [this](bool visible) {
         answerView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
@@ -97,6 +98,12 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     showState(answer->displayState());
     resetText(answer->resultText());
     showCopied(answer->isCopied());
+    showErrorReason();
+}
+
+void AnswerView::showErrorReason() {
+    errorReason_->setText(model_->errorReason());
+    errorReason_->setVisible(!model_->errorReason().isEmpty());
 }
 
 AnswerView::~AnswerView() = default;
@@ -165,6 +172,13 @@ QWidget* AnswerView::makeErrorView() {
         label->setAlignment(Qt::AlignCenter);
         lines->addWidget(label);
     }
+    // Why it went wrong, as plain text: it may quote what the service sent.
+    errorReason_ = new QLabel(page);
+    errorReason_->setTextFormat(Qt::PlainText);
+    errorReason_->setAlignment(Qt::AlignCenter);
+    errorReason_->setWordWrap(true);
+    errorReason_->setVisible(false);
+    lines->addWidget(errorReason_);
     errorTryAgainButton_ = new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"),
                                                     kRetrySymbol, kIconSize, kIconSize, page);
     lines->addWidget(errorTryAgainButton_, 0, Qt::AlignCenter);

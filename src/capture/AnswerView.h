@@ -16,6 +16,7 @@
 
 class QStackedWidget;
 class QAbstractButton;
+class QLabel;
 
 namespace brivane::capture {
 
@@ -50,6 +51,8 @@ class AnswerView final : public QWidget {
     bool showsCheckMark() const;
     QAbstractButton* tryAgainButton() const;
     QAbstractButton* errorTryAgainButton() const;
+    // The line under the error view's fixed text saying why the request failed; hidden when unknown.
+    QLabel* errorReasonLabel() const noexcept { return errorReason_; }
     MarkdownView* answerView() const noexcept { return answerView_; }
 
   protected:
@@ -64,6 +67,7 @@ class AnswerView final : public QWidget {
     void resetText(const QString& text);
     void appendText(const QString& piece);
     void showCopied(bool copied);
+    void showErrorReason();
     void textBlockResized(int height);
     void reportContentFrame(QWidget* block, int height);
     void closeClicked();
@@ -87,6 +91,7 @@ class AnswerView final : public QWidget {
     ui::ExpandableButton* copiedButton_ = nullptr;
     ui::ExpandableButton* tryAgainButton_ = nullptr;
     ui::ExpandableButton* errorTryAgainButton_ = nullptr;
+    QLabel* errorReason_ = nullptr;
 };
 
 } // namespace brivane::capture

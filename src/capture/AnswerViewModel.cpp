@@ -1,6 +1,7 @@
 #include "capture/AnswerViewModel.h"
 
 #include "brivane/logger/Log.h"
+#include "capture/AnswerFailureText.h"
 #include "platform/ImageEncoder.h"
 
 #include <QClipboard>
@@ -40,7 +41,7 @@ AnswerDisplayState AnswerViewModel::displayState() const noexcept {
     if (isLoading_) {
         return AnswerDisplayState::loading;
     }
-    if (error_) {
+    if (error_ && !isAnswerCut_) {
         return AnswerDisplayState::failed;
     }
     return AnswerDisplayState::answer;
@@ -55,6 +56,8 @@ void AnswerViewModel::sendMessage() {
     }
     setLoading(true);
     setCopied(false);
+    isAnswerCut_ = false;
+    errorReason_.clear();
     setError(std::nullopt);
     setResultText(QString());
     setScrollBarVisible(false);
@@ -66,6 +69,7 @@ void AnswerViewModel::sendMessage() {
 QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self) {
     std::unique_ptr<AnswerStream> stream;
     std::optional<QString> failure;
+    QString reason;
     try {
         if (self->services_.chat) {
             stream = self->services_.chat->open(self->prompt_.instruction(),
@@ -78,6 +82,7 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
             AnswerStream::Step step = co_await stream->next();
             if (step.error) {
                 failure = *step.error;
+                reason = step.reason.value_or(QString());
                 break;
             }
             if (step.isEnd()) {
@@ -88,7 +93,17 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
                 continue;
             }
             const AnswerChoice& first = step.chunk->choices.front();
-            self->applyPiece(first.text.value_or(QString()));
+            const QString text = first.text.value_or(QString());
+            if (self->resultText_.size() + text.size() > kMaxAnswerLength) {
+                // What was shown stays, with a notice after it; the rest of the answer is not read.
+                self->isAnswerCut_ = true;
+                emit self->textAppended(AnswerFailureText::tooLongNotice());
+                failure = QStringLiteral("The answer is longer than %1 characters; it was cut.")
+                              .arg(kMaxAnswerLength);
+                reason = AnswerFailureText::tooLong();
+                break;
+            }
+            self->applyPiece(text);
             if (first.finishReason) {
                 printLine(QStringLiteral("Stream finished with reason: ") + *first.finishReason +
                           QStringLiteral("."));
@@ -100,19 +115,25 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
         failure = QString::fromUtf8(error.what());
     }
     stream.reset();
+    if (!failure && self->resultText_.isEmpty()) {
+        // A stream that ends without any text is no answer: nothing to show or store.
+        failure = QStringLiteral("The chat service returned no answer.");
+        reason = AnswerFailureText::noAnswer();
+    }
     if (failure) {
-        self->fail(*failure);
+        self->fail(*failure, reason);
         co_return;
     }
     self->isReading_ = false;
     co_await complete(self);
 }
 
-void AnswerViewModel::fail(const QString& error) {
+void AnswerViewModel::fail(const QString& error, const QString& reason) {
     logLine(QStringLiteral("Failed to send message to OpenAI API: ") + error, logger::Level::error,
             "sendMessage()", __LINE__);
     isReading_ = false;
     // The error first: the content area then goes straight from the progress indicator to the error view.
+    errorReason_ = reason;
     setError(error);
     setLoading(false);
     emit requestFinished();

@@ -36,6 +36,9 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
         std::shared_ptr<PromptHistoryWriter> history;
     };
 
+    // More text than any real answer holds: the rest is not shown, and the request fails.
+    static constexpr qsizetype kMaxAnswerLength = 4 * 1024 * 1024;
+
     static std::shared_ptr<AnswerViewModel> create(QImage image, actions::CaptureAction prompt,
                                                    Services services);
 
@@ -43,6 +46,10 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     const QString& resultText() const noexcept { return resultText_; }
     // The failure of the last request, as text; nothing while there is none.
     const std::optional<QString>& error() const noexcept { return error_; }
+    // Why the last request failed, in one or two plain lines for the error view; empty when unknown.
+    const QString& errorReason() const noexcept { return errorReason_; }
+    // The answer was cut at kMaxAnswerLength: it stays on screen with a notice although the request failed.
+    bool isAnswerCut() const noexcept { return isAnswerCut_; }
     bool isCopied() const noexcept { return isCopied_; }
     bool isScrollBarVisible() const noexcept { return isScrollBarVisible_; }
     // A request is still waiting for or reading its stream.
@@ -85,7 +92,7 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     QCoro::Task<> savePromptHistory(QString text);
 
     void applyPiece(const QString& text);
-    void fail(const QString& error);
+    void fail(const QString& error, const QString& reason);
     void setLoading(bool loading);
     void setResultText(QString text);
     void setError(std::optional<QString> error);
@@ -100,6 +107,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     bool isLoading_ = false;
     QString resultText_;
     std::optional<QString> error_;
+    QString errorReason_;
+    bool isAnswerCut_ = false;
     bool isCopied_ = false;
     bool isScrollBarVisible_ = false;
     bool isReading_ = false;

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <cmark-gfm-core-extensions.h>
@@ -168,6 +169,11 @@ void MarkdownRenderer::resetDocument(QTextDocument& document) {
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(baseFont());
     document.setIndentWidth(kIndentWidth);
+    // A word wider than the view breaks anywhere: an unbroken token stays many short lines
+    // instead of one line whose layout grows with every piece.
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
 }
 
 void MarkdownRenderer::render(std::string_view utf8, QTextDocument& document) {
@@ -233,6 +239,33 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
     cursor.insertText(text.mid(start).toString(), format);
 }
 
+void MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
+                                       int firstRow) {
+    std::vector<cmark_node*> rows;
+    for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
+        rows.push_back(row);
+    }
+    if (table == nullptr || firstRow >= static_cast<int>(rows.size())) {
+        return;
+    }
+    MarkdownRenderer renderer(document, table->lastPosition(), false);
+    renderer.table_.table = table;
+    renderer.setTableColumns(tableNode);
+    renderer.table_.row = table->rows() - 1;
+    table->appendRows(static_cast<int>(rows.size()) - firstRow);
+    renderer.table_.rows = table->rows();
+    // New cells start out with a plain character format; give them the one the table's cells had.
+    const QTextCharFormat cellFormat = table->cellAt(0, 0).firstCursorPosition().blockCharFormat();
+    for (int row = renderer.table_.row + 1; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            table->cellAt(row, column).firstCursorPosition().setBlockCharFormat(cellFormat);
+        }
+    }
+    for (size_t row = static_cast<size_t>(firstRow); row < rows.size(); ++row) {
+        renderer.walk(rows[row]);
+    }
+}
+
 MarkdownRenderer::MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock)
     : document_(document), cursor_(&document), fresh_(atFreshBlock) {
     cursor_.setPosition(position);
@@ -247,8 +280,25 @@ bool MarkdownRenderer::atFreshBlock() const {
     return fresh_;
 }
 
+QTextTable* MarkdownRenderer::lastTable() const {
+    return lastTable_;
+}
+
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
+    lastTable_ = nullptr;
+    breaks_.clear();
     walk(block);
+}
+
+void MarkdownRenderer::renderInlinesFrom(cmark_node* first) {
+    breaks_.clear();
+    for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
+        walk(node);
+    }
+}
+
+const std::vector<int>& MarkdownRenderer::breakPositions() const {
+    return breaks_;
 }
 
 void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
@@ -430,9 +480,11 @@ void MarkdownRenderer::enter(cmark_node* node) {
         insertText(literalOf(node));
         break;
     case Kind::SoftBreak:
+        breaks_.push_back(cursor_.position());
         insertText(QStringLiteral(" "));
         break;
     case Kind::LineBreak:
+        breaks_.push_back(cursor_.position());
         insertText(QString(QChar::LineSeparator));
         break;
     case Kind::Code: {
@@ -466,7 +518,10 @@ void MarkdownRenderer::enter(cmark_node* node) {
         link.setAnchorHref(QString::fromUtf8(url != nullptr ? url : ""));
         const char* title = cmark_node_get_title(node);
         if (title != nullptr && *title != '\0') {
-            link.setToolTip(QString::fromUtf8(title));
+            // Qt shows a tooltip that looks like markup as rich text: the title is text only.
+            const QString text = QString::fromUtf8(title);
+            link.setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal)
+                                                      : text);
         }
         link.setForeground(QGuiApplication::palette().color(QPalette::Link));
         link.setFontUnderline(true);
@@ -588,14 +643,7 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     }
     table_ = TableState{};
     table_.rows = rows;
-    table_.columns = columns;
-    const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
-    for (int column = 0; column < columns; ++column) {
-        const uint8_t alignment = alignments != nullptr ? alignments[column] : 0;
-        table_.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
-                                    : alignment == 'r' ? Qt::AlignRight
-                                                       : Qt::AlignLeft);
-    }
+    setTableColumns(node);
     cmark_node* first = cmark_node_first_child(node);
     const bool header = first != nullptr && cmark_gfm_extensions_get_table_row_is_header(first) != 0;
 
@@ -612,7 +660,20 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     format.setLeftMargin(indentLevel() * kIndentWidth);
     format.setAlignment(Qt::AlignLeft);
     table_.table = cursor_.insertTable(rows, columns, format);
+    lastTable_ = table_.table;
     fresh_ = false;
+}
+
+void MarkdownRenderer::setTableColumns(cmark_node* node) {
+    table_.columns = cmark_gfm_extensions_get_table_columns(node);
+    table_.alignments.clear();
+    const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
+    for (int column = 0; column < table_.columns; ++column) {
+        const uint8_t alignment = alignments != nullptr ? alignments[column] : 0;
+        table_.alignments.push_back(alignment == 'c'   ? Qt::AlignHCenter
+                                    : alignment == 'r' ? Qt::AlignRight
+                                                       : Qt::AlignLeft);
+    }
 }
 
 void MarkdownRenderer::enterTableCell() {

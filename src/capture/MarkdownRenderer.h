@@ -51,12 +51,21 @@ class MarkdownRenderer {
     static QString codeBlockText(cmark_node* codeBlock);
     // Adds text to a code block that ends the document.
     static void appendCodeText(QTextDocument& document, QStringView text);
+    // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
+    // end of `table`, which shows the table's earlier rows already.
+    static void appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
+                                int firstRow);
 
     // Renders at `position`, the end of the document. `atFreshBlock` says that the block there
     // is empty and unused (a new document, or the block Qt keeps after a table).
     MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock);
 
     void renderTopLevel(cmark_node* block);
+    // Renders inline nodes, `first` and the siblings after it, at the position, in the formats
+    // of a top-level paragraph.
+    void renderInlinesFrom(cmark_node* first);
+    // Where each line break of the last top-level block (or of the inlines) was inserted, in order.
+    const std::vector<int>& breakPositions() const;
 
     // A top-level list item by item, so that a stream can keep the items that are complete
     // and render the list on from there later.
@@ -72,6 +81,8 @@ class MarkdownRenderer {
 
     int position() const;
     bool atFreshBlock() const;
+    // The table of the last top-level block rendered, when it was one.
+    QTextTable* lastTable() const;
 
   private:
     struct ListState {
@@ -112,6 +123,7 @@ class MarkdownRenderer {
     void enterTable(cmark_node* node);
     void enterTableCell();
     void leaveTable();
+    void setTableColumns(cmark_node* node);
     void renderCodeBlock(cmark_node* node);
     void renderLiteralBlock(cmark_node* node);
 
@@ -126,6 +138,8 @@ class MarkdownRenderer {
     TableState table_;
     std::vector<QTextCharFormat> formats_;
     cmark_node* skip_ = nullptr;
+    QTextTable* lastTable_ = nullptr;
+    std::vector<int> breaks_;
 };
 
 } // namespace brivane::capture

@@ -1,13 +1,19 @@
 #include "capture/MarkdownStreamRenderer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
+
+#include <cmark-gfm-core-extensions.h>
 
 #include "capture/MarkdownParser.h"
 #include "capture/MarkdownRenderer.h"
@@ -15,15 +21,6 @@
 namespace brivane::capture {
 
 namespace {
-
-bool isBlank(std::string_view line) {
-    for (const char c : line) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A line that may hold a link reference definition, also inside quotes and list items.
 // Such a definition can turn text anywhere before it into a link.
@@ -56,6 +53,65 @@ bool mayDefineReference(std::string_view line) {
     return at(i) == '[' && line.find("]:", i + 1) != std::string_view::npos;
 }
 
+// Where each line begins; a last line without its line end is not complete, so the number of
+// complete lines is one less than the result's size.
+std::vector<size_t> lineStartsOf(std::string_view text) {
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n')) {
+            starts.push_back(i + 1);
+        }
+    }
+    return starts;
+}
+
+bool isBreak(cmark_node* node) {
+    const cmark_node_type type = cmark_node_get_type(node);
+    return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
+}
+
+// The lines of a paragraph, from its first, that no later text can change: those before the
+// first line with a character that could still pair with later text (an emphasis, bracket,
+// backtick or angle bracket without its partner stays in a text node as such a character).
+int unchangeableLines(cmark_node* paragraph) {
+    int line = 0;
+    int result = -1;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && result < 0;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER) {
+            continue;
+        }
+        if (isBreak(node)) {
+            ++line;
+        } else if (cmark_node_get_type(node) == CMARK_NODE_TEXT) {
+            const char* literal = cmark_node_get_literal(node);
+            if (literal != nullptr && std::strpbrk(literal, "*_~`[]<") != nullptr) {
+                result = line;
+            }
+        }
+    }
+    cmark_iter_free(iter);
+    return result >= 0 ? result : line + 1;
+}
+
+// Whether each line break of a paragraph, in order, lies outside every inline container (an
+// emphasis or link across a line end holds its break).
+std::vector<bool> breaksAtTopLevel(cmark_node* paragraph) {
+    std::vector<bool> topLevel;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event == CMARK_EVENT_ENTER && isBreak(node)) {
+            topLevel.push_back(cmark_node_parent(node) == paragraph);
+        }
+    }
+    cmark_iter_free(iter);
+    return topLevel;
+}
+
 void restoreBlock(QTextCursor& cursor, const QTextBlockFormat& format, const QTextCharFormat& charFormat,
                   const QPointer<QTextList>& list) {
     QTextList* now = cursor.currentList();
@@ -77,7 +133,7 @@ MarkdownStreamRenderer::MarkdownStreamRenderer(QTextDocument* document, QObject*
     : QObject(parent), document_(document) {
     frameTimer_.setSingleShot(true);
     frameTimer_.setInterval(kFrameIntervalMs);
-    connect(&frameTimer_, &QTimer::timeout, this, &MarkdownStreamRenderer::flush);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { render(kMaxBytesPerFrame); });
     MarkdownRenderer::resetDocument(*document_);
 }
 
@@ -109,12 +165,16 @@ void MarkdownStreamRenderer::append(QStringView piece) {
 void MarkdownStreamRenderer::setMarkdown(QStringView markdown) {
     frameTimer_.stop();
     source_ = markdown.toUtf8();
+    shownBytes_ = 0;
+    frameTimer_.setInterval(kFrameIntervalMs);
     heldHighSurrogate_ = QChar();
     settledBytes_ = 0;
     scannedBytes_ = 0;
     wholeText_ = false;
     keptItems_ = KeptItems{};
     openCode_ = OpenCode{};
+    openTable_ = OpenTable{};
+    openParagraph_ = OpenParagraph{};
     pending_ = true;
     flush();
 }
@@ -143,7 +203,7 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
     if (wholeText_) {
         return;
     }
-    const std::string_view source(source_.constData(), static_cast<size_t>(source_.size()));
+    const std::string_view source(source_.constData(), static_cast<size_t>(shownBytes_));
     size_t start = static_cast<size_t>(scannedBytes_);
     while (start < source.size()) {
         const size_t end = source.find('\n', start);
@@ -153,6 +213,8 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
             settledBytes_ = 0;
             keptItems_ = KeptItems{};
             openCode_ = OpenCode{};
+            openTable_ = OpenTable{};
+            openParagraph_ = OpenParagraph{};
             return;
         }
         if (end == std::string_view::npos) {
@@ -161,6 +223,133 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
         start = end + 1;
         scannedBytes_ = static_cast<qsizetype>(start);
     }
+}
+
+// The rows after the kept ones, parsed with the table's header and delimiter lines alone: when
+// they are all still rows of the table, they replace the rows that were not kept, and what
+// follows the table on the incomplete last line (say a lone "|") is rendered after it. False
+// when a block after the table begins on a complete line, or the table changed; the tail is
+// then rendered again as a whole.
+bool MarkdownStreamRenderer::appendToOpenTable() {
+    QTextTable* const table = openTable_.table.data();
+    if (table == nullptr || table->rows() < openTable_.keptRows) {
+        return false;
+    }
+    QByteArray text = openTable_.head;
+    text.append(source_.constData() + openTable_.nextRowBytes, shownBytes_ - openTable_.nextRowBytes);
+    const std::string_view source(text.constData(), static_cast<size_t>(text.size()));
+    const std::vector<size_t> lineStarts = lineStartsOf(source);
+    const int completeLines = static_cast<int>(lineStarts.size()) - 1;
+    const MarkdownTree tree = MarkdownParser::parse(source);
+    cmark_node* const parsed = cmark_node_first_child(tree.get());
+    if (parsed == nullptr || cmark_node_get_type_string(parsed) == nullptr ||
+        std::string_view(cmark_node_get_type_string(parsed)) != "table" ||
+        cmark_gfm_extensions_get_table_columns(parsed) != table->columns()) {
+        return false;
+    }
+    for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
+        if (cmark_node_get_start_line(after) <= completeLines) {
+            return false;
+        }
+    }
+    // Rows on complete lines stay from now on; the line numbers count the two head lines.
+    int finalRows = 0;
+    for (cmark_node* row = cmark_node_next(cmark_node_first_child(parsed)); row != nullptr;
+         row = cmark_node_next(row)) {
+        if (cmark_node_get_start_line(row) != 3 + finalRows || 3 + finalRows > completeLines) {
+            break;
+        }
+        ++finalRows;
+    }
+    QTextCursor edit(document_);
+    edit.beginEditBlock();
+    if (table->rows() > openTable_.keptRows) {
+        table->removeRows(openTable_.keptRows, table->rows() - openTable_.keptRows);
+    }
+    MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
+    const int afterTable = table->lastPosition() + 1;
+    removeFrom(afterTable, true);
+    MarkdownRenderer renderer(*document_, afterTable, true);
+    for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
+        renderer.renderTopLevel(after);
+    }
+    edit.endEditBlock();
+    openTable_.keptRows += finalRows;
+    openTable_.nextRowBytes +=
+        static_cast<qsizetype>(lineStarts[static_cast<size_t>(2 + finalRows)] - lineStarts[2]);
+    return true;
+}
+
+// `paragraph`, parsed from `source` (found at `sourceOffset` in the whole text) where it begins on
+// line `firstLine`, ends the document and has its line breaks at `breaks`: its first lines that
+// no later text can change are kept from now on.
+void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const std::vector<int>& breaks,
+                                                std::string_view source,
+                                                const std::vector<size_t>& lineStarts, int firstLine,
+                                                qsizetype sourceOffset) {
+    openParagraph_ = OpenParagraph{};
+    const int completeLines = static_cast<int>(lineStarts.size()) - 1;
+    const int lines = completeLines - firstLine + 1 + (lineStarts.back() < source.size() ? 1 : 0);
+    // A code span, link or inline tag across a line end leaves no break: lines and breaks no
+    // longer match up, and nothing is kept.
+    if (static_cast<int>(breaks.size()) != lines - 1) {
+        return;
+    }
+    // The kept text ends where a line break outside any inline container begins.
+    const std::vector<bool> topLevel = breaksAtTopLevel(paragraph);
+    if (topLevel.size() != breaks.size()) {
+        return;
+    }
+    int kept = std::min(unchangeableLines(paragraph), static_cast<int>(breaks.size()));
+    while (kept >= 1 && !topLevel[static_cast<size_t>(kept - 1)]) {
+        --kept;
+    }
+    if (kept < 1) {
+        return;
+    }
+    const int lastKept = firstLine + kept - 1;
+    openParagraph_.valid = true;
+    openParagraph_.lineBytes =
+        sourceOffset + static_cast<qsizetype>(lineStarts[static_cast<size_t>(lastKept - 1)]);
+    openParagraph_.position = breaks[static_cast<size_t>(kept - 1)];
+}
+
+// The paragraph from its last kept line on, parsed alone: while it is still one paragraph, what
+// follows the kept line is rendered again after the kept text. False when the paragraph became
+// something else (a heading, a table) or a block follows it; the tail is then rendered again.
+bool MarkdownStreamRenderer::appendToOpenParagraph() {
+    const std::string_view source(source_.constData() + openParagraph_.lineBytes,
+                                  static_cast<size_t>(shownBytes_ - openParagraph_.lineBytes));
+    const MarkdownTree tree = MarkdownParser::parse(source);
+    cmark_node* const paragraph = cmark_node_first_child(tree.get());
+    if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
+        cmark_node_next(paragraph) != nullptr || openParagraph_.position > document_->characterCount() - 1) {
+        return false;
+    }
+    // The first line break, after the kept line, must still lie outside any inline container.
+    cmark_node* lineBreak = nullptr;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && lineBreak == nullptr;
+         event = cmark_iter_next(iter)) {
+        if (event == CMARK_EVENT_ENTER && isBreak(cmark_iter_get_node(iter))) {
+            lineBreak = cmark_iter_get_node(iter);
+        }
+    }
+    cmark_iter_free(iter);
+    if (lineBreak == nullptr || cmark_node_parent(lineBreak) != paragraph) {
+        return false;
+    }
+    QTextCursor edit(document_);
+    edit.beginEditBlock();
+    edit.setPosition(openParagraph_.position);
+    edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    MarkdownRenderer renderer(*document_, openParagraph_.position, false);
+    renderer.renderInlinesFrom(lineBreak);
+    edit.endEditBlock();
+    keepParagraphLines(paragraph, renderer.breakPositions(), source, lineStartsOf(source), 1,
+                       openParagraph_.lineBytes);
+    return true;
 }
 
 // Removes everything after `position`, leaving the block there as it was first rendered.
@@ -181,41 +370,73 @@ void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
 }
 
 void MarkdownStreamRenderer::flush() {
+    render(source_.size());
+}
+
+// Shows at most `maxBytes` more of the source, cut before a character; the rest follows a frame later.
+void MarkdownStreamRenderer::render(qsizetype maxBytes) {
     frameTimer_.stop();
     if (!pending_) {
         return;
     }
-    pending_ = false;
-    scanForReferenceDefinitions();
-
-    const std::string_view tail(source_.constData() + settledBytes_,
-                                static_cast<size_t>(source_.size() - settledBytes_));
-    // Where each line of the tail starts; a last line without its line end is not complete.
-    std::vector<size_t> lineStarts{0};
-    for (size_t i = 0; i < tail.size(); ++i) {
-        if (tail[i] == '\n' || (tail[i] == '\r' && i + 1 < tail.size() && tail[i + 1] != '\n')) {
-            lineStarts.push_back(i + 1);
+    qsizetype end = source_.size();
+    if (end - shownBytes_ > maxBytes) {
+        end = shownBytes_ + maxBytes;
+        while (end > shownBytes_ && (static_cast<unsigned char>(source_[end]) & 0xC0) == 0x80) {
+            --end;
         }
     }
+    shownBytes_ = end;
+    pending_ = shownBytes_ < source_.size();
+    QElapsedTimer busy;
+    busy.start();
+    renderShown();
+    // The next frame waits at least as long as this one held the event loop (the view's layout,
+    // run from `rendered`, included): a block that is slow to lay out never holds the interface
+    // for more than about half of the time.
+    frameTimer_.setInterval(static_cast<int>(std::clamp<qint64>(busy.elapsed(), kFrameIntervalMs, 1000)));
+    if (pending_) {
+        frameTimer_.start();
+    }
+}
+
+void MarkdownStreamRenderer::renderShown() {
+    scanForReferenceDefinitions();
+    if ((openTable_.valid && !wholeText_ && appendToOpenTable()) ||
+        (openParagraph_.valid && !wholeText_ && appendToOpenParagraph())) {
+        emit rendered();
+        return;
+    }
+    openTable_ = OpenTable{};
+    openParagraph_ = OpenParagraph{};
+    const qsizetype tailStart = settledBytes_;
+
+    const std::string_view tail(source_.constData() + settledBytes_,
+                                static_cast<size_t>(shownBytes_ - settledBytes_));
+    const std::vector<size_t> lineStarts = lineStartsOf(tail);
     const int completeLines = static_cast<int>(lineStarts.size()) - 1;
-    const auto lineText = [&](int line) {
-        const size_t begin = lineStarts[static_cast<size_t>(line - 1)];
-        const size_t end = static_cast<size_t>(line) < lineStarts.size()
-                               ? lineStarts[static_cast<size_t>(line)]
-                               : tail.size();
-        return tail.substr(begin, end - begin);
-    };
 
     const MarkdownTree tree = MarkdownParser::parse(tail);
     cmark_node* const first = cmark_node_first_child(tree.get());
-    // The last block that began on a complete line after a blank line: every block before it
-    // is closed for good, whatever text follows.
+    // The last top-level block that began on a complete line: every block before it is closed
+    // for good, whatever text follows. (A line that could still join the block before it, as a
+    // lazy continuation, a setext underline or a table's delimiter row, does not begin a block.)
+    // A table that follows paragraph lines splits their paragraph in two: the lines before the
+    // table come out as a paragraph without a line (0), and the table carries the line the
+    // paragraph began on. Both begin there, so the paragraph is where the boundary lies.
     cmark_node* boundary = nullptr;
+    cmark_node* boundaryHead = nullptr;
     if (!wholeText_) {
+        cmark_node* head = first;
         for (cmark_node* block = first; block != nullptr; block = cmark_node_next(block)) {
+            cmark_node* const previous = cmark_node_previous(block);
+            if (previous == nullptr || cmark_node_get_start_line(previous) > 0) {
+                head = block;
+            }
             const int line = cmark_node_get_start_line(block);
-            if (block != first && line >= 2 && line <= completeLines && isBlank(lineText(line - 1))) {
+            if (head != first && line >= 2 && line <= completeLines) {
                 boundary = block;
+                boundaryHead = head;
             }
         }
     }
@@ -282,7 +503,7 @@ void MarkdownStreamRenderer::flush() {
     bool boundaryFresh = settledFresh_;
     KeptItems kept = keptItems_;
     for (cmark_node* block = first; block != nullptr; block = cmark_node_next(block)) {
-        if (block == boundary) {
+        if (block == boundaryHead) {
             boundaryPosition = renderer.position();
             boundaryFresh = renderer.atFreshBlock();
         }
@@ -322,6 +543,35 @@ void MarkdownStreamRenderer::flush() {
                              cmark_node_get_start_line(last) -
                                  (boundary != nullptr ? cmark_node_get_start_line(boundary) - 1 : 0),
                              MarkdownRenderer::codeBlockText(last)};
+    }
+    if (!wholeText_ && last != nullptr && cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH &&
+        cmark_node_get_start_line(last) >= 1) {
+        keepParagraphLines(last, renderer.breakPositions(), tail, lineStarts, cmark_node_get_start_line(last),
+                           tailStart);
+    }
+    // A table at the end with a body row: its header and delimiter are the two lines before
+    // that row, and its rows on complete lines stay.
+    cmark_node* const header = last != nullptr ? cmark_node_first_child(last) : nullptr;
+    cmark_node* const firstRow = header != nullptr ? cmark_node_next(header) : nullptr;
+    if (!wholeText_ && renderer.lastTable() != nullptr && firstRow != nullptr &&
+        cmark_node_get_start_line(firstRow) >= 3 &&
+        std::string_view(cmark_node_get_type_string(last)) == "table") {
+        const int bodyLine = cmark_node_get_start_line(firstRow);
+        int finalRows = 0;
+        for (cmark_node* row = firstRow; row != nullptr; row = cmark_node_next(row)) {
+            if (cmark_node_get_start_line(row) == bodyLine + finalRows &&
+                bodyLine + finalRows <= completeLines) {
+                ++finalRows;
+            }
+        }
+        const size_t headBegin = lineStarts[static_cast<size_t>(bodyLine - 3)];
+        const size_t rowsBegin = lineStarts[static_cast<size_t>(bodyLine - 1)];
+        openTable_.valid = true;
+        openTable_.table = renderer.lastTable();
+        openTable_.head = QByteArray(tail.data() + headBegin, static_cast<qsizetype>(rowsBegin - headBegin));
+        openTable_.nextRowBytes =
+            tailStart + static_cast<qsizetype>(lineStarts[static_cast<size_t>(bodyLine - 1 + finalRows)]);
+        openTable_.keptRows = 1 + finalRows;
     }
     edit.endEditBlock();
     emit rendered();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringView>
 #include <QTimer>
@@ -9,13 +10,15 @@
 #include "capture/MarkdownRenderer.h"
 
 class QTextDocument;
+class QTextTable;
 
 namespace brivane::capture {
 
 // Renders Markdown that arrives in pieces into a QTextDocument without redoing the whole
-// text for every piece. Top-level blocks that nothing later can change (a later block has
-// begun on a complete line after a blank line) stay in the document; only the tail after
-// them is parsed and rendered again. Updates are coalesced to at most one per frame.
+// text for every piece. Top-level blocks that nothing later can change (a later top-level
+// block has begun on a complete line) stay in the document; only the tail after them is
+// parsed and rendered again. Updates are coalesced to at most one per frame, and a frame waits
+// at least as long as the one before it took.
 // A list that is still the last block keeps its complete items the same way, and an open
 // fenced code block at the end only gets its new characters appended. Once a link reference
 // definition appears (it can turn earlier text into links) every update renders the whole text.
@@ -25,6 +28,9 @@ class MarkdownStreamRenderer : public QObject {
 
   public:
     static constexpr int kFrameIntervalMs = 16;
+    // What one frame shows at most of text that arrived at once, so that a burst never holds
+    // the event loop for long; the rest follows on the next frames.
+    static constexpr qsizetype kMaxBytesPerFrame = 32 * 1024;
 
     explicit MarkdownStreamRenderer(QTextDocument* document, QObject* parent = nullptr);
 
@@ -32,7 +38,7 @@ class MarkdownStreamRenderer : public QObject {
     void append(QStringView piece);
     // Replaces the whole text and renders it at once.
     void setMarkdown(QStringView markdown);
-    // Renders what is pending now.
+    // Renders everything that is pending now.
     void flush();
 
     bool hasPendingUpdate() const;
@@ -65,11 +71,36 @@ class MarkdownStreamRenderer : public QObject {
         QString text;
     };
 
+    // A table at the end whose complete rows stay: new rows are parsed with its header and
+    // delimiter lines alone and added, instead of parsing and rendering the whole table again.
+    struct OpenTable {
+        bool valid = false;
+        QPointer<QTextTable> table;
+        QByteArray head;            // the header and delimiter lines
+        qsizetype nextRowBytes = 0; // where the first row that is not kept begins in the source
+        int keptRows = 0;           // rows of `table` that stay, the header included
+    };
+
+    // A paragraph at the end whose first lines no later text can change: its later lines are
+    // parsed after its last kept line alone and rendered after the kept text.
+    struct OpenParagraph {
+        bool valid = false;
+        qsizetype lineBytes = 0; // where the last kept line begins in the source
+        int position = 0;        // where the break after it is in the document
+    };
+
+    bool appendToOpenTable();
+    bool appendToOpenParagraph();
+    void keepParagraphLines(cmark_node* paragraph, const std::vector<int>& breaks, std::string_view source,
+                            const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset);
+    void render(qsizetype maxBytes);
+    void renderShown();
     void scanForReferenceDefinitions();
     void removeFrom(int position, bool fresh);
 
     QTextDocument* document_;
     QByteArray source_;
+    qsizetype shownBytes_ = 0; // the part of source_ the document shows
     QChar heldHighSurrogate_;
     qsizetype settledBytes_ = 0;
     int settledPosition_ = 0;
@@ -79,6 +110,8 @@ class MarkdownStreamRenderer : public QObject {
     bool pending_ = false;
     KeptItems keptItems_;
     OpenCode openCode_;
+    OpenTable openTable_;
+    OpenParagraph openParagraph_;
     QTimer frameTimer_;
 };
 

@@ -1,5 +1,7 @@
 #include "capture/OpenAIAnswerStream.h"
 
+#include "capture/AnswerFailureText.h"
+
 namespace brivane::capture {
 
 OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream)
@@ -8,7 +10,7 @@ OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, se
 QCoro::Task<AnswerStream::Step> OpenAIAnswerStream::next() {
     const services::ChatStreamStep step = co_await stream_.next();
     if (step.error) {
-        co_return Step::failure(step.error->message);
+        co_return Step::failure(step.error->message, AnswerFailureText::forChatError(*step.error));
     }
     if (!step.result) {
         co_return Step::end();

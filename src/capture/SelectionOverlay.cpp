@@ -1,12 +1,14 @@
 #include "capture/SelectionOverlay.h"
 
 #include "capture/ActionBarPlacement.h"
+#include "platform/ImageEncoder.h"
 #include "platform/ScreenCapture.h"
 
 #include "brivane/logger/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,7 +120,13 @@ void SelectionOverlay::captureSelection(const actions::CaptureAction& prompt) {
         return;
     }
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setImage(*image);
+        // Our own PNG, so that it records the screen's density.
+        auto* data = new QMimeData;
+        data->setImageData(*image);
+        data->setData(QStringLiteral("image/png"),
+                      platform::ImageEncoder::png(
+                          *image, platform::ImageEncoder::dpiForScale(image->devicePixelRatio())));
+        clipboard->setMimeData(data);
     }
     emit selectionCaptured(*image, prompt);
 }

@@ -82,6 +82,10 @@ std::optional<QImage> ScreenCapture::cropFrame(const QImage& frame, const QRectF
     }
     QImage part = frame.copy(pixels);
     part.setDevicePixelRatio(frame.devicePixelRatio());
+    // The box records its screen's density, which its JPEG and PNG files then carry.
+    const int dotsPerMeter = ImageEncoder::dotsPerMeter(ImageEncoder::dpiForScale(frame.devicePixelRatio()));
+    part.setDotsPerMeterX(dotsPerMeter);
+    part.setDotsPerMeterY(dotsPerMeter);
     return part;
 }
 

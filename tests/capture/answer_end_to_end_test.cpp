@@ -86,5 +86,34 @@ TEST_F(AnswerEndToEndTest, RefusedRequestShowsTheErrorViewAndSavesNothing) {
     EXPECT_EQ(model->resultText(), QStringLiteral("ok"));
 }
 
+TEST_F(AnswerEndToEndTest, AStreamOfOnlyDoneIsNoAnswerAndSavesNothing) {
+    // GIVEN a chat server whose stream holds nothing but the end marker
+    test::FakeChatServer::Scenario onlyDone;
+    onlyDone.pieces.push_back({test::FakeChatServer::doneEvent()});
+    server.setScenario(onlyDone);
+
+    // WHEN the answer window sends its request
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }));
+
+    // THEN the error view says the service returned no answer, and no row or picture is stored
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+    EXPECT_EQ(model->errorReason(), QStringLiteral("The service returned no answer."));
+    EXPECT_TRUE(history->rows.empty());
+    EXPECT_TRUE(history->uploads.empty());
+}
+
+TEST_F(AnswerEndToEndTest, TheErrorViewSaysWhyTheServiceRefused) {
+    // GIVEN a chat server that rate limits
+    server.setScenario(test::FakeChatServer::errorStatus(429, "Rate limit reached.", "requests"));
+    // WHEN the request fails
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }));
+    // THEN the reason is there for the error view
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+    EXPECT_TRUE(model->errorReason().contains(QStringLiteral("rate limiting")))
+        << model->errorReason().toStdString();
+}
+
 } // namespace
 } // namespace brivane::capture

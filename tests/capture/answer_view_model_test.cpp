@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -193,20 +195,73 @@ TEST_F(AnswerViewModelTest, ResultsWithoutChoicesAreSkipped) {
     EXPECT_TRUE(model->isScrollBarVisible());
 }
 
-TEST_F(AnswerViewModelTest, StreamEndingBeforeAnyPieceCompletesWithAnEmptyAnswer) {
-    // GIVEN a request whose stream ends with no piece at all
+TEST_F(AnswerViewModelTest, AStreamWithoutAnyTextIsAFailureAndSavesNothing) {
+    // GIVEN a signed-in user, and services that end their streams without any text:
+    // no piece at all ("data: [DONE]" only), or only pieces without content
+    history->userId = QStringLiteral("USER");
+    const std::function<void(test::AnswerScript&)> streams[] = {
+        [](test::AnswerScript& s) { s.end(); },
+        [](test::AnswerScript& s) {
+            s.emptyPiece();
+            s.emptyPiece(QStringLiteral("stop"));
+        },
+    };
+    int request = 0;
+    for (const auto& feed : streams) {
+        model->sendMessage();
+        feed(*script(static_cast<std::size_t>(request)));
+        // WHEN the stream ends
+        ASSERT_TRUE(waitFinished(++request));
+        // THEN the error view says the service returned no answer, and nothing is stored
+        EXPECT_FALSE(model->isLoading());
+        EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+        EXPECT_EQ(model->errorReason(), QStringLiteral("The service returned no answer."));
+        EXPECT_TRUE(model->resultText().isEmpty());
+        EXPECT_TRUE(history->rows.empty());
+        EXPECT_TRUE(history->uploads.empty());
+    }
+    // AND Try Again starts a new request
     model->sendMessage();
-    script()->end();
+    EXPECT_EQ(events->count, 3);
+    EXPECT_TRUE(model->errorReason().isEmpty());
+}
 
-    // WHEN it completes
+TEST_F(AnswerViewModelTest, TheFailureReasonOfTheStreamReachesTheErrorView) {
+    // GIVEN a request whose stream fails with a reason for the user
+    model->sendMessage();
+    script()->fail(QStringLiteral("The chat service answered 429: slow down"),
+                   QStringLiteral("The service is rate limiting requests (429)."));
     ASSERT_TRUE(waitFinished());
+    // THEN the error view shows it, the log keeps the detail
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
+    EXPECT_EQ(model->errorReason(), QStringLiteral("The service is rate limiting requests (429)."));
+    EXPECT_EQ(linesContaining("429: slow down").size(), 1U);
+}
 
-    // THEN the progress indicator is gone, the answer is empty and a retry starts a new request
-    EXPECT_FALSE(model->isLoading());
-    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
-    EXPECT_TRUE(model->resultText().isEmpty());
+TEST_F(AnswerViewModelTest, AnAnswerBeyondTheSizeLimitIsCutWithANoticeAndFails) {
+    // GIVEN a signed-in user and a service that sends more than any answer holds
+    history->userId = QStringLiteral("USER");
+    QStringList shown;
+    QObject::connect(model.get(), &AnswerViewModel::textAppended,
+                     [&](const QString& piece) { shown << piece; });
     model->sendMessage();
-    EXPECT_EQ(events->count, 2);
+    const QString mebibyte(1024 * 1024, QLatin1Char('a'));
+    for (int i = 0; i < 6; ++i) {
+        script()->piece(mebibyte);
+    }
+    // WHEN it has been read up to the limit
+    ASSERT_TRUE(waitFinished());
+    // THEN the text up to the limit stays on screen with a notice at its end, the rest is not
+    // read, the request failed and nothing is stored
+    EXPECT_EQ(model->resultText().size(), AnswerViewModel::kMaxAnswerLength);
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_TRUE(shown.back().contains(QStringLiteral("too long")));
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->isAnswerCut());
+    EXPECT_TRUE(model->error().has_value());
+    EXPECT_FALSE(model->isReading());
+    EXPECT_TRUE(history->rows.empty());
+    EXPECT_EQ(script()->pending(), 1U);
 }
 
 TEST_F(AnswerViewModelTest, TryAgainIsIgnoredWhileLoadingAndWhileStreaming) {

@@ -7,6 +7,7 @@
 #include "ui/GlowModel.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,25 @@ TEST_F(AnswerViewTest, ErrorViewsTryAgainStartsANewRequest) {
     EXPECT_EQ(view->shownState(), AnswerDisplayState::loading);
     EXPECT_EQ(events->count, 2);
     EXPECT_TRUE(processEventsUntil([&] { return chat->requestCount() == 2; }));
+}
+
+TEST_F(AnswerViewTest, ErrorViewSaysWhyTheRequestFailed) {
+    // GIVEN a request refused for its key
+    window.show();
+    chat->script(0)->fail(QStringLiteral("The chat service answered 401: Incorrect API key provided."),
+                          QStringLiteral("The service refused the API key (401)."));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownState() == AnswerDisplayState::failed; }));
+    // THEN the error view shows the reason under its fixed text, as plain text, and its Try Again stays
+    EXPECT_TRUE(view->errorReasonLabel()->isVisible());
+    EXPECT_EQ(view->errorReasonLabel()->text(), QStringLiteral("The service refused the API key (401)."));
+    EXPECT_EQ(view->errorReasonLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(view->errorTryAgainButton()->isVisible());
+
+    // WHEN the next request fails without a known reason THEN no stale reason is left
+    view->errorTryAgainButton()->click();
+    chat->script(1)->fail(QStringLiteral("offline"));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownState() == AnswerDisplayState::failed; }));
+    EXPECT_FALSE(view->errorReasonLabel()->isVisible());
 }
 
 TEST_F(AnswerViewTest, BottomBarButtonsReachTheModel) {

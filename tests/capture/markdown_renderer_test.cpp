@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -299,6 +300,38 @@ TEST(MarkdownRendererTest, LinksAreAnchorsWithTheirAddress) {
     }
     EXPECT_EQ(formatOf(*rendered("[t](https://e.com \"Title\")"), "t").toolTip(), QStringLiteral("Title"));
     EXPECT_FALSE(formatOf(*rendered("see [the site](https://e.com) now"), "see").isAnchor());
+}
+
+// What a tooltip reads like on screen: Qt shows it as rich text when it looks like some.
+QString shownToolTip(const QString& toolTip) {
+    if (!Qt::mightBeRichText(toolTip)) {
+        return toolTip;
+    }
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
+TEST(MarkdownRendererTest, LinkTitlesShowAsPlainTextInTheirToolTip) {
+    const char* const titles[] = {"<h1>BIG</h1>", "<img src=x> & <b>bold</b>", "a < b & c > d",
+                                  "plain title"};
+    for (const char* title : titles) {
+        // GIVEN a link whose title holds markup WHEN rendered
+        const QString markdown = QStringLiteral("[x](https://a \"%1\")").arg(QString::fromUtf8(title));
+        const QString toolTip = formatOf(*rendered(markdown), QStringLiteral("x")).toolTip();
+        // THEN the tooltip shows the title's characters as they are
+        EXPECT_EQ(shownToolTip(toolTip), QString::fromUtf8(title)) << toolTip.toStdString();
+    }
+}
+
+TEST(MarkdownRendererTest, UnbrokenTokensWrapAnywhere) {
+    // GIVEN one word far wider than the view
+    const auto document = rendered(QString(3000, QLatin1Char('x')) + QStringLiteral(" and `") +
+                                   QString(2000, QLatin1Char('y')) + QStringLiteral("`"));
+    document->setTextWidth(300);
+    // WHEN laid out THEN it breaks into lines no wider than the view
+    EXPECT_LE(document->size().width(), 300.0 + 1);
+    EXPECT_GT(document->begin().layout()->lineCount(), 10);
 }
 
 TEST(MarkdownRendererTest, ImagesShowAsTheirAltText) {

@@ -3,7 +3,9 @@
 #include <random>
 #include <vector>
 
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -324,4 +326,152 @@ TEST(MarkdownStreamRendererTest, SurrogatePairSplitBetweenPieces) {
     // THEN the emoji is intact
     EXPECT_EQ(document.toPlainText(), text);
     EXPECT_EQ(stream.markdown().toStdString(), text.toStdString());
+}
+
+namespace {
+
+// Answers whose later text can change how an earlier, unfinished block renders.
+const Sample kPropertyCorpus[] = {
+    {"table right after a line", "Intro\n\nHere is the table:\n| A |\n|--|\n| 1 |\n\nThe end.\n"},
+    {"realistic answer",
+     "The results are below.\n\nHere is the comparison of the two options:\n| Option | Cost | Speed |\n"
+     "|:-------|-----:|:-----:|\n| first | 10 | fast |\n| second | 20 | slow |\nThat is all for now.\n"},
+    {"setext headings", "Intro\n\nTitle line\n===\n\nAnother\nsecond line\n---\nafter\n\nlast\n-\n"},
+    {"atx headings", "# One\ntext\n## Two ##\n\n###### six\n####### not\n"},
+    {"lazy continuations", "> quote\nlazy line\n\n- item\nlazy item\n\n1. one\n   more\nlazy\n"},
+    {"nested lists", "- a\n  - b\n    - c\n\n  back in a\n- d\n  1. x\n  2. y\n\n* e\n"},
+    {"fence never closed", "Look:\n```js\nlet a = 1;\n\nlet b = 2;\n| a |\n|---|\n"},
+    {"block quotes with tables", "> Para\n> | a | b |\n> |---|---|\n> | 1 | 2 |\n\n> > deep\n> > ===\n"},
+    {"paragraph then list then table", "Text\n- one\n- two\nstill two\n| x |\n|---|\n"},
+    {"long paragraph with styles across lines",
+     "First line of text\nsecond with **bold\nacross** lines\nthird *line\nfourth* line\nplain again\nfive  "
+     "\n"
+     "hard break above\nsix\\\nbackslash break\n`code\nspan` across\n[link\ntext](https://e.com) ok\n<span\n"
+     "class=x> tag\nmail abc\nxyz@example.com www.e.com end\n"},
+    {"openers closed lines later",
+     "clean one\nclean two\nopen *here\nand more\nclose* there\nfin [a\nb\nc](u) d\ne\n"},
+    {"long paragraphs turned into other blocks",
+     "one\ntwo\nthree\nfour\n===\nfive\nsix\nseven\n| a | b |\n|---|---|\n| 1 | 2 |\nx\ny\n- item\nz\n# h\n"
+     "    indented\nlazy\n2. not a list\n<div>\n"},
+    {"blocks without blank lines",
+     "```\na\n```\n```py\nb\n```\n# h\ntext\n> q\n***\n<div>\nx\n- i\n| t |\n|-|\n# e\n"},
+};
+
+void expectStreamMatchesOneShot(const QString& text, const std::vector<qsizetype>& cuts,
+                                const std::string& label) {
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    qsizetype at = 0;
+    for (const qsizetype next : cuts) {
+        stream.append(QStringView(text).mid(at, next - at));
+        stream.flush();
+        at = next;
+        const QString received = text.left(at);
+        const QString shown = received.endsWith(QChar(0xD83D)) ? received.chopped(1) : received;
+        ASSERT_EQ(dumpOf(document), oneShotDump(shown)) << label << ", after " << at << " characters";
+    }
+}
+
+} // namespace
+
+TEST(MarkdownStreamRendererTest, EveryTwoPieceSplitEqualsOneShotRender) {
+    // The shortest case first: a later piece turns the line before it into a table heading.
+    expectStreamMatchesOneShot(QStringLiteral("Intro\n\nHere is the table:\n| A |\n|--|\n"), {34, 37},
+                               "table");
+    for (const Sample& sample : kPropertyCorpus) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        for (qsizetype cut = 1; cut < text.size(); ++cut) {
+            // GIVEN the answer cut in two at `cut` WHEN both pieces are shown
+            // THEN after each the document equals a one-shot render of the text so far
+            expectStreamMatchesOneShot(text, {cut, text.size()},
+                                       std::string(sample.name) + ", cut " + std::to_string(cut));
+        }
+    }
+}
+
+TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
+    for (const Sample& sample : kPropertyCorpus) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        for (unsigned seed = 0; seed < 40; ++seed) {
+            // GIVEN the answer in pieces of 1 to 80 characters
+            std::mt19937 generator(seed);
+            std::uniform_int_distribution<qsizetype> size(1, 80);
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = 0; at < text.size();) {
+                at = std::min(text.size(), at + size(generator));
+                cuts.push_back(at);
+            }
+            // THEN every update equals a one-shot render
+            expectStreamMatchesOneShot(text, cuts,
+                                       std::string(sample.name) + ", seed " + std::to_string(seed));
+        }
+    }
+}
+
+TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
+    // GIVEN fenced blocks one after the other without blank lines, streamed in small pieces
+    QString text;
+    for (int i = 0; i < 50; ++i) {
+        text += QStringLiteral("```\nblock %1\n```\n").arg(i);
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    for (const QString& piece : cut(text, {7})) {
+        stream.append(piece);
+        stream.flush();
+    }
+    // THEN all but the last blocks are kept and the document equals the one-shot render
+    EXPECT_GT(stream.settledBytes(), text.toUtf8().size() * 9 / 10);
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlace) {
+    // GIVEN a table after a line of text, streamed row by row in small pieces
+    QString text = QStringLiteral("Here it is:\n| n | square |\n|---|--:|\n");
+    for (int i = 1; i <= 120; ++i) {
+        text += QStringLiteral("| %1 | **%2** |\n").arg(i).arg(i * i);
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    const auto tableOf = [&] { return QTextCursor(document.lastBlock().previous()).currentTable(); };
+    QTextTable* first = nullptr;
+    QString received;
+    for (const QString& piece : cut(text, {5, 9})) {
+        stream.append(piece);
+        stream.flush();
+        received += piece;
+        if (first == nullptr && received.count(QLatin1Char('\n')) > 4) {
+            first = tableOf();
+        }
+    }
+    // THEN the table rendered early is the one that shows every row: rows were added to it,
+    // and it equals the one-shot render
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tableOf(), first);
+    EXPECT_EQ(first->rows(), 121);
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ABurstIsShownOverSeveralFrames) {
+    // GIVEN far more text than one frame shows, arriving at once
+    QString text;
+    for (int i = 0; text.toUtf8().size() < 3 * MarkdownStreamRenderer::kMaxBytesPerFrame; ++i) {
+        text += QStringLiteral("Paragraph %1 with ünïcode, *style* and `code`.\n\n").arg(i);
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    int frames = 0;
+    std::vector<qsizetype> shown;
+    QObject::connect(&stream, &MarkdownStreamRenderer::rendered, [&] {
+        ++frames;
+        shown.push_back(document.toPlainText().size());
+    });
+    stream.append(text);
+    // WHEN the frames come
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !stream.hasPendingUpdate(); }));
+    // THEN each frame showed a part, and the last one equals the one-shot render
+    EXPECT_GE(frames, 3);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.front(), text.size() / 2);
+    EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }

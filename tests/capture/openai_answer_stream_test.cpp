@@ -70,3 +70,58 @@ TEST(OpenAIAnswerStream, PassesTheErrorOnAsAFailure) {
     ASSERT_TRUE(steps[0].error.has_value());
     EXPECT_TRUE(steps[0].error->contains(QStringLiteral("401: Incorrect API key provided.")));
 }
+
+TEST(OpenAIAnswerStream, FailuresCarryAReasonForTheUser) {
+    struct Case {
+        const char* name;
+        std::optional<FakeChatServer::Scenario> scenario; // none: nothing listens at the address
+        std::optional<QString> key;
+        QStringList reasonParts;
+    };
+    const Case cases[] = {
+        {"no key",
+         FakeChatServer::answer({"x"}),
+         std::nullopt,
+         {QStringLiteral("SettingsOpenAIApiKey"), QStringLiteral("OPENAI_API_KEY")}},
+        {"key refused",
+         FakeChatServer::errorStatus(401, "Incorrect API key provided."),
+         QStringLiteral("sk-wrong"),
+         {QStringLiteral("refused the API key")}},
+        {"rate limited",
+         FakeChatServer::errorStatus(429, "Slow down.", "requests"),
+         QStringLiteral("sk-test"),
+         {QStringLiteral("rate limiting")}},
+        {"address refused",
+         std::nullopt,
+         QStringLiteral("sk-test"),
+         {QStringLiteral("could not be reached")}},
+    };
+    for (const Case& c : cases) {
+        // GIVEN a service that fails in its own way
+        QUrl address;
+        std::unique_ptr<FakeChatServer> server = std::make_unique<FakeChatServer>();
+        if (c.scenario) {
+            server->setScenario(*c.scenario);
+            address = server->baseUrl();
+        } else {
+            address = server->baseUrl();
+            server.reset(); // the port is closed again
+        }
+        OpenAIConfiguration configuration;
+        configuration.baseUrl = address;
+        const std::optional<QString> key = c.key;
+        OpenAIAnswerStreamFactory factory([configuration, key] {
+            return std::make_unique<ChatRequester>(std::make_unique<OpenAIApiClient>(key, configuration));
+        });
+        // WHEN an answer is read
+        auto stream = factory.open(QStringLiteral("Explain"), QByteArray("jpeg"));
+        const auto steps = readAll(*stream);
+        // THEN it fails with a reason naming what went wrong
+        ASSERT_TRUE(steps.back().error.has_value()) << c.name;
+        ASSERT_TRUE(steps.back().reason.has_value()) << c.name;
+        for (const QString& part : c.reasonParts) {
+            EXPECT_TRUE(steps.back().reason->contains(part))
+                << c.name << ": " << steps.back().reason->toStdString();
+        }
+    }
+}

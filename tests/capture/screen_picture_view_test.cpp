@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace brivane::capture;
@@ -146,6 +148,11 @@ TEST(ScreenPictureViewTest, CaptureTakesTheBoxFromTheFrozenFrameAndPutsItOnTheCl
     EXPECT_EQ(kind, CaptureAction::Kind::Explain);
     EXPECT_EQ(captured->convertToFormat(QImage::Format_RGB32), w.frame.copy(40, 60, 120, 80));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(120, 80));
+    // AND the clipboard's PNG records the screen's density (72 dpi at scale 1)
+    const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+    const QImage back = QImage::fromData(png, "png");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(std::lround(back.dotsPerMeterX() * 0.0254), std::lround(72 * w.frame.devicePixelRatio()));
 }
 
 TEST(ScreenPictureViewTest, BoxOffTheFrozenFrameEndsTheCapture) {

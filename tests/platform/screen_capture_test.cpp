@@ -44,6 +44,28 @@ TEST(ScreenCaptureTest, CropTakesTheBoxAtFullPixelDensity) {
     EXPECT_EQ(box->deviceIndependentSize(), QSizeF(300, 200));
 }
 
+TEST(ScreenCaptureTest, TheBoxsJpegRecordsItsScreensDensity) {
+    struct Case {
+        double scale;
+        int dpi;
+    };
+    for (const Case c : {Case{1.0, 72}, Case{2.0, 144}}) {
+        // GIVEN a box cut from a frame of a screen at this scale
+        QImage frame = frozenFrame();
+        frame.setDevicePixelRatio(c.scale);
+        const auto box = ScreenCapture::cropFrame(frame, QRectF(10, 20, 100, 50));
+        ASSERT_TRUE(box.has_value());
+        // WHEN it becomes the JPEG that is sent and uploaded
+        QBuffer buffer;
+        buffer.setData(brivane::platform::ImageEncoder::jpegData(*box));
+        buffer.open(QIODevice::ReadOnly);
+        const QImage back = QImageReader(&buffer, "jpeg").read();
+        // THEN the JPEG records the screen's density
+        EXPECT_EQ(std::lround(back.dotsPerMeterX() * 0.0254), c.dpi) << c.scale;
+        EXPECT_EQ(std::lround(back.dotsPerMeterY() * 0.0254), c.dpi) << c.scale;
+    }
+}
+
 TEST(ScreenCaptureTest, CropClipsToTheFrame) {
     const QImage frame = frozenFrame();
     struct Case {

@@ -37,8 +37,8 @@ void AnswerScript::end() {
     push(capture::AnswerStream::Step::end());
 }
 
-void AnswerScript::fail(const QString& error) {
-    push(capture::AnswerStream::Step::failure(error));
+void AnswerScript::fail(const QString& error, std::optional<QString> reason) {
+    push(capture::AnswerStream::Step::failure(error, std::move(reason)));
 }
 
 void AnswerScript::push(capture::AnswerStream::Step step) {

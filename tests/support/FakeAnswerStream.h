@@ -26,7 +26,7 @@ class AnswerScript final : public QObject {
     void emptyPiece(std::optional<QString> finishReason = std::nullopt);
     void chunk(capture::AnswerChunk chunk);
     void end();
-    void fail(const QString& error);
+    void fail(const QString& error, std::optional<QString> reason = std::nullopt);
 
     QCoro::Task<capture::AnswerStream::Step> next();
     // Steps fed but not read yet.
