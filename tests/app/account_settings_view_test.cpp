@@ -45,7 +45,8 @@ class AccountSettingsViewTest : public ::testing::Test {
     std::unique_ptr<SettingsView> openSettings(bool show = true) {
         auto* general = new HotkeySettingsViewModel(
             {[] { return std::optional<QKeySequence>(); },
-             [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; }},
+             [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; },
+             [] { return brivane::platform::HotKeyStatus::none; }},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(integrations, general,
                                                        new AccountSettingsViewModel(auth.manager.get()));
