@@ -27,8 +27,10 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <utility>
 
 #include <cstdio>
+#include <utility>
 
 namespace brivane::app {
 
@@ -87,6 +89,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::registerLogSinks() {
+    if (std::exchange(logSinksRegistered_, true)) {
+        return;
+    }
     auto& hub = logger::LogManager::shared();
     logger::FileLoggerManager::setSharedEnvironment(
         {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),

@@ -43,6 +43,8 @@ class AppDelegate final : public QObject {
     static bool showOnboarding();
 
     void applicationDidFinishLaunching();
+    // Registers the file and console sinks with the logging hub; once, however often called.
+    void registerLogSinks();
     // The rest of start-up, run once: at once with screen-capture access, else once it is granted.
     void initialSetup();
 
@@ -68,7 +70,6 @@ class AppDelegate final : public QObject {
     void initialSetupFinished();
 
   private:
-    void registerLogSinks();
     void startSessionCheck();
     void tellWhatStartupFound();
 
@@ -76,6 +77,7 @@ class AppDelegate final : public QObject {
     std::unique_ptr<TrayMenu> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
+    bool logSinksRegistered_ = false;
     account::AuthManager* authManager_ = nullptr;
     Notifier notifier_;
     std::function<bool()> trayAvailable_;

@@ -3,20 +3,29 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationEventsBridge.h"
 #include "app/SettingsWindow.h"
+#include "brivane/logger/Log.h"
+#include "platform/QSettingsStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QTimer>
 
 namespace brivane::app {
 
 Application::Application(QObject* parent)
-    : QObject(parent), events_(std::make_unique<ApplicationEventsBridge>()),
-      delegate_(std::make_unique<AppDelegate>()) {
+    : QObject(parent),
+      settingsDamage_(platform::QSettingsStore::setAsideIfDamaged(platform::UserDefaults::filePath())),
+      events_(std::make_unique<ApplicationEventsBridge>()), delegate_(std::make_unique<AppDelegate>()) {
     SettingsWindow::shared().setViewModel(&delegate_->settingsModel());
 }
 
 Application::~Application() = default;
 
 void Application::start() {
+    // The sinks come first: a line logged while the hub has none is lost.
+    delegate_->registerLogSinks();
+    if (settingsDamage_) {
+        logger::log(settingsDamage_->toStdString(), logger::Level::error);
+    }
     ApplicationEventsBridge::postWillFinishLaunching();
     QTimer::singleShot(0, this, [this] {
         delegate_->applicationDidFinishLaunching();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace brivane::app {
 
@@ -19,10 +21,13 @@ class Application final : public QObject {
 
     AppDelegate& delegate() const noexcept { return *delegate_; }
 
-    // Queues the end of launching behind the event loop's start.
+    // Registers the log's sinks and says that launching will finish, then queues the end of
+    // launching behind the event loop's start.
     void start();
 
   private:
+    // Set before anything can write the user defaults: what a damaged file's copy is (for the log).
+    std::optional<QString> settingsDamage_;
     std::unique_ptr<ApplicationEventsBridge> events_;
     std::unique_ptr<AppDelegate> delegate_;
 };

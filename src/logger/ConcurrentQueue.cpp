@@ -1,13 +1,15 @@
 #include "brivane/logger/ConcurrentQueue.h"
 
+#include "brivane/logger/BackgroundPriority.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace brivane::logger {
 
-ConcurrentQueue::ConcurrentQueue(unsigned threads, Task idleHandler)
+ConcurrentQueue::ConcurrentQueue(unsigned threads, Task idleHandler, std::string label)
     : threads_(threads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2U, 8U) : threads),
-      idleHandler_(std::move(idleHandler)) {}
+      label_(std::move(label)), idleHandler_(std::move(idleHandler)) {}
 
 ConcurrentQueue::~ConcurrentQueue() {
     {
@@ -38,6 +40,7 @@ void ConcurrentQueue::waitIdle() {
 }
 
 void ConcurrentQueue::run() {
+    BackgroundPriority::applyToCurrentThread(label_);
     for (;;) {
         Task task;
         {

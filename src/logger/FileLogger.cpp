@@ -9,7 +9,7 @@ FileLogger::FileLogger() : FileLogger(FileLoggerManager::shared()) {}
 FileLogger::FileLogger(std::shared_ptr<FileLoggerManager> manager) : manager_(std::move(manager)) {}
 
 void FileLogger::setNumOfLogFiles(int count) {
-    numOfLogFiles_.store(count);
+    numOfLogFiles_.store(FileLoggerManager::clampedNumOfLogFiles(count));
     manager_->setNumOfLogFiles(count);
 }
 

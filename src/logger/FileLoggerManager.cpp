@@ -2,6 +2,8 @@
 
 #include "brivane/logger/LinePrefix.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/RegularFile.h"
+#include "brivane/logger/Utf8Text.h"
 #include "brivane/logger/ZipArchiveWriter.h"
 
 #include <algorithm>
@@ -48,10 +50,8 @@ std::string fileUrlText(const fs::path& directory) {
     return url;
 }
 
-// Rings can be given a negative stored position; keep the arithmetic on the ring.
 std::int64_t wrap(std::int64_t value, int count) {
-    const std::int64_t rest = value % count;
-    return rest < 0 ? rest + count : rest;
+    return FileLoggerManager::wrappedPosition(value, count);
 }
 
 std::size_t utf8Length(unsigned char lead) {
@@ -66,33 +66,40 @@ std::size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8Length(lead);
-        if (lead >= 0x80 && (length == 1 || i + length > text.size())) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
+// Old files may hold bytes that are not UTF-8 (written before lines were repaired): they are shown
+// with those bytes replaced rather than not at all.
+std::optional<std::string> readText(const fs::path& file) {
+    auto text = RegularFile::read(file);
+    if (!text) {
+        return std::nullopt;
     }
+    if (!Utf8Text::isValid(*text)) {
+        return Utf8Text::repaired(*text);
+    }
+    return text;
+}
+
+// Makes the folder when missing; either way leaves it readable by the user only.
+bool makeLogFolder(const fs::path& logs) {
+    std::error_code error;
+    if (!fs::exists(logs, error)) {
+        fs::create_directories(logs, error);
+    }
+    if (!fs::is_directory(logs, error)) {
+        return false;
+    }
+    fs::permissions(logs, fs::perms::owner_all, fs::perm_options::replace, error);
     return true;
 }
 
-std::optional<std::string> readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// True when the file has bytes and the last one is not a line feed: a record was cut short.
+bool endsInCutLine(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size == 0) {
+        return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!isValidUtf8(text)) {
-        return std::nullopt;
-    }
-    return text;
+    char last = '\n';
+    return ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n';
 }
 
 TimePoint localMidnight(TimePoint at, int dayOffset) {
@@ -140,15 +147,12 @@ FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
                                      : std::make_shared<MemorySettingsStore>()),
       documentsDirectory_(std::move(environment.documentsDirectory)),
       clock_(environment.clock ? std::move(environment.clock) : LogClock::system()) {
-    // The log folder.
+    // The log folder: the user's only, since lines hold the user id.
     if (documentsDirectory_) {
         std::error_code error;
         fs::create_directories(*documentsDirectory_, error);
         const fs::path logs = *documentsDirectory_ / "logs";
-        if (!fs::exists(logs, error)) {
-            fs::create_directories(logs, error);
-        }
-        if (fs::is_directory(logs, error)) {
+        if (makeLogFolder(logs)) {
             logDirUrl_ = logs;
             printLine("File log directory: " + fileUrlText(logs) + ".");
         }
@@ -161,17 +165,34 @@ FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
         settings_->setDate(kDateOfLastLogKey, dateOfLastLog_);
     }
     dayOfLastLog_ = formatLocalDay(dateOfLastLog_);
-    if (auto number = settings_->integer(kCurrentLogFileNumberKey)) {
-        currentLogFileNumber_ = *number;
-    } else {
-        settings_->setInteger(kCurrentLogFileNumberKey, 0);
-    }
+    // The count first: the position is wrapped into the ring it gives. Values out of range are
+    // stored back in range, so the program and the file agree.
     if (auto count = settings_->integer(kNumOfLogFilesKey)) {
-        // A ring needs at least one file.
-        numOfLogFiles_ = static_cast<int>(std::clamp<std::int64_t>(*count, 1, 1'000'000));
+        numOfLogFiles_ = clampedNumOfLogFiles(*count);
+        if (numOfLogFiles_ != *count) {
+            settings_->setInteger(kNumOfLogFilesKey, numOfLogFiles_);
+        }
     } else {
         settings_->setInteger(kNumOfLogFilesKey, kDefaultNumOfLogFiles);
     }
+    if (auto number = settings_->integer(kCurrentLogFileNumberKey)) {
+        currentLogFileNumber_ = wrappedPosition(*number, numOfLogFiles_);
+        if (currentLogFileNumber_ != *number) {
+            settings_->setInteger(kCurrentLogFileNumberKey, currentLogFileNumber_);
+        }
+    } else {
+        settings_->setInteger(kCurrentLogFileNumberKey, 0);
+    }
+}
+
+int FileLoggerManager::clampedNumOfLogFiles(std::int64_t count) noexcept {
+    return static_cast<int>(std::clamp<std::int64_t>(count, 1, kMaxNumOfLogFiles));
+}
+
+std::int64_t FileLoggerManager::wrappedPosition(std::int64_t position, int count) noexcept {
+    count = clampedNumOfLogFiles(count);
+    const std::int64_t rest = position % count;
+    return rest < 0 ? rest + count : rest;
 }
 
 FileLoggerManager::~FileLoggerManager() {
@@ -223,6 +244,7 @@ bool FileLoggerManager::hasOpenHandle() const {
 }
 
 void FileLoggerManager::setCurrentLogFileNumberLocked(std::int64_t number) {
+    number = wrappedPosition(number, numOfLogFiles_);
     const std::int64_t old = std::exchange(currentLogFileNumber_, number);
     if (number == old && fd_ < 0) {
         openCurrentFileHandleLocked();
@@ -244,7 +266,7 @@ void FileLoggerManager::setDateOfLastLogLocked(TimePoint date) {
 }
 
 void FileLoggerManager::setNumOfLogFilesLocked(int count) {
-    count = std::max(count, 1);
+    count = clampedNumOfLogFiles(count);
     if (count < numOfLogFiles_) {
         if (auto urls = logFilesUrlsLocked()) {
             removeFiles(*urls);
@@ -285,11 +307,38 @@ void FileLoggerManager::openCurrentFileHandleLocked() {
     if (!url) {
         return;
     }
-    const int fd = ::open(url->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: it could point lines holding the user id anywhere.
+    constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(url->c_str(), kFlags, 0600);
+    if (fd < 0 && errno == ENOENT && makeLogFolder(*logDirUrl_)) {
+        fd = ::open(url->c_str(), kFlags, 0600); // the folder was removed while we ran
+    }
     if (fd < 0) {
+        const int error = errno;
+        reportFailureLocked(error == ELOOP
+                                ? "Log file %s is a symbolic link and is not followed. Lines are dropped "
+                                  "until it is replaced by a file.\n"
+                                : "Log file %s could not be opened: %s. Lines are dropped until writing "
+                                  "works again.\n",
+                            *url, error);
         return; // the old handle stays in place
     }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & 0777) != 0600) {
+        ::fchmod(fd, 0600); // a file from an older run may be readable by others
+    }
     replaceHandleLocked(fd);
+    // After a kill or a failed write the file may end in a cut record: the next one starts a new line.
+    if (endsInCutLine(fd)) {
+        buffer_.insert(0, 1, '\n');
+    }
+}
+
+void FileLoggerManager::reportFailureLocked(const char* format, const fs::path& file, int error) {
+    if (!failing_) {
+        std::fprintf(stderr, format, file.c_str(), std::strerror(error));
+        failing_ = true;
+    }
 }
 
 void FileLoggerManager::replaceHandleLocked(int fd) {
@@ -316,7 +365,9 @@ void FileLoggerManager::writeLine(std::string_view message, std::string_view pre
     if (fd_ < 0) {
         return; // no file could be opened: the line is dropped
     }
-    buffer_.append(kMarker).append(" ").append(prefix).append(" ").append(message).append("\n");
+    buffer_.append(kMarker).append(" ").append(prefix).append(" ");
+    Utf8Text::appendRepaired(buffer_, message); // one bad byte must not make the whole file unreadable
+    buffer_.append("\n");
     if (buffer_.size() >= kFlushThreshold) {
         flushLocked();
     }
@@ -357,14 +408,10 @@ void FileLoggerManager::writeBufferLocked() {
             continue;
         }
         if (written <= 0) {
-            const int error = errno;
-            if (!writeFailureReported_) {
-                std::fprintf(stderr,
-                             "Log lines could not be written to %s: %s. Lines are dropped until writing "
-                             "works again.\n",
-                             fileUrl(currentLogFileNumber_).value_or("?").c_str(), std::strerror(error));
-                writeFailureReported_ = true;
-            }
+            reportFailureLocked(
+                "Log lines could not be written to %s: %s. Lines are dropped until writing works "
+                "again.\n",
+                fileUrl(currentLogFileNumber_).value_or("?"), written < 0 ? errno : ENOSPC);
             buffer_.clear();
             closeHandleLocked(); // the next line opens the file afresh
             return;
@@ -373,7 +420,10 @@ void FileLoggerManager::writeBufferLocked() {
         left -= static_cast<std::size_t>(written);
     }
     buffer_.clear();
-    writeFailureReported_ = false;
+    if (std::exchange(failing_, false)) {
+        std::fprintf(stderr, "Log lines are written again to %s.\n",
+                     fileUrl(currentLogFileNumber_).value_or("?").c_str());
+    }
 }
 
 void FileLoggerManager::reset() {

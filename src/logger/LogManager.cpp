@@ -3,16 +3,23 @@
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 
 namespace brivane::logger {
 
 LogManager& LogManager::shared() {
-    // Kept in a shared pointer so the sources can refer back to the hub weakly; destroyed at exit,
-    // which writes whatever is still queued.
-    static const std::shared_ptr<LogManager> hub = create();
-    return *hub;
+    // Kept in a shared pointer so the sources can refer back to the hub weakly. Never destroyed:
+    // threads may still log while the process exits, and must find a hub that drops their lines.
+    static std::shared_ptr<LogManager>* const hub = [] {
+        auto* made = new std::shared_ptr<LogManager>(create());
+        std::atexit([] { shared().shutdown(); });
+        return made;
+    }();
+    return **hub;
 }
 
 std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& center) {
@@ -24,12 +31,25 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
 
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
     : sinks_(std::make_shared<const SinkList>()), applicationCallbackLogger_(center),
-      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>(0U, [this] { flushSinks(); })),
+      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>(
+          0U, [this] { flushSinks(); }, kConcurrentQueueLabel)),
       serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
 
 LogManager::~LogManager() {
     // Everything submitted so far reaches the sinks before they go.
-    flush();
+    shutdown();
+}
+
+void LogManager::shutdown() {
+    std::call_once(shutdownOnce_, [this] {
+        serialLoggingQueue_->close(); // also waits for what it accepted
+        concurrentLoggingQueue_->waitIdle();
+        flushSinks(); // both queues are closed or idle: nothing else calls the sinks now
+        if (const auto dropped = dropped_.load(); dropped > 0) {
+            std::fprintf(stderr, "Logging stopped at exit: %llu log lines that came later were dropped.\n",
+                         static_cast<unsigned long long>(dropped));
+        }
+    });
 }
 
 std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
@@ -45,23 +65,35 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
     if (!sink) {
         return false;
     }
-    std::unique_lock lock(sinksMutex_);
-    for (const auto& registered : *sinks_) {
-        if (typeid(*registered) == typeid(*sink)) {
-            lock.unlock();
-            log(composeLine(
-                    "LogManager does not support having multiple logger of the same type, such as two "
-                    "instances of FileLogger.",
-                    __FILE__, "add(_:)", 78),
-                Level::error);
-            return false;
+    const auto isRegistered = [&] {
+        return std::any_of(sinks_->begin(), sinks_->end(),
+                           [&](const auto& registered) { return typeid(*registered) == typeid(*sink); });
+    };
+    const auto refuse = [this] {
+        log(composeLine("LogManager does not support having multiple logger of the same type, such as two "
+                        "instances of FileLogger.",
+                        __FILE__, "add(_:)", 78),
+            Level::error);
+        return false;
+    };
+    {
+        std::lock_guard lock(sinksMutex_);
+        if (isRegistered()) {
+            return refuse();
         }
     }
+    // Outside the lock: a sink's set-up may read the sink list or log through this hub.
     sink->configure();
-    auto next = std::make_shared<SinkList>(*sinks_);
-    next->push_back(std::move(sink));
-    sinks_ = std::move(next);
-    return true;
+    {
+        std::lock_guard lock(sinksMutex_);
+        if (!isRegistered()) {
+            auto next = std::make_shared<SinkList>(*sinks_);
+            next->push_back(std::move(sink));
+            sinks_ = std::move(next);
+            return true;
+        }
+    }
+    return refuse(); // another thread registered one of this type meanwhile
 }
 
 void LogManager::removeLoggersIf(const std::function<bool(const Sink&)>& matches) {
@@ -82,16 +114,23 @@ void LogManager::log(std::string message, Level level) {
         logAsync(std::move(message), level);
         break;
     case LoggingConcurrencyMode::syncSerial:
-        serialLoggingQueue_->sync([&] { logSerially(message, level); });
+        if (!serialLoggingQueue_->sync([&] { logSerially(message, level); })) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+        }
         break;
     case LoggingConcurrencyMode::syncConcurrent:
-        serialLoggingQueue_->sync([&] { logConcurrently(message, level); });
+        if (!serialLoggingQueue_->sync([&] { logConcurrently(message, level); })) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+        }
         break;
     }
 }
 
 void LogManager::logAsync(std::string message, Level level) {
-    serialLoggingQueue_->async([this, message = std::move(message), level] { logSerially(message, level); });
+    if (!serialLoggingQueue_->async(
+            [this, message = std::move(message), level] { logSerially(message, level); })) {
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void LogManager::logSerially(const std::string& message, Level level) {

@@ -23,7 +23,7 @@ MailData::MailData(std::string subject, std::optional<std::vector<std::string>> 
     for (const auto& url : *urls) {
         const auto text = FileLoggerManager::readLogText(url);
         if (!text) {
-            continue; // missing, unreadable or not UTF-8 text
+            continue; // missing, unreadable or not a plain file
         }
         attachments->push_back(
             {std::vector<unsigned char>(text->begin(), text->end()), "text/plain", url.filename().string()});

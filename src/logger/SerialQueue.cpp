@@ -1,5 +1,7 @@
 #include "brivane/logger/SerialQueue.h"
 
+#include "brivane/logger/BackgroundPriority.h"
+
 #include <future>
 
 namespace brivane::logger {
@@ -16,10 +18,13 @@ SerialQueue::~SerialQueue() {
     worker_.join();
 }
 
-void SerialQueue::async(Task task) {
+bool SerialQueue::async(Task task) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
+        if (closed_) {
+            return false;
+        }
         pending_.push_back(std::move(task));
         wake = sleeping_;
         sleeping_ = false;
@@ -27,29 +32,50 @@ void SerialQueue::async(Task task) {
     if (wake) {
         wake_.notify_one();
     }
+    return true;
 }
 
-void SerialQueue::sync(const Task& task) {
+bool SerialQueue::sync(const Task& task) {
     if (isCurrent()) {
         task();
-        return;
+        return true;
     }
     std::promise<void> done;
     auto finished = done.get_future();
-    async([&task, &done] {
-        task();
-        done.set_value();
-    });
+    if (!async([&task, &done] {
+            task();
+            done.set_value();
+        })) {
+        return false;
+    }
     finished.wait();
+    return true;
+}
+
+void SerialQueue::close() {
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    if (isCurrent()) {
+        return;
+    }
+    // The worker marks itself sleeping only once the list is empty and the idle handler has run.
+    idle_.wait(lock, [this] { return pending_.empty() && sleeping_; });
+}
+
+bool SerialQueue::isClosed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 void SerialQueue::run() {
+    BackgroundPriority::applyToCurrentThread(label_);
     std::vector<Task> working;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
             while (pending_.empty() && !stopping_) {
                 sleeping_ = true;
+                idle_.notify_all();
                 wake_.wait(lock);
             }
             if (pending_.empty()) {

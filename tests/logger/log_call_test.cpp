@@ -51,8 +51,57 @@ TEST(GlobalLog, ComposesTheCallersPlaceAndReachesTheSharedHub) {
     // THEN the sink gets this file's name, the function and the line before the message
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1U);
-    EXPECT_TRUE(messages[0].first.starts_with("log_call_test.cpp - ")) << messages[0].first;
+    EXPECT_TRUE(messages[0].first.starts_with("log_call_test.cpp - TestBody() - line ")) << messages[0].first;
     EXPECT_TRUE(messages[0].first.ends_with(" - line " + std::to_string(line) + ": from the test"))
         << messages[0].first;
     EXPECT_EQ(messages[0].second, Level::debug);
 }
+
+namespace {
+
+struct Widget {
+    void refresh(const std::string&) const { log("refreshing", Level::debug); }
+    template <class T> void show(T) { log("showing", Level::debug); }
+    void each() {
+        auto step = [](int) { log("step", Level::debug); };
+        step(1);
+    }
+};
+
+} // namespace
+
+TEST(GlobalLog, TheFunctionTextIsTheFunctionsShortName) {
+    // GIVEN a sink on the shared hub
+    auto& hub = LogManager::shared();
+    auto sink = std::make_shared<RecordingSink<2>>();
+    sink->setLevels({Level::debug});
+    ASSERT_TRUE(hub.add(sink));
+    // WHEN a member, a template and a lambda log
+    Widget widget;
+    widget.refresh("x");
+    widget.show(3);
+    widget.each();
+    hub.flush();
+    hub.removeAllLoggers();
+    // THEN each line names its function as name(), without the signature
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), 3U);
+    EXPECT_TRUE(messages[0].first.starts_with("log_call_test.cpp - refresh() - line ")) << messages[0].first;
+    EXPECT_TRUE(messages[1].first.starts_with("log_call_test.cpp - show() - line ")) << messages[1].first;
+    EXPECT_TRUE(messages[2].first.starts_with("log_call_test.cpp - each() - line ")) << messages[2].first;
+}
+
+// What the compiler gives, and the name the line shows (checked at compile time).
+static_assert(
+    FunctionName::bare("brivane::platform::HotKeyStatus brivane::platform::KeyboardShortcuts::refresh("
+                       "const QString&)") == "refresh");
+static_assert(
+    FunctionName::bare("void brivane::account::LoginViewModel::signIn(brivane::account::LoginViewModel::"
+                       "signIn()::_ZN7brivane7account14LoginViewModel6signInEv.Frame*)") == "signIn");
+static_assert(FunctionName::bare("int a::S::run(const std::string&) const::<lambda(int)>") == "run");
+static_assert(FunctionName::bare("T a::S::tm(T) [with T = int]") == "tm");
+static_assert(FunctionName::bare("bool a::S::operator==(const a::S&) const") == "operator==");
+static_assert(FunctionName::bare("void a::S::operator()(int)") == "operator()");
+static_assert(FunctionName::bare("a::S::~S()") == "~S");
+static_assert(FunctionName::bare("main()::<lambda()>") == "main");
+static_assert(FunctionName::bare("not a signature") == "not a signature");

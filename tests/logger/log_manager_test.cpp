@@ -312,3 +312,48 @@ TEST_F(LogManagerTest, DeleteAllFileLogsRunsBehindEarlierMessages) {
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0].body, "after\n");
 }
+
+namespace {
+
+// A sink whose set-up reads the sink list and logs through the hub, as a sink may do.
+class HubTouchingSink final : public Sink {
+  public:
+    explicit HubTouchingSink(LogManager& hub) : hub_(hub) {}
+    void configure() override {
+        seenAtConfigure = hub_.loggers().size();
+        hub_.log("configured", Level::info);
+    }
+    void log(const std::string&, Level) override {}
+    std::size_t seenAtConfigure = 99;
+
+  private:
+    LogManager& hub_;
+};
+
+} // namespace
+
+TEST_F(LogManagerTest, ConfigureMayReadTheSinksAndLogInEveryMode) {
+    for (auto mode : {LoggingConcurrencyMode::syncSerial, LoggingConcurrencyMode::syncConcurrent,
+                      LoggingConcurrencyMode::asyncSerial}) {
+        // GIVEN a hub with one recording sink, in this mode
+        auto local = LogManager::create(center);
+        local->setLoggingConcurrencyMode(mode);
+        auto recorder = std::make_shared<RecordingSink<1>>();
+        local->add(recorder);
+        // WHEN a sink whose configure() touches the hub is added
+        auto sink = std::make_shared<HubTouchingSink>(*local);
+        auto added = std::async(std::launch::async, [&] { return local->add(sink); });
+        if (added.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // The hub is stuck for good: leave it, and the thread, behind rather than hang the test.
+            static std::vector<std::pair<std::shared_ptr<LogManager>, std::future<bool>>> stuck;
+            stuck.emplace_back(local, std::move(added));
+            FAIL() << "add() deadlocked in a configure() that touches the hub";
+        }
+        // THEN it is registered, saw the list as it was, and its line reached the earlier sink
+        EXPECT_TRUE(added.get());
+        EXPECT_EQ(sink->seenAtConfigure, 1U);
+        local->flush();
+        ASSERT_EQ(recorder->messages().size(), 1U);
+        EXPECT_EQ(recorder->messages()[0].first, "configured");
+    }
+}

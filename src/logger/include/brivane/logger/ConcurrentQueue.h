@@ -4,18 +4,20 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace brivane::logger {
 
 // A small pool of worker threads that run submitted work in parallel, in no fixed order. The threads
-// start with the first task, so an unused pool costs no threads.
+// start with the first task, so an unused pool costs no threads. They run at the lowest scheduling
+// priority and carry the label's last part as their name.
 class ConcurrentQueue {
   public:
     using Task = std::function<void()>;
 
-    explicit ConcurrentQueue(unsigned threads = 0, Task idleHandler = {});
+    explicit ConcurrentQueue(unsigned threads = 0, Task idleHandler = {}, std::string label = "concurrent");
     ~ConcurrentQueue(); // runs everything submitted, then stops the workers
     ConcurrentQueue(const ConcurrentQueue&) = delete;
     ConcurrentQueue& operator=(const ConcurrentQueue&) = delete;
@@ -28,6 +30,7 @@ class ConcurrentQueue {
     void run();
 
     const unsigned threads_;
+    const std::string label_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

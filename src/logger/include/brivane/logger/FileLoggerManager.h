@@ -30,8 +30,10 @@ struct FileLoggerEnvironment {
 // records or changing the count is safe while the logging queue writes.
 //
 // Lines are collected and written together when the logging queue runs dry (or the collection
-// grows large), which keeps writing cheap under load. A failed write drops the lines, is reported
-// once on standard error, and the file is opened afresh for the next line.
+// grows large), which keeps writing cheap under load. A failed open or write drops the lines, is
+// reported once on standard error (and the recovery once more), and the file is opened afresh for
+// the next line; a log folder removed meanwhile is made again. The folder is the user's only (0700),
+// the files too (0600), and a symbolic link in place of a log file is never followed.
 class FileLoggerManager {
   public:
     static inline constexpr std::string_view kMarker = "[Selvo-Logger]";
@@ -39,11 +41,18 @@ class FileLoggerManager {
     static inline constexpr const char* kCurrentLogFileNumberKey = "currentLogFileNumber";
     static inline constexpr const char* kNumOfLogFilesKey = "numOfLogFiles";
     static inline constexpr int kDefaultNumOfLogFiles = 4;
+    // More files than a real log folder holds; reading the records probes every one of them.
+    static inline constexpr int kMaxNumOfLogFiles = 4096;
     static inline constexpr const char* kArchiveName = "log_files_archive.zip.zip";
 
     // Sets what the shared manager is made with; call before the first file sink is created.
     static void setSharedEnvironment(FileLoggerEnvironment environment);
     static std::shared_ptr<FileLoggerManager> shared();
+
+    // The one range of the ring, applied to stored values and to the setters alike: a count in
+    // [1, kMaxNumOfLogFiles], a position wrapped into [0, count).
+    static int clampedNumOfLogFiles(std::int64_t count) noexcept;
+    static std::int64_t wrappedPosition(std::int64_t position, int count) noexcept;
 
     explicit FileLoggerManager(FileLoggerEnvironment environment);
     ~FileLoggerManager();
@@ -53,11 +62,11 @@ class FileLoggerManager {
     const std::optional<std::filesystem::path>& logDirUrl() const noexcept { return logDirUrl_; }
     std::optional<std::filesystem::path> currentLogFileUrl() const;
     std::int64_t currentLogFileNumber() const;
-    // Moves to that file: it is emptied and opened.
+    // Moves to that file (wrapped into the ring): it is emptied and opened.
     void setCurrentLogFileNumber(std::int64_t number);
     TimePoint dateOfLastLog() const;
     int numOfLogFiles() const;
-    // A smaller count deletes every log file and resets the ring first. A count below 1 counts as 1.
+    // A smaller count deletes every log file and resets the ring first. The count is clamped.
     void setNumOfLogFiles(int count);
     bool hasOpenHandle() const;
     const LogClock& clock() const noexcept { return *clock_; }
@@ -74,7 +83,8 @@ class FileLoggerManager {
     std::optional<std::vector<std::filesystem::path>> logFilesUrls() const;
     std::vector<LogFileRecord> logFileRecords() const;
     static LogFileRecord parseRecord(std::string_view piece);
-    // The whole file as text; nothing when it is missing, unreadable or not UTF-8.
+    // The whole file as UTF-8 text, bad bytes replaced; nothing when it is missing, unreadable or not a
+    // plain file.
     static std::optional<std::string> readLogText(const std::filesystem::path& file);
     std::optional<std::filesystem::path> archivedLogFilesUrl() const;
     std::optional<std::uintmax_t> archivedLogFilesSize() const;
@@ -89,6 +99,7 @@ class FileLoggerManager {
     void openCurrentFileHandleLocked();
     void replaceHandleLocked(int fd);
     void closeHandleLocked();
+    void reportFailureLocked(const char* format, const std::filesystem::path& file, int error);
     void flushLocked();
     void writeBufferLocked();
     void resetLocked();
@@ -108,7 +119,8 @@ class FileLoggerManager {
     std::string dayOfLastLog_;
     int numOfLogFiles_ = kDefaultNumOfLogFiles;
     std::string buffer_;
-    bool writeFailureReported_ = false;
+    // Set from a failed open or write until a write succeeds: each is reported once on standard error.
+    bool failing_ = false;
     // The local day of the last "now" seen, valid from dayStart_ until dayEnd_.
     TimePoint dayStart_, dayEnd_;
     std::string dayStartText_;

@@ -12,6 +12,7 @@
 #include "brivane/logger/Sink.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,12 @@ namespace brivane::logger {
 // The hub: keeps the registered sinks and hands every message to those that accept its level.
 //
 // Registration is safe while the queue dispatches: the sink list is replaced as a whole under a
-// lock and the queue reads a snapshot. Destroying the hub, and `flush()`, write every message
-// submitted before, so a normal quit loses no line.
+// lock and the queue reads a snapshot. `flush()` writes every message submitted before.
+//
+// At exit the shared hub shuts down instead of being destroyed: it stops accepting lines, writes
+// those accepted before, and reports on standard error how many arrived too late. Threads that
+// still log during exit find a live hub that drops their lines. Destroying a hub of its own shuts
+// it down the same way.
 class LogManager final : public ApplicationCallbackLoggerDelegate,
                          public MetaInformationLoggerDelegate,
                          public std::enable_shared_from_this<LogManager> {
@@ -63,6 +68,11 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     void deleteAllFileLogs();
     // Waits until every message submitted before has reached its sinks and they have flushed.
     void flush();
+    // Stops accepting lines and writes those accepted before; later lines are dropped and counted.
+    // The count so far is reported once on standard error. Safe to call more than once.
+    void shutdown();
+    bool isAccepting() const { return !serialLoggingQueue_->isClosed(); }
+    std::uint64_t droppedLineCount() const noexcept { return dropped_.load(); }
 
     ApplicationCallbackLogger& applicationCallbackLogger() noexcept { return applicationCallbackLogger_; }
     void setApplicationCallbacks(std::optional<std::vector<ApplicationCallbackType>> callbacks, Level level);
@@ -81,6 +91,8 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     void flushSinks();
 
     std::atomic<LoggingConcurrencyMode> mode_{LoggingConcurrencyMode::asyncSerial};
+    std::atomic<std::uint64_t> dropped_{0};
+    std::once_flag shutdownOnce_;
     mutable std::mutex sinksMutex_;
     std::shared_ptr<const SinkList> sinks_;
     ApplicationCallbackLogger applicationCallbackLogger_;

@@ -1,0 +1,60 @@
+#include "brivane/logger/ConcurrentQueue.h"
+#include "brivane/logger/LogManager.h"
+#include "brivane/logger/SerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <sys/resource.h>
+
+using namespace brivane::logger;
+
+namespace {
+
+struct ThreadFacts {
+    std::string name;
+    int nice = 0;
+};
+
+ThreadFacts currentThreadFacts() {
+    std::ifstream comm("/proc/thread-self/comm");
+    ThreadFacts facts;
+    std::getline(comm, facts.name);
+    errno = 0;
+    facts.nice = ::getpriority(PRIO_PROCESS, 0); // on Linux: the calling thread
+    return facts;
+}
+
+} // namespace
+
+TEST(LoggingQueues, WorkersRunBelowTheInterfaceAndAreNamedAfterTheirLabels) {
+    // GIVEN the hub's two queues
+    SerialQueue serial(LogManager::kSerialQueueLabel);
+    ConcurrentQueue concurrent(2, {}, LogManager::kConcurrentQueueLabel);
+    // WHEN each runs a task that looks at its own thread
+    ThreadFacts onSerial;
+    ASSERT_TRUE(serial.sync([&] { onSerial = currentThreadFacts(); }));
+    std::promise<ThreadFacts> onConcurrent;
+    auto concurrentFacts = onConcurrent.get_future();
+    concurrent.async([&] { onConcurrent.set_value(currentThreadFacts()); });
+    ASSERT_EQ(concurrentFacts.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const ThreadFacts pooled = concurrentFacts.get();
+    // THEN the threads carry the labels' last parts and the lowest priority
+    EXPECT_EQ(onSerial.name, "loggerSerial");
+    EXPECT_EQ(pooled.name, "loggerConcurren"); // a thread name holds 15 bytes
+    EXPECT_EQ(onSerial.nice, 19);
+    EXPECT_EQ(pooled.nice, 19);
+    EXPECT_LT(currentThreadFacts().nice, 19); // the caller keeps its own priority
+}
+
+TEST(LoggingQueues, AClosedSerialQueueRefusesWorkWithoutWaiting) {
+    SerialQueue queue("test.closing");
+    int ran = 0;
+    ASSERT_TRUE(queue.async([&] { ++ran; }));
+    queue.close();
+    EXPECT_EQ(ran, 1); // what was accepted has run
+    EXPECT_FALSE(queue.async([&] { ++ran; }));
+    EXPECT_FALSE(queue.sync([&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+}
