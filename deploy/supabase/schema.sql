@@ -31,18 +31,27 @@ create policy "Users read their own entries" on public.user_entries
     for select to authenticated
     using (lower(user_id) = lower(auth.uid()::text));
 
-revoke all on public.user_entries from anon;
+-- A hosted project grants every privilege on new tables to anon and authenticated by default.
+-- The program only inserts and reads back: nothing else is granted (truncate would even pass
+-- row-level security by; update and delete have no policy and are refused outright).
+revoke all on public.user_entries from anon, authenticated;
 grant select, insert on public.user_entries to authenticated;
 
--- Pictures: assets/<user id>/<entry id>/picture.jpg, private to their owner.
-insert into storage.buckets (id, name, public)
-values ('assets', 'assets', false)
-on conflict (id) do nothing;
+-- Pictures: assets/<user id>/<entry id>/picture.jpg, private to their owner; JPEG only, at most
+-- 10 MiB (a whole 4K screen at the program's quality is far less).
+insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types)
+values ('assets', 'assets', false, 10485760, array['image/jpeg'])
+on conflict (id) do update
+    set public = false, file_size_limit = excluded.file_size_limit, allowed_mime_types = excluded.allowed_mime_types;
 
 drop policy if exists "Users upload into their own folder of assets" on storage.objects;
 create policy "Users upload into their own folder of assets" on storage.objects
     for insert to authenticated
-    with check (bucket_id = 'assets' and lower((storage.foldername(name))[1]) = lower(auth.uid()::text));
+    with check (
+        bucket_id = 'assets'
+        and name ~* ('^' || auth.uid()::text ||
+                     '/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/picture\.jpg$')
+    );
 
 drop policy if exists "Users read their own folder of assets" on storage.objects;
 create policy "Users read their own folder of assets" on storage.objects

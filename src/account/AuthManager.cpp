@@ -1,5 +1,6 @@
 #include "account/AuthManager.h"
 
+#include "brivane/logger/Log.h"
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 
@@ -67,7 +68,14 @@ QCoro::Task<AppUser> AuthManager::loadCurrentUser() {
 }
 
 QCoro::Task<> AuthManager::signOut() {
-    co_await client_->auth().signOut();
+    services::SupabaseAuthClient& auth = client_->auth(); // unconfigured: nothing to sign out of
+    try {
+        co_await auth.signOut();
+    } catch (const services::SupabaseError& error) {
+        // The client has forgotten the session anyway: on this machine the user is signed out.
+        logger::log(std::string("Sign-out could not end the session on the server: ") + error.what(),
+                    logger::Level::error, __FILE__, "signOut()", __LINE__);
+    }
     emit currentUserSubject(std::nullopt);
     setCurrentUser(std::nullopt);
 }

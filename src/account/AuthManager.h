@@ -37,7 +37,8 @@ class AuthManager : public QObject {
     QCoro::Task<AppUser> signIn(QString email, QString password);
     // The user of the kept session; makes it current without sending anything.
     QCoro::Task<AppUser> loadCurrentUser();
-    // Sends "none" on currentUserSubject, then clears the current user.
+    // Ends the session on this machine, also when the server cannot end it (that failure is logged
+    // as an error, not thrown); then sends "none" on currentUserSubject and clears the current user.
     QCoro::Task<> signOut();
 
     // The backend's user id as upper-case UUID text (the form used everywhere in the program).

@@ -1,5 +1,6 @@
 #include "account/LoginView.h"
 
+#include "account/BusyIndicator.h"
 #include "account/LoginViewModel.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -81,11 +81,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     signInButton_->setFont(medium);
     signInButton_->setMinimumHeight(43);
     ui::FadingHoverStyle::apply(signInButton_, ui::colorSchemeOf(palette()));
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 0); // busy
-    progress_->setTextVisible(false);
-    progress_->setFixedSize(60, 8);
-    progress_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    progress_ = new BusyIndicator(20, this);
     auto* buttonCell = new QGridLayout();
     buttonCell->addWidget(signInButton_, 0, 0);
     buttonCell->addWidget(progress_, 0, 0, Qt::AlignCenter);

@@ -2,18 +2,18 @@
 
 #include "brivane/logger/Log.h"
 #include "platform/AppPaths.h"
-#include "platform/ApplicationIdentity.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brivane::platform {
@@ -26,16 +26,22 @@ SingleInstance::~SingleInstance() {
     release();
 }
 
+namespace {
+
+void reportFailure(const std::string& text) {
+    // At start-up no log sink exists yet: standard error is the only place anyone sees this.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    logger::log(text, logger::Level::error);
+}
+
+} // namespace
+
 QString SingleInstance::defaultLockFilePath() {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = QDir::tempPath();
-    }
-    // One copy per data folder: copies with separate data (tests, a second profile) do not meet.
-    const QByteArray dataFolder = QDir::cleanPath(AppPaths::documentsDirectory()).toUtf8();
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(dataFolder, QCryptographicHash::Sha256).toHex().left(12));
-    return QStringLiteral("%1/%2-%3-%4.lock").arg(folder, applicationIdentity()).arg(::getuid()).arg(key);
+    // In the data folder itself (the parent of Documents): the kernel lock is on the file, so every
+    // spelling of the path (symbolic links, trailing slashes) meets the same lock, and only this
+    // user can make or replace the file.
+    const QString dataFolder = QDir::cleanPath(AppPaths::documentsDirectory() + QStringLiteral("/.."));
+    return dataFolder + QStringLiteral("/instance.lock");
 }
 
 SingleInstance::Result SingleInstance::tryAcquire() {
@@ -44,11 +50,22 @@ SingleInstance::Result SingleInstance::tryAcquire() {
     }
     QDir().mkpath(QFileInfo(lockFilePath_).absolutePath());
     const QByteArray path = QFile::encodeName(lockFilePath_);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a symbolic link: a planted one would make us truncate and write its target.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
-        logger::log("Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " +
-                        std::strerror(errno),
-                    logger::Level::error);
+        const int error = errno;
+        reportFailure(
+            "Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " +
+            (error == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(error))) +
+            "; a second copy of Brivane would not be stopped.");
+        return Result::unavailable;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        reportFailure(
+            "Cannot use the single-instance lock " + lockFilePath_.toStdString() +
+            ": it is not a plain file of this user; a second copy of Brivane would not be stopped.");
         return Result::unavailable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -57,8 +74,8 @@ SingleInstance::Result SingleInstance::tryAcquire() {
         if (error == EWOULDBLOCK) {
             return Result::alreadyRunning;
         }
-        logger::log("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error),
-                    logger::Level::error);
+        reportFailure("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error) +
+                      "; a second copy of Brivane would not be stopped.");
         return Result::unavailable;
     }
     // Our process id, for the message of a second copy.

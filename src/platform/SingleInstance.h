@@ -7,9 +7,9 @@ namespace brivane::platform {
 // Keeps a second copy of the program from running beside the first: two copies would write the
 // same log files and fight over the capture hot key.
 //
-// The first copy holds an exclusive lock on a file in the user's runtime folder, one per data
-// folder. The kernel drops the lock with the process, also when it crashes, so a lock is never
-// left behind.
+// The first copy holds an exclusive lock on a file in its data folder (0600, opened without
+// following symbolic links). The kernel drops the lock with the process, also when it crashes, so
+// a lock is never left behind. Every failure to take it is printed on standard error.
 class SingleInstance {
   public:
     enum class Result {
@@ -25,8 +25,7 @@ class SingleInstance {
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // $XDG_RUNTIME_DIR (else the temporary folder), named after the program, the user and a
-    // digest of the data folder.
+    // "instance.lock" in the data folder, $XDG_DATA_HOME/Brivane (default ~/.local/share/Brivane).
     static QString defaultLockFilePath();
 
     QString lockFilePath() const { return lockFilePath_; }

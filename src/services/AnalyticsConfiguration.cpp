@@ -1,23 +1,17 @@
 #include "services/AnalyticsConfiguration.h"
 
 #include "BuildInfo.h"
+#include "services/ServiceSetting.h"
 
 #include <QUrlQuery>
 #include <QtGlobal>
 
 namespace brivane::services {
 
-namespace {
-QString environmentOr(const char* variable, const char* buildValue) {
-    const QString value = qEnvironmentVariable(variable).trimmed();
-    return value.isEmpty() ? QString::fromUtf8(buildValue) : value;
-}
-} // namespace
-
 AnalyticsConfiguration AnalyticsConfiguration::fromEnvironment() {
     AnalyticsConfiguration configuration;
-    configuration.appId = environmentOr(kAppIdVariable, build::kAnalyticsAppId);
-    configuration.apiSecret = environmentOr(kApiSecretVariable, build::kAnalyticsApiSecret);
+    configuration.appId = ServiceSetting::value(kAppIdVariable, build::kAnalyticsAppId);
+    configuration.apiSecret = ServiceSetting::value(kApiSecretVariable, build::kAnalyticsApiSecret);
     return configuration;
 }
 

@@ -17,7 +17,7 @@ struct AnalyticsConfiguration {
 
     bool isConfigured() const { return !appId.isEmpty() && !apiSecret.isEmpty(); }
 
-    // The environment's values where set and not empty, else the build's.
+    // The environment's values where set (an empty one switches analytics off), else the build's.
     static AnalyticsConfiguration fromEnvironment();
 
     // The endpoint with "firebase_app_id" and "api_secret" in its query. Holds the secret: never log it.

@@ -1,5 +1,7 @@
 #include "services/ChatChunkDecoder.h"
 
+#include "services/PrintableText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +23,7 @@ ChatError malformed(const QString& why) {
 QString excerpt(std::string_view data) {
     QString text = QString::fromUtf8(
         data.data(), static_cast<qsizetype>(std::min<std::size_t>(data.size(), kMaxQuotedChars)));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text = PrintableText::of(std::move(text));
     return data.size() > kMaxQuotedChars ? text + QStringLiteral("...") : text;
 }
 

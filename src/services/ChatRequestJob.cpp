@@ -1,10 +1,12 @@
 #include "services/ChatRequestJob.h"
 
 #include "services/ChatChunkDecoder.h"
+#include "services/PrintableText.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <tuple>
 #include <variant>
 
 namespace brivane::services {
@@ -16,9 +18,10 @@ constexpr qsizetype kMaxErrorBodyBytes = 64 * 1024;
 
 ChatRequestJob::ChatRequestJob(std::weak_ptr<ChatStreamChannel> channel,
                                std::shared_ptr<QNetworkAccessManager> network, QNetworkRequest request,
-                               QByteArray body, std::chrono::milliseconds idleTimeout, QString secret)
+                               QByteArray body, std::chrono::milliseconds idleTimeout, QString secret,
+                               qint64 maxBytes)
     : channel_(std::move(channel)), network_(std::move(network)), request_(std::move(request)),
-      body_(std::move(body)), secret_(std::move(secret)) {
+      body_(std::move(body)), secret_(std::move(secret)), maxBytes_(maxBytes) {
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(idleTimeout);
     connect(&idleTimer_, &QTimer::timeout, this, &ChatRequestJob::onIdle);
@@ -34,8 +37,12 @@ ChatRequestJob::~ChatRequestJob() {
 }
 
 void ChatRequestJob::start() {
+    // Each redirect is judged here: the key and the body may only go back to the same origin.
+    request_.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::UserVerifiedRedirectPolicy);
     reply_ = network_->post(request_, body_);
     body_.clear();
+    connect(reply_, &QNetworkReply::redirected, this, &ChatRequestJob::onRedirected);
     connect(reply_, &QNetworkReply::readyRead, this, &ChatRequestJob::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &ChatRequestJob::onFinished);
     connect(reply_, &QNetworkReply::uploadProgress, this, [this] {
@@ -54,16 +61,60 @@ std::optional<int> ChatRequestJob::httpStatus() const {
     return status.toInt();
 }
 
+void ChatRequestJob::onRedirected(const QUrl& target) {
+    if (ended_ || !reply_) {
+        return;
+    }
+    const QUrl from = request_.url();
+    const QUrl to = from.resolved(target);
+    const auto origin = [](const QUrl& url) {
+        const QString scheme = url.scheme().toLower();
+        const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+        return std::tuple(scheme, url.host().toLower(), url.port(defaultPort));
+    };
+    if (origin(from) == origin(to)) {
+        idleTimer_.start();
+        emit reply_->redirectAllowed();
+        return;
+    }
+    const QString shown =
+        to.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString();
+    end(ChatError{
+        ChatError::Kind::network,
+        redacted(QStringLiteral("The chat service redirected to another address (%1); the request was not "
+                                "sent there.")
+                     .arg(shown)),
+        httpStatus()});
+}
+
 void ChatRequestJob::onReadyRead() {
     if (ended_ || !reply_) {
         return;
     }
-    idleTimer_.start();
     if (channel_.expired()) {
         end(std::nullopt); // nobody reads this answer any more
         return;
     }
-    consume(reply_->readAll());
+    const QByteArray bytes = reply_->readAll();
+    if (withinLimit(bytes.size())) {
+        consume(bytes);
+    }
+}
+
+bool ChatRequestJob::withinLimit(qint64 size) {
+    receivedBytes_ += size;
+    if (receivedBytes_ <= maxBytes_) {
+        return true;
+    }
+    const QString limit = maxBytes_ % (1024 * 1024) == 0
+                              ? QStringLiteral("%1 MiB").arg(maxBytes_ / (1024 * 1024))
+                              : QStringLiteral("%1 KiB").arg(maxBytes_ / 1024);
+    end(ChatError{ChatError::Kind::malformedChunk,
+                  QStringLiteral("The chat service sent more than %1 for one answer; the answer was stopped.")
+                      .arg(limit),
+                  httpStatus()});
+    return false;
 }
 
 void ChatRequestJob::consume(const QByteArray& bytes) {
@@ -72,6 +123,7 @@ void ChatRequestJob::consume(const QByteArray& bytes) {
     }
     const std::optional<int> status = httpStatus();
     if (status && (*status < 200 || *status > 299)) {
+        idleTimer_.start(); // an error answer on its way
         if (errorBody_.size() < kMaxErrorBodyBytes) {
             errorBody_.append(bytes.left(kMaxErrorBodyBytes - errorBody_.size()));
         }
@@ -94,8 +146,13 @@ void ChatRequestJob::consume(const QByteArray& bytes) {
             return;
         }
         auto& result = std::get<ChatStreamResult>(decoded);
+        bool carriesData = false;
         for (const ChatStreamChoice& choice : result.choices) {
             sawFinishReason_ = sawFinishReason_ || choice.finishReason.has_value();
+            carriesData = carriesData || choice.content.has_value() || choice.finishReason.has_value();
+        }
+        if (carriesData) {
+            idleTimer_.start(); // comments, blank lines and empty chunks are no sign of an answer
         }
         if (auto channel = channel_.lock()) {
             channel->push(std::move(result));
@@ -113,7 +170,10 @@ void ChatRequestJob::onFinished() {
     if (ended_ || !reply_) {
         return;
     }
-    consume(reply_->readAll());
+    const QByteArray rest = reply_->readAll();
+    if (withinLimit(rest.size())) {
+        consume(rest);
+    }
     if (ended_) {
         return;
     }
@@ -171,6 +231,8 @@ void ChatRequestJob::end(std::optional<ChatError> error) {
     idleTimer_.stop();
     if (auto channel = channel_.lock()) {
         if (error) {
+            // Texts from the service are logged and shown: no escape sequence may get through.
+            error->message = PrintableText::of(std::move(error->message));
             channel->fail(std::move(*error));
         } else {
             channel->finish();

@@ -1,6 +1,7 @@
 #include "services/OpenAIApiClient.h"
 
 #include "services/ChatRequestJob.h"
+#include "services/ServiceAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -48,13 +49,16 @@ ChatStream OpenAIApiClient::chatsStream(ChatQuery query) {
                                      "cannot be sent; enter it again in Settings."),
                       std::nullopt});
     }
+    if (configuration_.baseUrl.isEmpty()) {
+        return ChatStream::failed(ChatError{ChatError::Kind::network,
+                                            QStringLiteral("No chat service address is configured: "
+                                                           "BRIVANE_OPENAI_BASE_URL is set but empty."),
+                                            std::nullopt});
+    }
     const QUrl url = configuration_.chatCompletionsUrl();
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        return ChatStream::failed(
-            ChatError{ChatError::Kind::network,
-                      QStringLiteral("The chat service address is not a valid http(s) URL: ") +
-                          configuration_.baseUrl.toString(),
-                      std::nullopt});
+    if (const QString problem = ServiceAddress::problem(url, QStringLiteral("The chat service address"));
+        !problem.isEmpty()) {
+        return ChatStream::failed(ChatError{ChatError::Kind::network, problem, std::nullopt});
     }
     if (!network_) {
         network_ = std::make_shared<QNetworkAccessManager>();
@@ -70,7 +74,7 @@ ChatStream OpenAIApiClient::chatsStream(ChatQuery query) {
 
     auto channel = std::make_shared<ChatStreamChannel>();
     auto* job = new ChatRequestJob(channel, network_, std::move(request), query.toJson(),
-                                   configuration_.idleTimeout, *apiKey_);
+                                   configuration_.idleTimeout, *apiKey_, configuration_.maxStreamBytes);
     channel->adopt(job);
     job->start();
     return ChatStream(std::move(channel));

@@ -1,15 +1,12 @@
 #include "services/OpenAIConfiguration.h"
 
-#include <QtGlobal>
+#include "services/ServiceSetting.h"
 
 namespace brivane::services {
 
 OpenAIConfiguration OpenAIConfiguration::fromEnvironment() {
     OpenAIConfiguration configuration;
-    const QString base = qEnvironmentVariable(kBaseUrlVariable).trimmed();
-    if (!base.isEmpty()) {
-        configuration.baseUrl = QUrl(base);
-    }
+    configuration.baseUrl = QUrl(ServiceSetting::value(kBaseUrlVariable, kDefaultBaseUrl));
     return configuration;
 }
 

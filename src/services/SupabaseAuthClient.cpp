@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <exception>
+
 namespace brivane::services {
 
 namespace {
@@ -108,7 +110,9 @@ QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expirin
     const SupabaseHttp::Response response = co_await http_->post(std::move(request), jsonBody(body));
     if (response.status >= 400 && response.status < 500) {
         const SupabaseHttp::ErrorDetails details = SupabaseHttp::errorDetails(response);
-        if (endsSession(details.code) || response.status == 401 || response.status == 403) {
+        // Any refusal of the refresh token (whatever its shape) means it will never work again.
+        if (endsSession(details.code) || response.status == 400 || response.status == 401 ||
+            response.status == 403) {
             co_await store_->clear();
             throw SupabaseError(
                 SupabaseError::Kind::NoSession,
@@ -125,29 +129,37 @@ QCoro::Task<SupabaseSession> SupabaseAuthClient::refresh(SupabaseSession expirin
 }
 
 QCoro::Task<> SupabaseAuthClient::signOut() {
-    std::optional<SupabaseSession> current;
+    // The session on this machine ends whatever the server says; a failure to end it on the server
+    // is still thrown (after the kept item is gone) for the caller to report.
+    std::exception_ptr failure;
     try {
-        current = co_await session();
-    } catch (const SupabaseError& error) {
-        if (error.kind() != SupabaseError::Kind::NoSession) {
-            throw;
+        std::optional<SupabaseSession> current;
+        try {
+            current = co_await session();
+        } catch (const SupabaseError& error) {
+            if (error.kind() != SupabaseError::Kind::NoSession) {
+                throw;
+            }
         }
-    }
-    if (!current) {
-        co_await store_->clear();
-        co_return;
-    }
-    QNetworkRequest request = http_->request(
-        http_->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")),
-        current->accessToken);
-    request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
-    const SupabaseHttp::Response response = co_await http_->post(std::move(request), {});
-    const bool ended = (response.status >= 200 && response.status <= 299) || response.status == 401 ||
-                       response.status == 403 || response.status == 404;
-    if (!ended) {
-        throw refusal(QStringLiteral("Sign-out"), SupabaseHttp::errorDetails(response));
+        if (current) {
+            QNetworkRequest request = http_->request(
+                http_->config().endpoint(QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=global")),
+                current->accessToken);
+            request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
+            const SupabaseHttp::Response response = co_await http_->post(std::move(request), {});
+            const bool ended = (response.status >= 200 && response.status <= 299) || response.status == 401 ||
+                               response.status == 403 || response.status == 404;
+            if (!ended) {
+                throw refusal(QStringLiteral("Sign-out"), SupabaseHttp::errorDetails(response));
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
     co_await store_->clear();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<QString> SupabaseAuthClient::accessToken() {

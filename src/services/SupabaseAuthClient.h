@@ -22,10 +22,10 @@ class SupabaseAuthClient : public QObject {
     // The e-mail and password go as JSON members, exactly as given.
     QCoro::Task<SupabaseSession> signInWithPassword(QString email, QString password);
     // The kept session, renewed first when it runs out within 30 s. Throws NoSession when there is
-    // none or the backend has ended it (the kept item is then deleted).
+    // none or the backend refused the renewal with 400/401/403 (the kept item is then deleted).
     QCoro::Task<SupabaseSession> session();
-    // Ends the session everywhere (scope "global") and forgets it. 401/403/404 mean it had already
-    // ended. A transport failure or another refusal is thrown and the session is kept.
+    // Ends the session everywhere (scope "global") and always forgets it here. 401/403/404 mean it
+    // had already ended. A transport failure or another refusal is thrown after the kept item is gone.
     QCoro::Task<> signOut();
     // The token for data requests: the session's, or the anonymous key when nobody is signed in.
     QCoro::Task<QString> accessToken();

@@ -16,6 +16,9 @@ SupabaseClient::SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::
       storage_(std::make_unique<SupabaseStorageClient>(http_, *auth_)) {}
 
 void SupabaseClient::requireConfigured() const {
+    if (!configured_ && !config().url.isEmpty() && !config().addressProblem().isEmpty()) {
+        throw SupabaseError(SupabaseError::Kind::NotConfigured, config().addressProblem());
+    }
     if (!configured_) {
         throw SupabaseError(
             SupabaseError::Kind::NotConfigured,

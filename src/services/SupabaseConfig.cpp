@@ -1,35 +1,24 @@
 #include "services/SupabaseConfig.h"
 
 #include "BuildInfo.h"
+#include "services/ServiceAddress.h"
+#include "services/ServiceSetting.h"
 
 namespace brivane::services {
 
-namespace {
-
-QString valueOf(const char* variable, const char* buildDefault) {
-    if (qEnvironmentVariableIsSet(variable)) {
-        return qEnvironmentVariable(variable).trimmed();
-    }
-    return QString::fromUtf8(buildDefault).trimmed();
-}
-
-} // namespace
-
 SupabaseConfig SupabaseConfig::fromEnvironment() {
     SupabaseConfig config;
-    config.url = valueOf("BRIVANE_SUPABASE_URL", build::kSupabaseUrl);
-    config.anonKey = valueOf("BRIVANE_SUPABASE_ANON_KEY", build::kSupabaseAnonKey);
+    config.url = ServiceSetting::value("BRIVANE_SUPABASE_URL", build::kSupabaseUrl);
+    config.anonKey = ServiceSetting::value("BRIVANE_SUPABASE_ANON_KEY", build::kSupabaseAnonKey);
     return config;
 }
 
 bool SupabaseConfig::isConfigured() const {
-    if (url.isEmpty() || anonKey.isEmpty()) {
-        return false;
-    }
-    const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() &&
-           (parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http")) &&
-           !parsed.host().isEmpty();
+    return !url.isEmpty() && !anonKey.isEmpty() && addressProblem().isEmpty();
+}
+
+QString SupabaseConfig::addressProblem() const {
+    return ServiceAddress::problem(QUrl(url, QUrl::StrictMode), QStringLiteral("The hosted backend address"));
 }
 
 QString SupabaseConfig::projectRef() const {

@@ -18,7 +18,10 @@ struct SupabaseConfig {
 
     static SupabaseConfig fromEnvironment();
 
+    // An address and a key are set, and the address may carry passwords and tokens.
     bool isConfigured() const;
+    // Empty when the address may be used, else what is wrong with it (e.g. plain http to another host).
+    QString addressProblem() const;
     // The first label of the host: "abcd" of https://abcd.supabase.co.
     QString projectRef() const;
     // The keychain item holding the kept session, as the official clients name it.

@@ -11,12 +11,13 @@ namespace brivane::services {
 class SupabaseError : public std::runtime_error {
   public:
     enum class Kind {
-        NotConfigured,   // no backend address or key in this build or environment
+        NotConfigured,   // no backend address or key, or an address that may not carry secrets
         Network,         // no connection, refused, TLS failure
         Timeout,         // no answer in time
         NoSession,       // nobody signed in (or the kept session has ended)
         Refused,         // the backend answered with an error status
         InvalidResponse, // the answer could not be read (HTML, empty, wrong shape)
+        InvalidRequest,  // refused here before sending (e.g. a storage path that could leave its folder)
     };
 
     SupabaseError(Kind kind, const QString& message, int httpStatus = 0, QString code = {});

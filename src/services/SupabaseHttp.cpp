@@ -1,5 +1,6 @@
 #include "services/SupabaseHttp.h"
 
+#include "services/PrintableText.h"
 #include "services/SupabaseError.h"
 
 #include <QCoroNetworkReply>
@@ -74,7 +75,25 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
                                                        QByteArray body) {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         networkManager().sendCustomRequest(request, verb, body));
+    // An answer is never read past the limit: a hostile or broken server could fill the memory.
+    bool tooLarge = false;
+    QNetworkReply* const raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [raw, &tooLarge](qint64 received, qint64 total) {
+                         if (!tooLarge && (received > kMaxResponseBytes || total > kMaxResponseBytes)) {
+                             tooLarge = true;
+                             raw->abort();
+                         }
+                     });
     co_await reply.get();
+    QObject::disconnect(raw, &QNetworkReply::downloadProgress, raw, nullptr);
+    if (tooLarge) {
+        throw SupabaseError(
+            SupabaseError::Kind::InvalidResponse,
+            QStringLiteral("The hosted backend at %1 sent an answer larger than %2 MiB; it was not read.")
+                .arg(request.url().host())
+                .arg(kMaxResponseBytes / (1024 * 1024)));
+    }
 
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -104,14 +123,14 @@ SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) 
     }
     for (const char* key : {"message", "msg", "error_description"}) {
         if (const QString text = textOf(object->value(QLatin1String(key))); !text.isEmpty()) {
-            details.message = text;
+            details.message = PrintableText::of(text);
             break;
         }
     }
     for (const char* key : {"error_code", "code", "error"}) {
         if (const QString text = textOf(object->value(QLatin1String(key)));
             !text.isEmpty() && text != details.message) {
-            details.code = text;
+            details.code = PrintableText::of(text);
             break;
         }
     }

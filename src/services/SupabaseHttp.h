@@ -24,6 +24,9 @@ class SupabaseHttp {
         std::optional<QJsonObject> jsonObject() const;
     };
 
+    // Answers of these endpoints are small; a larger one is refused (InvalidResponse) unread.
+    static constexpr qint64 kMaxResponseBytes = 4 * 1024 * 1024;
+
     explicit SupabaseHttp(SupabaseConfig config);
 
     const SupabaseConfig& config() const { return config_; }

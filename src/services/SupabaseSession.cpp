@@ -2,7 +2,24 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace brivane::services {
+
+namespace {
+
+// Sessions last an hour; nothing sane lasts longer than this. A value outside [0, this] (or not a
+// finite number) is read as "expired now": converting it to an integer would be undefined.
+constexpr double kLongestLifetimeSeconds = 366.0 * 24 * 3600;
+
+std::optional<qint64> sensibleSeconds(double value, double lowest, double highest) {
+    if (!std::isfinite(value) || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(value);
+}
+
+} // namespace
 
 std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& object, qint64 nowSeconds) {
     const QJsonValue access = object.value(QLatin1String("access_token"));
@@ -31,9 +48,12 @@ std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& obje
     const QJsonValue expiresIn = object.value(QLatin1String("expires_in"));
     session.json = object;
     if (expiresAt.isDouble()) {
-        session.expiresAt = static_cast<qint64>(expiresAt.toDouble());
+        session.expiresAt = sensibleSeconds(expiresAt.toDouble(), 0,
+                                            static_cast<double>(nowSeconds) + kLongestLifetimeSeconds)
+                                .value_or(nowSeconds);
     } else if (expiresIn.isDouble()) {
-        session.expiresAt = nowSeconds + static_cast<qint64>(expiresIn.toDouble());
+        session.expiresAt =
+            nowSeconds + sensibleSeconds(expiresIn.toDouble(), 0, kLongestLifetimeSeconds).value_or(0);
         session.json.insert(QLatin1String("expires_at"), static_cast<double>(session.expiresAt));
     } else {
         return std::nullopt;

@@ -18,7 +18,8 @@ struct SupabaseSession {
     std::optional<QString> userEmail;
     QJsonObject json;
 
-    // Reads a token answer or a stored item. expires_at is taken from expires_in when missing.
+    // Reads a token answer or a stored item. expires_at is taken from expires_in when missing; an
+    // expiry that is not a finite number or lies beyond a year means "expired now".
     // None when a required member is missing or of the wrong type.
     static std::optional<SupabaseSession> fromJson(const QJsonObject& object, qint64 nowSeconds);
     static std::optional<SupabaseSession> fromBytes(const QByteArray& bytes, qint64 nowSeconds);

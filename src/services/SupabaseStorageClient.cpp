@@ -11,12 +11,55 @@ SupabaseStorageClient::SupabaseStorageClient(std::shared_ptr<SupabaseHttp> http,
     : http_(std::move(http)), auth_(auth) {}
 
 QString SupabaseStorageClient::objectKey(const QString& path) {
-    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+    qsizetype begin = 0;
+    qsizetype end = path.size();
+    while (begin < end && path.at(begin) == QLatin1Char('/')) {
+        ++begin;
+    }
+    while (end > begin && path.at(end - 1) == QLatin1Char('/')) {
+        --end;
+    }
+    return path.mid(begin, end - begin);
+}
+
+QString SupabaseStorageClient::segmentProblem(const QString& key) {
+    for (const QString& segment : key.split(QLatin1Char('/'))) {
+        if (segment.isEmpty()) {
+            return QStringLiteral("it has an empty path segment");
+        }
+        if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
+            return QStringLiteral("the path segment \"%1\" is not allowed").arg(segment);
+        }
+        bool control = false;
+        QString shown;
+        for (const QChar c : segment) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+                control = true;
+                shown += QStringLiteral("\\u%1")
+                             .arg(static_cast<unsigned>(u), 4, 16, QLatin1Char('0'))
+                             .toUpper()
+                             .replace(QLatin1String("\\U"), QLatin1String("\\u"));
+            } else {
+                shown += c;
+            }
+        }
+        if (control) {
+            return QStringLiteral("the path segment \"%1\" contains a control character").arg(shown);
+        }
+    }
+    return {};
 }
 
 QCoro::Task<QJsonObject> SupabaseStorageClient::upload(QString bucket, QString path, QByteArray data,
                                                        FileOptions options) {
     const QString key = objectKey(path);
+    for (const QString& part : {bucket, key}) {
+        if (const QString problem = segmentProblem(part); !problem.isEmpty()) {
+            throw SupabaseError(SupabaseError::Kind::InvalidRequest,
+                                QStringLiteral("Uploading was refused before sending: %1.").arg(problem));
+        }
+    }
     QString encodedPath =
         QStringLiteral("/storage/v1/object/") + QString::fromUtf8(QUrl::toPercentEncoding(bucket));
     for (const QString& segment : key.split(QLatin1Char('/'))) {

@@ -23,11 +23,15 @@ class SupabaseStorageClient {
 
     SupabaseStorageClient(std::shared_ptr<SupabaseHttp> http, SupabaseAuthClient& auth);
 
-    // The object key for a path: "/" removed at both ends, repeated "/" folded into one.
+    // The object key for a path: "/" removed at both ends.
     static QString objectKey(const QString& path);
+    // Empty when every segment of `key` is a plain name, else why not: an empty, "." or ".." segment
+    // (which the network layer would resolve into another folder) or a control character.
+    static QString segmentProblem(const QString& key);
 
     // Uploads `data` whole under `path` in `bucket`; returns the stored object's description.
-    // An existing object (without upsert), a refusal or an unreadable answer is thrown.
+    // A bad bucket or path segment (see segmentProblem) is thrown before any request; an existing
+    // object (without upsert), a refusal or an unreadable answer is thrown.
     QCoro::Task<QJsonObject> upload(QString bucket, QString path, QByteArray data, FileOptions options);
 
   private:

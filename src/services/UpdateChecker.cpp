@@ -3,9 +3,10 @@
 #include "BuildInfo.h"
 #include "brivane/logger/Log.h"
 #include "services/AppcastParser.h"
+#include "services/ServiceAddress.h"
+#include "services/ServiceSetting.h"
 #include "services/VersionComparator.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 30'000;
 
-bool isLoopback(const QUrl& url) {
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // Nothing when the address may be fetched, else why not.
 QString refusal(const QUrl& url, const QString& text) {
     // Shown and logged without credentials or query, which may carry a token.
@@ -34,7 +26,8 @@ QString refusal(const QUrl& url, const QString& text) {
         return QStringLiteral("The update feed address is not valid: %1").arg(shown);
     }
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url))) {
+    if (scheme == QLatin1String("https") ||
+        (scheme == QLatin1String("http") && ServiceAddress::isLoopback(url))) {
         return {};
     }
     return QStringLiteral("The update feed must be fetched over HTTPS: %1").arg(shown);
@@ -57,10 +50,7 @@ UpdateChecker::~UpdateChecker() {
 }
 
 QString UpdateChecker::configuredFeedUrl() {
-    if (qEnvironmentVariableIsSet("BRIVANE_UPDATE_FEED_URL")) {
-        return qEnvironmentVariable("BRIVANE_UPDATE_FEED_URL").trimmed();
-    }
-    return QString::fromUtf8(build::kUpdateFeedUrl).trimmed();
+    return ServiceSetting::value("BRIVANE_UPDATE_FEED_URL", build::kUpdateFeedUrl);
 }
 
 bool UpdateChecker::check() {

@@ -1,14 +1,12 @@
 #include "services/WebAppConfiguration.h"
 
 #include "BuildInfo.h"
+#include "services/ServiceSetting.h"
 
 namespace brivane::services {
 
 QString WebAppConfiguration::baseUrl() {
-    if (qEnvironmentVariableIsSet("BRIVANE_WEB_APP_URL")) {
-        return qEnvironmentVariable("BRIVANE_WEB_APP_URL").trimmed();
-    }
-    return QString::fromUtf8(build::kWebAppUrl).trimmed();
+    return ServiceSetting::value("BRIVANE_WEB_APP_URL", build::kWebAppUrl);
 }
 
 QUrl WebAppConfiguration::archiveUrl() {

@@ -198,20 +198,40 @@ TEST_F(AuthManagerTest, SignOutSendsNoneWhileTheUserIsStillCurrent) {
     EXPECT_EQ(fake.requestsTo("POST /auth/v1/logout").at(0).query, "scope=global");
 }
 
-TEST_F(AuthManagerTest, FailedSignOutSendsNothingAndKeepsTheUser) {
-    // GIVEN Alice signed in and a server error on logout
-    signIn(kAlice);
-    sent.clear();
-    fake.scriptNext("POST /auth/v1/logout", {500, R"({"code":500,"msg":"Internal Server Error"})"});
+TEST_F(AuthManagerTest, SignOutEndsTheSessionHereEvenWhenTheServerFails) {
+    // GIVEN Alice signed in, and the server failing the logout; or her kept session refused when renewed
+    // in a shape without a known code (so that before, every later sign-out threw)
+    for (const bool refusedRenewal : {false, true}) {
+        fake.setTokenLifetime(std::chrono::seconds(refusedRenewal ? 10 : 3600));
+        signIn(kAlice);
+        sent.clear();
+        auto log = brivane::test::RecordingLogSink::attach();
+        if (refusedRenewal) {
+            fake.scriptNext("POST /auth/v1/token",
+                            {400, R"({"code":400,"msg":"Invalid Refresh Token: Already Used"})"});
+        } else {
+            fake.scriptNext("POST /auth/v1/logout", {500, R"({"code":500,"msg":"Internal Server Error"})"});
+        }
 
-    // WHEN she signs out
-    EXPECT_THROW(runTask(manager->signOut()), SupabaseError);
+        // WHEN she signs out
+        EXPECT_NO_THROW(runTask(manager->signOut())) << refusedRenewal;
 
-    // THEN nothing was sent, she stays current and her session is still kept
-    EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(manager->currentUser()->uid, kAliceUid);
-    const AppUser again = runTask(manager->loadCurrentUser());
-    EXPECT_EQ(again.uid, kAliceUid);
+        // THEN none is sent, nobody is current, no session is kept, and a server failure is logged as an
+        // error
+        ASSERT_EQ(sent.size(), 1U) << refusedRenewal;
+        EXPECT_EQ(sent[0], std::nullopt);
+        EXPECT_EQ(manager->currentUser(), std::nullopt);
+        EXPECT_THROW(runTask(manager->loadCurrentUser()), SupabaseError);
+        if (!refusedRenewal) {
+            bool logged = false;
+            for (const auto& [line, level] : log->lines()) {
+                logged = logged || (level == brivane::logger::Level::error &&
+                                    line.find("Sign-out") != std::string::npos &&
+                                    line.find("Internal Server Error") != std::string::npos);
+            }
+            EXPECT_TRUE(logged);
+        }
+    }
 }
 
 TEST_F(AuthManagerTest, UserWithoutEmailHasNoEmail) {

@@ -1,5 +1,6 @@
 // The login window: the form's validity and focus rules, the keys, the progress indicator, the
 // error line and closing on success, against the loopback fake backend.
+#include "account/BusyIndicator.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
 #include "app/AppWindow.h"
@@ -163,6 +164,14 @@ TEST_F(LoginViewTest, WrongPasswordShowsTheErrorAndLogsWithoutThePassword) {
     EXPECT_FALSE(view->signInButton()->isEnabled());
     EXPECT_TRUE(view->progressIndicator()->isVisible());
 
+    // AND the indicator is a small circular one (square, not a bar)
+    const QWidget* indicator = view->progressIndicator();
+    EXPECT_FALSE(indicator->inherits("QProgressBar"));
+    EXPECT_EQ(indicator->width(), indicator->height());
+    EXPECT_LE(indicator->width(), 32);
+    EXPECT_LE(indicator->height(), view->signInButton()->height());
+    EXPECT_TRUE(view->progressIndicator()->isSpinning());
+
     // AND afterwards the error line reads "Failed to sign in.", the texts are kept, the form is enabled
     ASSERT_TRUE(processEventsUntil([&] { return !view->viewModel().isLoading(); }));
     EXPECT_EQ(view->viewModel().error(), std::optional<QString>("Failed to sign in."));
@@ -170,6 +179,7 @@ TEST_F(LoginViewTest, WrongPasswordShowsTheErrorAndLogsWithoutThePassword) {
     EXPECT_EQ(view->passwordField()->text(), "wrong-horse-battery");
     EXPECT_TRUE(view->signInButton()->isEnabled());
     EXPECT_FALSE(view->progressIndicator()->isVisible());
+    EXPECT_FALSE(view->progressIndicator()->isSpinning());
     EXPECT_TRUE(window->isVisible());
 
     // AND one error line carries the backend's text but never the password
@@ -183,6 +193,36 @@ TEST_F(LoginViewTest, WrongPasswordShowsTheErrorAndLogsWithoutThePassword) {
     // AND editing a field does not clear the error line
     QTest::keyClicks(view->passwordField(), "x");
     EXPECT_TRUE(view->errorLabel()->isVisible());
+}
+
+TEST_F(LoginViewTest, SignInThatSucceedsWhileTheLookupFailsKeepsTheWindowOpenWithTheUserSet) {
+    // GIVEN a sign-in answered with a session about to run out, whose renewal then fails
+    const std::string access = auth.backend.issueAccessToken(FakeAuth::kAlice.id, std::chrono::seconds(10));
+    auth.backend.scriptNext(
+        "POST /auth/v1/token",
+        {200, R"({"access_token":")" + access +
+                  R"(","token_type":"bearer","expires_in":10,"refresh_token":"r-1","user":{"id":")" +
+                  FakeAuth::kAlice.id + R"(","email":")" + *FakeAuth::kAlice.email + R"("}})"});
+    auth.backend.scriptNext("POST /auth/v1/token", {503, "<html>Service Unavailable</html>", "text/html"});
+    auto log = RecordingLogSink::attach();
+    type(view->emailField(), QString::fromStdString(*FakeAuth::kAlice.email));
+    type(view->passwordField(), QString::fromStdString(FakeAuth::kAlice.password));
+
+    // WHEN the button is clicked and both steps have run
+    QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return view->viewModel().error().has_value(); }));
+
+    // THEN the window stays open with "Failed to sign in.", the form is enabled again, the failure is
+    // logged, and the user of the sign-in is current all the same
+    EXPECT_EQ(view->errorLabel()->text(), "Failed to sign in.");
+    EXPECT_TRUE(view->errorLabel()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(view->viewModel().isLoading());
+    EXPECT_TRUE(view->signInButton()->isEnabled());
+    EXPECT_EQ(log->linesContaining("Failed to sign in: ").size(), 1U);
+    ASSERT_TRUE(auth.manager->currentUser().has_value());
+    EXPECT_EQ(auth.manager->currentUser()->uid, FakeAuth::kAliceUid);
+    EXPECT_EQ(auth.backend.requestsTo("POST /auth/v1/token").size(), 2U);
 }
 
 TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {

@@ -168,4 +168,32 @@ TEST_F(StorageManagerTest, SegmentsAreEscapedNotInterpreted) {
               "assets/5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/a b?c#d%e/picture.jpg");
 }
 
+TEST_F(StorageManagerTest, DotSegmentsEmptyOnesAndControlCharactersAreRefusedBeforeAnyRequest) {
+    // GIVEN entry ids that would leave the user's folder or could not be a plain name
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("../../other"), QStringLiteral("\"..\"")},
+        {QStringLiteral(".."), QStringLiteral("\"..\"")},
+        {QStringLiteral("."), QStringLiteral("\".\"")},
+        {QStringLiteral("a/./b"), QStringLiteral("\".\"")},
+        {QString(), QStringLiteral("empty")},
+        {QStringLiteral("a//b"), QStringLiteral("empty")},
+        {QStringLiteral("a\nb"), QStringLiteral("\"a\\u000Ab\"")},
+        {QStringLiteral("a\x1b[31mb"), QStringLiteral("\"a\\u001B[31mb\"")},
+        {QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), QStringLiteral("\"a\\u0085b\"")},
+    };
+    for (const auto& [entry, named] : cases) {
+        // WHEN uploading under it
+        const SupabaseError error = uploadError(entry);
+
+        // THEN it is refused here, naming the bad segment, and nothing reached the backend
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::InvalidRequest) << error.what();
+        EXPECT_TRUE(error.message().contains(named))
+            << error.what() << " should name " << named.toStdString();
+        EXPECT_FALSE(error.message().contains(QLatin1Char('\x1b')) ||
+                     error.message().contains(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(fake.objects().empty());
+    EXPECT_TRUE(fake.requestsTo("POST /storage/v1/object").empty());
+}
+
 } // namespace

@@ -131,8 +131,8 @@ TEST_F(AccountSettingsViewTest, SignOutShowsLoadingThenSignIn) {
     EXPECT_EQ(auth.backend.requestsTo("POST /auth/v1/logout").size(), 1U);
 }
 
-TEST_F(AccountSettingsViewTest, FailedSignOutKeepsTheUserWithoutAMessage) {
-    // GIVEN the tab signed in, and a backend that refuses the sign-out
+TEST_F(AccountSettingsViewTest, ASignOutTheServerFailsStillSignsOutOnThisComputer) {
+    // GIVEN the tab signed in, and a backend that fails the sign-out
     signIn();
     auto settings = openSettings();
     AccountSettingsView& tab = *settings->accountTab();
@@ -145,8 +145,8 @@ TEST_F(AccountSettingsViewTest, FailedSignOutKeepsTheUserWithoutAMessage) {
         processEventsUntil([&] { return auth.backend.requestsTo("POST /auth/v1/logout").size() == 1; }));
     ASSERT_TRUE(processEventsUntil([&] { return settled(tab); }));
 
-    // THEN the address and "Sign Out" are back
-    EXPECT_EQ(shown(tab), kSignedIn);
+    // THEN the session has ended here all the same: "Sign In" is offered (the failure is only logged)
+    EXPECT_EQ(shown(tab), kSignedOut);
 }
 
 TEST_F(AccountSettingsViewTest, SignInRequestsTheLoginWindowOncePerPress) {

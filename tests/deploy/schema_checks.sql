@@ -55,6 +55,49 @@ end
 $$;
 commit;
 
+-- Bob cannot change or remove anyone's rows: update, delete and truncate are not granted at all
+-- (truncate would pass row-level security by).
+begin;
+set local role authenticated;
+select set_config('request.jwt.claim.sub', :'bob', true) as subject \gset
+do $$
+begin
+    begin
+        update public.user_entries set result = 'changed';
+        raise exception 'FAIL: Bob could update rows';
+    exception when insufficient_privilege then
+        null;
+    end;
+    begin
+        delete from public.user_entries;
+        raise exception 'FAIL: Bob could delete rows';
+    exception when insufficient_privilege then
+        null;
+    end;
+    begin
+        truncate public.user_entries;
+        raise exception 'FAIL: Bob could truncate the history';
+    exception when insufficient_privilege then
+        null;
+    end;
+end
+$$;
+commit;
+
+begin;
+set local role anon;
+do $$
+begin
+    begin
+        truncate public.user_entries;
+        raise exception 'FAIL: an anonymous request could truncate the history';
+    exception when insufficient_privilege then
+        null;
+    end;
+end
+$$;
+commit;
+
 -- Alice sees exactly her two rows.
 begin;
 set local role authenticated;
@@ -132,6 +175,11 @@ begin
     if not exists (select 1 from storage.buckets where id = 'assets' and not public) then
         raise exception 'FAIL: the private bucket "assets" is missing';
     end if;
+    if not exists (select 1 from storage.buckets
+                   where id = 'assets' and file_size_limit between 1 and 10485760
+                     and allowed_mime_types = array['image/jpeg']) then
+        raise exception 'FAIL: the bucket "assets" has no size limit or accepts other types than image/jpeg';
+    end if;
 end
 $$;
 
@@ -154,6 +202,27 @@ begin
         raise exception 'FAIL: Alice uploaded outside any user folder';
     exception when insufficient_privilege then
         null;
+    end;
+    -- Only <own id>/<entry id>/picture.jpg: no other name, depth or file.
+    declare
+        bad text;
+    begin
+        foreach bad in array array[
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/picture.jpg',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000003/other.html',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000003/x/picture.jpg',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/../picture.jpg',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B//picture.jpg',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/huge-blob-of-anything/picture.jpg',
+            '5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B/7b0e5c1a-1111-4000-8000-000000000003/picture.jpg.exe']
+        loop
+            begin
+                insert into storage.objects (bucket_id, name) values ('assets', bad);
+                raise exception 'FAIL: Alice uploaded %', bad;
+            exception when insufficient_privilege then
+                null;
+            end;
+        end loop;
     end;
     begin
         insert into storage.objects (bucket_id, name)

@@ -14,7 +14,9 @@ create schema storage;
 create table storage.buckets (
     id text primary key,
     name text not null unique,
-    public boolean not null default false
+    public boolean not null default false,
+    file_size_limit bigint,
+    allowed_mime_types text[]
 );
 create table storage.objects (
     id uuid primary key default gen_random_uuid(),
@@ -40,3 +42,7 @@ grant usage on schema public, auth, storage to anon, authenticated;
 grant execute on function auth.uid(), storage.foldername(text) to anon, authenticated;
 grant select on storage.buckets to anon, authenticated;
 grant select, insert on storage.objects to anon, authenticated;
+
+-- What a hosted project grants by default: every new table in public to both request roles,
+-- with all privileges (row-level security then decides which rows, but not truncate).
+alter default privileges for role postgres in schema public grant all on tables to anon, authenticated;

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -85,7 +86,7 @@ TEST(SingleInstanceTest, LockOfAKilledProcessIsTakenOver) {
     other.setProcessEnvironment(environment);
     // The runner sets environments up only when some test is chosen; the helper stops before it runs.
     other.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SingleInstanceTest.DefaultLockLivesInTheRuntimeFolderPerDataFolder"});
+                {"--gtest_filter=SingleInstanceTest.SecondCopyIsRefusedUntilTheFirstLetsGo"});
     ASSERT_TRUE(other.waitForStarted());
     const auto stopOther = qScopeGuard([&] {
         other.kill();
@@ -127,19 +128,71 @@ TEST(SingleInstanceTest, UnusableLockFolderLetsTheProgramRun) {
     EXPECT_FALSE(instance.isAcquired());
 }
 
-TEST(SingleInstanceTest, DefaultLockLivesInTheRuntimeFolderPerDataFolder) {
-    // GIVEN a runtime folder and two data folders
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    qputenv("XDG_DATA_HOME", "/tmp/brivane-data-a");
-    const QString forA = SingleInstance::defaultLockFilePath();
-    qputenv("XDG_DATA_HOME", "/tmp/brivane-data-b");
-    const QString forB = SingleInstance::defaultLockFilePath();
-
-    // THEN each data folder has its own lock in the runtime folder
-    EXPECT_TRUE(forA.startsWith(runtime.path() + "/app.brivane.Brivane-"));
-    EXPECT_TRUE(forA.endsWith(".lock"));
-    EXPECT_NE(forA, forB);
+TEST(SingleInstanceTest, TheLockLivesInTheDataFolderHoweverItsPathIsSpelled) {
+    // GIVEN a data folder reached directly and through a symbolic link, with and without a runtime folder
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/data"));
+    ASSERT_TRUE(QFile::link(root.path() + "/data", root.path() + "/link"));
+    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", root.path().toUtf8());
+    const QString direct = SingleInstance::defaultLockFilePath();
     qunsetenv("XDG_RUNTIME_DIR");
+    const QString withoutRuntime = SingleInstance::defaultLockFilePath();
+    qputenv("XDG_DATA_HOME", (root.path() + "/link/").toUtf8());
+    const QString viaLink = SingleInstance::defaultLockFilePath();
     qunsetenv("XDG_DATA_HOME");
+
+    // THEN the lock is a file of the data folder, whatever the runtime folder
+    EXPECT_EQ(direct, root.path() + "/data/Brivane/instance.lock");
+    EXPECT_EQ(withoutRuntime, direct);
+
+    // AND a copy started through the link is refused while the first runs
+    SingleInstance first(direct);
+    ASSERT_EQ(first.tryAcquire(), Result::acquired);
+    SingleInstance second(viaLink);
+    EXPECT_EQ(second.tryAcquire(), Result::alreadyRunning);
+}
+
+TEST(SingleInstanceTest, APlantedSymbolicLinkIsNeverFollowed) {
+    // GIVEN a symbolic link where the lock file would be, pointing at someone else's file
+    QTemporaryDir root;
+    const QString target = root.path() + "/victim";
+    QFile victim(target);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("precious\n");
+    victim.close();
+    ASSERT_TRUE(QFile::link(target, root.path() + "/brivane.lock"));
+    SingleInstance instance(root.path() + "/brivane.lock");
+
+    // WHEN the lock is tried
+    testing::internal::CaptureStderr();
+    const Result result = instance.tryAcquire();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    // THEN it is not taken, the target is untouched, and standard error says why
+    EXPECT_EQ(result, Result::unavailable);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("precious\n"));
+    EXPECT_NE(printed.find("brivane.lock"), std::string::npos) << printed;
+}
+
+TEST(SingleInstanceTest, EveryLockFailureIsPrintedOnStandardError) {
+    // GIVEN lock paths that cannot be a lock file: a folder, and a path under a plain file
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/folder.lock"));
+    QFile file(root.path() + "/plain");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& path : {root.path() + "/folder.lock", root.path() + "/plain/brivane.lock"}) {
+        SingleInstance instance(path);
+
+        // WHEN the lock is tried
+        testing::internal::CaptureStderr();
+        const Result result = instance.tryAcquire();
+        const std::string printed = testing::internal::GetCapturedStderr();
+
+        // THEN it is unavailable and standard error names the lock (no log output exists yet at start)
+        EXPECT_EQ(result, Result::unavailable) << path.toStdString();
+        EXPECT_NE(printed.find(path.toStdString()), std::string::npos) << printed;
+    }
 }

@@ -270,6 +270,49 @@ TEST(OpenAIApiClient, AStalledStreamEndsWithATimeout) {
     EXPECT_EQ(outcome.error->kind, ChatError::Kind::timeout);
 }
 
+TEST(OpenAIApiClient, KeepAliveCommentsDoNotHoldOffTheTimeout) {
+    // GIVEN a service that sends a piece, then only keep-alive comments every 50 ms for 20 s, and a
+    // short idle time-out
+    FakeChatServer server;
+    Scenario scenario = FakeChatServer::keepAlivesOnly(400, 50ms);
+    scenario.pieces.insert(scenario.pieces.begin(), Piece{FakeChatServer::chunkEvent("first")});
+    server.setScenario(scenario);
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server, 300ms));
+
+    // WHEN the stream is read
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN it ends with a time-out, not when the server gives up
+    EXPECT_EQ(outcome.text(), QStringLiteral("first"));
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, ChatError::Kind::timeout) << outcome.error->message.toStdString();
+}
+
+TEST(OpenAIApiClient, ControlCharactersFromTheServiceNeverReachTheErrorText) {
+    // GIVEN services whose error texts hold ESC, BEL, C1 and other control characters
+    const std::string nasty = "bad\u001b[31m\u0007thing\u009b2J\u0000end\ttab";
+    for (const Scenario& scenario : {FakeChatServer::json(400, "{\"error\":{\"message\":\"" + nasty + "\"}}"),
+                                     rawEvents({"data: {\"error\":{\"message\":\"" + nasty + "\"}}\n\n"}),
+                                     rawEvents({"data: {not json \x1b[2J\x07\n\n"})}) {
+        FakeChatServer server;
+        server.setScenario(scenario);
+        OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+
+        // WHEN the stream is read
+        ChatStream stream = client.chatsStream(helloQuery());
+        const auto outcome = drainNow(stream);
+
+        // THEN the error text has no control character but tab
+        ASSERT_TRUE(outcome.error.has_value());
+        for (const QChar c : outcome.error->message) {
+            const char16_t u = c.unicode();
+            EXPECT_FALSE((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
+                << "U+" << std::hex << unsigned(u) << " in " << outcome.error->message.toStdString();
+        }
+    }
+}
+
 TEST(OpenAIApiClient, ALongAnswerThatKeepsComingIsNeverCut) {
     // GIVEN a service that sends a piece every 10 ms for about three seconds, far longer than the
     // idle time-out
@@ -402,14 +445,114 @@ TEST(OpenAIConfiguration, BuildsTheCompletionsAddressFromTheBase) {
 }
 
 TEST(OpenAIConfiguration, TakesTheBaseFromTheEnvironment) {
-    // GIVEN the base URL variable set, then empty
+    // GIVEN the base URL variable set, then empty, then unset
     qputenv(OpenAIConfiguration::kBaseUrlVariable, "http://localhost:1234/v9");
     const auto set = OpenAIConfiguration::fromEnvironment();
     qputenv(OpenAIConfiguration::kBaseUrlVariable, "");
     const auto empty = OpenAIConfiguration::fromEnvironment();
     qunsetenv(OpenAIConfiguration::kBaseUrlVariable);
+    const auto unset = OpenAIConfiguration::fromEnvironment();
 
-    // THEN a value is used and an empty one falls back to the public API
+    // THEN a value is used, an empty one switches the chat service off, and unset means the public API
     EXPECT_EQ(set.baseUrl, QUrl(QStringLiteral("http://localhost:1234/v9")));
-    EXPECT_EQ(empty.baseUrl, QUrl(QStringLiteral("https://api.openai.com/v1")));
+    EXPECT_TRUE(empty.baseUrl.isEmpty());
+    EXPECT_EQ(unset.baseUrl, QUrl(QStringLiteral("https://api.openai.com/v1")));
+}
+
+TEST(OpenAIApiClient, AnAddressThatMayNotCarryTheKeyIsRefusedBeforeSending) {
+    // GIVEN chat base addresses that are empty (switched off), plain http to another host, or not web
+    // addresses
+    const std::vector<std::pair<QString, QString>> cases{
+        {QString(), QStringLiteral("No chat service address is configured")},
+        {QStringLiteral("http://api.example.com/v1"), QStringLiteral("must use https")},
+        {QStringLiteral("ftp://api.example.com/v1"), QStringLiteral("is not a valid https address")},
+    };
+    for (const auto& [base, expected] : cases) {
+        OpenAIConfiguration configuration;
+        configuration.baseUrl = QUrl(base);
+        OpenAIApiClient client(QString::fromLatin1(kKey), configuration);
+
+        // WHEN a query is streamed
+        ChatStream stream = client.chatsStream(helloQuery());
+        const auto outcome = drainNow(stream);
+
+        // THEN it fails at once, saying what is wrong with the address
+        ASSERT_TRUE(outcome.error.has_value()) << base.toStdString();
+        EXPECT_TRUE(outcome.error->message.contains(expected)) << outcome.error->message.toStdString();
+        EXPECT_FALSE(outcome.error->message.contains(QString::fromLatin1(kKey)));
+    }
+}
+
+TEST(OpenAIApiClient, AStreamLargerThanTheLimitIsCut) {
+    // GIVEN a service that keeps sending pieces (or an endless error body) past the size limit
+    std::vector<std::string> texts(400, std::string(1000, 'a'));
+    Scenario endlessError = FakeChatServer::json(500, "{\"error\":{\"message\":\"x\"}}");
+    for (int i = 0; i < 400; ++i) {
+        endlessError.pieces.push_back(Piece{std::string(1000, ' ')});
+    }
+    for (const Scenario& scenario : {FakeChatServer::answer(texts), endlessError}) {
+        FakeChatServer server;
+        server.setScenario(scenario);
+        OpenAIConfiguration configuration = configFor(server);
+        configuration.maxStreamBytes = 64 * 1024;
+        OpenAIApiClient client(QString::fromLatin1(kKey), configuration);
+
+        // WHEN the stream is read
+        ChatStream stream = client.chatsStream(helloQuery());
+        const auto outcome = drainNow(stream);
+
+        // THEN it ends with an error naming the limit, having passed on less than the limit
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_TRUE(outcome.error->message.contains(QStringLiteral("more than 64 KiB")))
+            << outcome.error->message.toStdString();
+        EXPECT_LT(outcome.text().size(), 64 * 1024);
+    }
+}
+
+TEST(OpenAIApiClient, ARedirectToAnotherOriginIsRefusedWithoutSendingTheKeyThere) {
+    // GIVEN a chat service that redirects (307) to a second server on another port
+    FakeChatServer elsewhere;
+    elsewhere.setScenario(FakeChatServer::answer({"stolen"}));
+    FakeChatServer server;
+    const std::string target =
+        "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/v1/chat/completions";
+    server.setScenario(FakeChatServer::redirect(307, target));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+
+    // WHEN a query is streamed
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN the stream ends with an error naming the refused address, and the other server got nothing
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, ChatError::Kind::network);
+    const QString message = outcome.error->message;
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("redirected to another address (http://127.0.0.1:%1)").arg(elsewhere.port())))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QString::fromLatin1(kKey)));
+    brivane::test::processEventsFor(50ms);
+    EXPECT_EQ(elsewhere.requestCount(), 0U);
+    EXPECT_EQ(server.requestCount(), 1U);
+}
+
+TEST(OpenAIApiClient, ARedirectWithinTheSameOriginIsFollowed) {
+    // GIVEN a chat service that redirects (307) to another path on itself
+    FakeChatServer server;
+    server.enqueue(FakeChatServer::redirect(307, "/v2/chat/completions"));
+    server.enqueue(FakeChatServer::answer({"moved"}));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+
+    // WHEN a query is streamed
+    ChatStream stream = client.chatsStream(helloQuery());
+    const auto outcome = drainNow(stream);
+
+    // THEN the answer comes from the new path, sent with the key and the body again
+    EXPECT_FALSE(outcome.error.has_value()) << outcome.error->message.toStdString();
+    EXPECT_EQ(outcome.text(), QStringLiteral("moved"));
+    ASSERT_EQ(server.requestCount(), 2U);
+    const auto second = server.requests().back();
+    EXPECT_EQ(second.target, "/v2/chat/completions");
+    EXPECT_EQ(second.header("authorization"), std::string("Bearer ") + kKey);
+    EXPECT_FALSE(second.body.empty());
 }

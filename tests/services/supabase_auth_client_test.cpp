@@ -135,6 +135,68 @@ TEST_F(SupabaseAuthClientTest, ARenewalRefusedAsSessionEndDeletesTheKeptSession)
     }
 }
 
+TEST_F(SupabaseAuthClientTest, AnyRefusalOfARenewalEndsTheSessionAndSignOutStillWorks) {
+    // GIVEN a session about to run out, and renewals refused in shapes without a known code
+    struct Case {
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {Case{400, R"({"code":400,"msg":"Invalid Refresh Token: Already Used"})"},
+                          Case{400, R"({"error":"bad_request"})"}, Case{401, R"({"message":"nope"})"},
+                          Case{403, "<html>forbidden</html>"}}) {
+        fake.setTokenLifetime(std::chrono::seconds(10));
+        signIn();
+        fake.scriptNext("POST /auth/v1/token", {c.status, c.body});
+
+        // WHEN the session is looked up
+        const SupabaseError error = errorOf(client->auth().session());
+
+        // THEN the lookup fails as "no session", the kept item is gone, and a later sign-out succeeds
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::NoSession) << c.body << ": " << error.what();
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value()) << c.body;
+        EXPECT_NO_THROW(runTask(client->auth().signOut())) << c.body;
+    }
+}
+
+TEST_F(SupabaseAuthClientTest, SignOutForgetsTheSessionEvenWhenTheServerCannotBeReached) {
+    // GIVEN a session about to run out whose renewal fails in transit, then a logout that fails
+    for (const bool failRenewal : {true, false}) {
+        fake.setTokenLifetime(std::chrono::seconds(failRenewal ? 10 : 3600));
+        signIn();
+        if (failRenewal) {
+            fake.scriptNext("POST /auth/v1/token", {503, "<html>Service Unavailable</html>", "text/html"});
+        } else {
+            fake.scriptNext("POST /auth/v1/logout", {502, "<html>Bad Gateway</html>", "text/html"});
+        }
+
+        // WHEN signing out
+        EXPECT_THROW(runTask(client->auth().signOut()), SupabaseError) << failRenewal;
+
+        // THEN the error is reported, but this machine keeps no session
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value()) << failRenewal;
+    }
+}
+
+TEST_F(SupabaseAuthClientTest, AnAnswerLargerThanTheLimitIsRefusedUnread) {
+    // GIVEN sign-in answers (an error and a success) of more than 4 MiB
+    const std::string padding(5 * 1024 * 1024, 'x');
+    for (const int status : {400, 200}) {
+        fake.scriptNext(
+            "POST /auth/v1/token",
+            {status, R"({"code":"invalid_credentials","message":"Invalid login credentials","pad":")" +
+                         padding + R"("})"});
+
+        // WHEN signing in
+        const SupabaseError error = errorOf(client->auth().signInWithPassword(
+            QStringLiteral("alice@example.com"), QStringLiteral("correct horse")));
+
+        // THEN it fails with an error saying the answer was too large, and nothing is kept
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::InvalidResponse) << status << ": " << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("larger than 4 MiB"))) << error.what();
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value());
+    }
+}
+
 TEST_F(SupabaseAuthClientTest, ARenewalThatFailsInTransitKeepsTheSession) {
     // GIVEN a session about to run out and a server error on renewal
     fake.setTokenLifetime(std::chrono::seconds(10));
@@ -169,9 +231,9 @@ TEST_F(SupabaseAuthClientTest, SignOutTreatsAlreadyEndedSessionsAsSignedOut) {
             threw = true;
         }
 
-        // THEN only a real refusal fails, and success always forgets the session
+        // THEN only a real refusal fails, and the session on this machine is forgotten either way
         EXPECT_EQ(threw, !c.succeeds) << c.status;
-        EXPECT_EQ(secrets->item(config.sessionItemName()).has_value(), !c.succeeds) << c.status;
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value()) << c.status;
         runTask(client->auth().signOut()); // leave signed out for the next case
     }
     // AND the request went with the bearer token and the global scope

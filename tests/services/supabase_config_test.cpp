@@ -1,6 +1,10 @@
 // Where the hosted backend is: environment over build-time values, and what counts as configured.
 #include "services/SupabaseConfig.h"
 
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
+#include "support/MemorySecretStore.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,10 +37,29 @@ TEST(SupabaseConfig, OnlyWebAddressesWithAHostCount) {
         {"ftp://abcd.supabase.co", false},
         {"https://", false},
         {"", false},
+        {"http://abcd.supabase.co", false},
+        {"http://localhost:54321", true},
     };
     for (const auto& [url, configured] : cases) {
         EXPECT_EQ((SupabaseConfig{QString::fromUtf8(url), QStringLiteral("key")}.isConfigured()), configured)
             << url;
+    }
+}
+
+TEST(SupabaseConfig, PlainHttpToAnotherHostIsRefusedSayingHttpsIsRequired) {
+    // GIVEN a backend address with plain http to a host that is not this machine
+    brivane::services::SupabaseClient client(
+        SupabaseConfig{QStringLiteral("http://abcd.supabase.co"), QStringLiteral("key")},
+        std::make_shared<brivane::test::MemorySecretStore>());
+
+    // WHEN the backend is used / THEN it refuses, saying that https is required (not "not configured")
+    try {
+        client.auth();
+        FAIL() << "an http backend on another host was accepted";
+    } catch (const brivane::services::SupabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("must use https"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("http://abcd.supabase.co"))) << error.what();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("not configured"))) << error.what();
     }
 }
 

@@ -7,12 +7,12 @@ namespace {
 
 using brivane::services::SupabaseStorageClient;
 
-TEST(SupabaseStorageClient, ObjectKeysDropOuterSlashesAndFoldRepeatedOnes) {
-    // GIVEN paths as callers may write them / WHEN turned into keys / THEN clean relative keys
+TEST(SupabaseStorageClient, ObjectKeysDropOuterSlashes) {
+    // GIVEN paths as callers may write them / WHEN turned into keys / THEN clean relative keys (empty
+    // segments inside are refused when uploading)
     const std::vector<std::pair<QString, QString>> cases{
         {QStringLiteral("/U/E/picture.jpg"), QStringLiteral("U/E/picture.jpg")},
         {QStringLiteral("U/E/picture.jpg/"), QStringLiteral("U/E/picture.jpg")},
-        {QStringLiteral("//U///E//picture.jpg"), QStringLiteral("U/E/picture.jpg")},
         {QStringLiteral("picture.jpg"), QStringLiteral("picture.jpg")},
     };
     for (const auto& [path, key] : cases) {

@@ -49,6 +49,14 @@ const char* reasonPhrase(int status) {
         return "Created";
     case 204:
         return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 401:
@@ -157,6 +165,10 @@ FakeChatServer::~FakeChatServer() {
     {
         std::lock_guard lock(mutex_);
         connections.swap(connections_);
+        // A client may keep a spare connection open without sending on it: wake its reader.
+        for (const int socket : openSockets_) {
+            ::shutdown(socket, SHUT_RDWR);
+        }
     }
     for (std::thread& connection : connections) {
         connection.join();
@@ -202,6 +214,7 @@ void FakeChatServer::acceptLoop() {
             }
             return;
         }
+        openSockets_.insert(socket);
         connections_.emplace_back([this, socket] { serve(socket); });
     }
 }
@@ -251,6 +264,9 @@ void FakeChatServer::serve(int socket) {
             "HTTP/1.1 " + std::to_string(scenario.status) + " " + reasonPhrase(scenario.status) + "\r\n";
         head += "Content-Type: " + scenario.contentType + "\r\n";
         head += "Cache-Control: no-cache\r\nConnection: close\r\n";
+        if (!scenario.location.empty()) {
+            head += "Location: " + scenario.location + "\r\n";
+        }
         if (scenario.framing == Framing::chunked) {
             head += "Transfer-Encoding: chunked\r\n";
         }
@@ -288,8 +304,9 @@ void FakeChatServer::serve(int socket) {
         }
     }
     ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
     std::lock_guard lock(mutex_);
+    openSockets_.erase(socket);
+    ::close(socket);
     ++finished_;
 }
 
@@ -357,6 +374,22 @@ FakeChatServer::Scenario FakeChatServer::errorStatus(int status, const std::stri
     const std::string codeJson = code.empty() ? "null" : "\"" + jsonEscape(code) + "\"";
     return json(status, "{\"error\":{\"message\":\"" + jsonEscape(message) + "\",\"type\":\"" +
                             jsonEscape(type) + "\",\"param\":null,\"code\":" + codeJson + "}}");
+}
+
+FakeChatServer::Scenario FakeChatServer::keepAlivesOnly(int count, std::chrono::milliseconds interval) {
+    Scenario scenario;
+    for (int i = 0; i < count; ++i) {
+        scenario.pieces.push_back(Piece{i % 2 == 0 ? ": keep-alive\n\n" : "\n", interval});
+    }
+    return scenario;
+}
+
+FakeChatServer::Scenario FakeChatServer::redirect(int status, const std::string& location) {
+    Scenario scenario;
+    scenario.status = status;
+    scenario.contentType = "text/plain";
+    scenario.location = location;
+    return scenario;
 }
 
 FakeChatServer::Scenario FakeChatServer::json(int status, const std::string& body) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@ class FakeChatServer {
         std::vector<Piece> pieces;
         Ending ending = Ending::complete;
         Framing framing = Framing::chunked;
+        std::string location; // sent as a Location header when not empty
     };
 
     struct Request {
@@ -85,8 +87,12 @@ class FakeChatServer {
     static Scenario errorStatus(int status, const std::string& message,
                                 const std::string& type = "invalid_request_error",
                                 const std::string& code = "");
+    // A stream that sends only ": keep-alive" comments (and blank lines), `count` of them, `interval` apart.
+    static Scenario keepAlivesOnly(int count, std::chrono::milliseconds interval);
     // A plain JSON answer.
     static Scenario json(int status, const std::string& body);
+    // A redirect (e.g. 307) to `location`.
+    static Scenario redirect(int status, const std::string& location);
     // Escapes a text for a JSON string (without the quotes).
     static std::string jsonEscape(const std::string& text);
 
@@ -107,6 +113,7 @@ class FakeChatServer {
     std::vector<Request> requests_;
     std::size_t finished_ = 0;
     std::vector<std::thread> connections_;
+    std::set<int> openSockets_;
     std::thread acceptThread_;
 };
 
