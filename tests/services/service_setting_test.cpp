@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace brivane::platform;
 using namespace brivane::services;
 
 struct ServiceCase {
