@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesktopOpener.h"
+#include "ui/DesktopOpener.h"
 
 #include <QObject>
 
@@ -60,7 +60,7 @@ class AppDelegate final : public QObject {
     // Whether the desktop has a system tray (asked of Qt by default).
     void setTrayCheck(std::function<bool()> trayAvailable) { trayAvailable_ = std::move(trayAvailable); }
     // How addresses are opened and short messages shown.
-    void setDesktopOpener(DesktopOpener opener) { opener_ = std::move(opener); }
+    void setDesktopOpener(ui::DesktopOpener opener) { opener_ = std::move(opener); }
 
     // Whose stored session start-up looks up (the shared one by default; tests hand in their own).
     void setAuthManager(account::AuthManager* authManager) { authManager_ = authManager; }
@@ -81,7 +81,7 @@ class AppDelegate final : public QObject {
     account::AuthManager* authManager_ = nullptr;
     Notifier notifier_;
     std::function<bool()> trayAvailable_;
-    DesktopOpener opener_;
+    ui::DesktopOpener opener_;
 };
 
 } // namespace brivane::app

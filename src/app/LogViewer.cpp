@@ -51,12 +51,12 @@ LogViewer::LogViewer(LogViewerModel* model, QWidget* parent) : QWidget(parent), 
             [this] { opener_.open(LogViewerModel::logsDirectoryButtonUrl()); });
 }
 
-void LogViewer::setDesktopOpener(DesktopOpener opener) {
+void LogViewer::setDesktopOpener(ui::DesktopOpener opener) {
     opener_ = std::move(opener);
 }
 
 void LogViewer::setUrlOpener(std::function<void(const QUrl&)> opener) {
-    opener_ = DesktopOpener([opener = std::move(opener)](const QUrl& url) {
+    opener_ = ui::DesktopOpener([opener = std::move(opener)](const QUrl& url) {
         opener(url);
         return true;
     });

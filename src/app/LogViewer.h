@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DesktopOpener.h"
+#include "ui/DesktopOpener.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -42,7 +42,7 @@ class LogViewer final : public QWidget {
     void copySelection();
 
     // How a folder is opened (the desktop's file browser by default) and a failure shown.
-    void setDesktopOpener(DesktopOpener opener);
+    void setDesktopOpener(ui::DesktopOpener opener);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
 
   protected:
@@ -53,7 +53,7 @@ class LogViewer final : public QWidget {
     ui::TranslucentPanel* backing_ = nullptr;
     QListView* list_ = nullptr;
     QPushButton* openButton_ = nullptr;
-    DesktopOpener opener_;
+    ui::DesktopOpener opener_;
 };
 
 } // namespace brivane::app

@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include <QAbstractTextDocumentLayout>
-#include <QDesktopServices>
 #include <QScrollBar>
 #include <QTextDocument>
 
 #include "capture/MarkdownRenderer.h"
+#include "ui/DesktopOpener.h"
 
 namespace brivane::capture {
 
 MarkdownView::MarkdownView(QWidget* parent)
     : QTextBrowser(parent), renderer_(document()),
-      openLink_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      // A link the desktop cannot open is named in a short message, not silently dropped.
+      openLink_([](const QUrl& url) { ui::DesktopOpener().open(url); }) {
     // The widget font becomes the document's default font whenever it changes.
     setFont(MarkdownRenderer::baseFont());
     setReadOnly(true);

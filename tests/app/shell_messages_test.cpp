@@ -3,7 +3,6 @@
 // configured, and a failed update check logged once.
 #include "AppDelegateTestSupport.h"
 #include "app/AppDelegate.h"
-#include "app/DesktopOpener.h"
 #include "app/LogViewer.h"
 #include "app/LogViewerModel.h"
 #include "app/SoftwareUpdateController.h"
@@ -11,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "support/EventLoopWait.h"
 #include "support/RecordingLogSink.h"
+#include "ui/DesktopOpener.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -35,7 +35,7 @@ class ShellMessagesTest : public ::testing::Test {
         delegate.setNotifier([this](const QString& summary, const QString& body) {
             notices.push_back({summary, body});
         });
-        delegate.setDesktopOpener(app::DesktopOpener(
+        delegate.setDesktopOpener(ui::DesktopOpener(
             [this](const QUrl& url) {
                 opened.push_back(url);
                 return opens;
@@ -143,10 +143,10 @@ TEST(DesktopOpenerTest, AFolderNoProgramOpensIsNamedInAMessage) {
     // GIVEN the log view on a desktop without a file manager
     app::LogViewer view(new app::LogViewerModel(std::vector<logger::LogFileRecord>{}));
     std::vector<Shown> shown;
-    view.setDesktopOpener(app::DesktopOpener([](const QUrl&) { return false; },
-                                             [&](const QString& title, const QString& text) {
-                                                 shown.push_back({title, text});
-                                             }));
+    view.setDesktopOpener(ui::DesktopOpener([](const QUrl&) { return false; },
+                                            [&](const QString& title, const QString& text) {
+                                                shown.push_back({title, text});
+                                            }));
     // WHEN "Open logs directory" is clicked
     QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
     // THEN the message names the Documents folder

@@ -1,4 +1,4 @@
-#include "app/DesktopOpener.h"
+#include "ui/DesktopOpener.h"
 
 #include "brivane/logger/Log.h"
 
@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 
-namespace brivane::app {
+namespace brivane::ui {
 
 namespace {
 
@@ -55,4 +55,4 @@ void DesktopOpener::showMessageBox(const QString& title, const QString& text) {
     box->activateWindow();
 }
 
-} // namespace brivane::app
+} // namespace brivane::ui

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace brivane::app {
+namespace brivane::ui {
 
 // Opens a web address or a folder with the desktop's handler, and tells the user when that failed
 // (no handler installed, no xdg-open) instead of doing nothing.
@@ -34,4 +34,4 @@ class DesktopOpener {
     Presenter presenter_;
 };
 
-} // namespace brivane::app
+} // namespace brivane::ui
