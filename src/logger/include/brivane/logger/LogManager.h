@@ -40,6 +40,7 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     using SinkList = std::vector<std::shared_ptr<Sink>>;
 
     static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
+    static inline constexpr const char* kConcurrentQueueLabel = "com.selvo.loggerConcurrent";
 
     // The one hub of the process, made on first use.
     static LogManager& shared();
