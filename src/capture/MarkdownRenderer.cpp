@@ -239,21 +239,26 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
     cursor.insertText(text.mid(start).toString(), format);
 }
 
-void MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
-                                       int firstRow) {
+std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table,
+                                                           cmark_node* tableNode, int firstRow) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
     }
     if (table == nullptr || firstRow >= static_cast<int>(rows.size())) {
-        return;
+        return {};
     }
     MarkdownRenderer renderer(document, table->lastPosition(), false);
     renderer.table_.table = table;
     renderer.setTableColumns(tableNode);
     renderer.table_.row = table->rows() - 1;
-    table->appendRows(static_cast<int>(rows.size()) - firstRow);
+    const int newRows = static_cast<int>(rows.size()) - firstRow;
+    const int fitting = std::min(newRows, std::max(0, kTableChunkRows - table->rows()));
+    if (fitting > 0) {
+        table->appendRows(fitting);
+    }
     renderer.table_.rows = table->rows();
+    renderer.table_.rowsLeft = newRows - fitting;
     // New cells start out with a plain character format; give them the one the table's cells had.
     const QTextCharFormat cellFormat = table->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     for (int row = renderer.table_.row + 1; row < table->rows(); ++row) {
@@ -261,8 +266,22 @@ void MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* tabl
             table->cellAt(row, column).firstCursorPosition().setBlockCharFormat(cellFormat);
         }
     }
+    renderer.lastTable_.push_back(table);
     for (size_t row = static_cast<size_t>(firstRow); row < rows.size(); ++row) {
         renderer.walk(rows[row]);
+    }
+    return {renderer.lastTable_.begin() + 1, renderer.lastTable_.end()};
+}
+
+void MarkdownRenderer::endTableAt(QTextTable* table, bool first) {
+    QTextTableFormat format = table->format();
+    QTextTableFormat last = format;
+    last.setBottomMargin(kBlockSpacing);
+    if (first) {
+        last.clearColumnWidthConstraints();
+    }
+    if (last != format) {
+        table->setFormat(last);
     }
 }
 
@@ -280,12 +299,12 @@ bool MarkdownRenderer::atFreshBlock() const {
     return fresh_;
 }
 
-QTextTable* MarkdownRenderer::lastTable() const {
+const std::vector<QTextTable*>& MarkdownRenderer::lastTable() const {
     return lastTable_;
 }
 
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
-    lastTable_ = nullptr;
+    lastTable_.clear();
     breaks_.clear();
     walk(block);
 }
@@ -536,6 +555,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
         break;
     case Kind::TableRow:
         ++table_.row;
+        if (table_.table != nullptr && table_.row == table_.rows && table_.rowsLeft > 0) {
+            continueTable();
+        }
         table_.column = -1;
         table_.headerRow = cmark_gfm_extensions_get_table_row_is_header(node) != 0;
         break;
@@ -642,7 +664,8 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
         return;
     }
     table_ = TableState{};
-    table_.rows = rows;
+    table_.rows = std::min(rows, kTableChunkRows);
+    table_.rowsLeft = rows - table_.rows;
     setTableColumns(node);
     cmark_node* first = cmark_node_first_child(node);
     const bool header = first != nullptr && cmark_gfm_extensions_get_table_row_is_header(first) != 0;
@@ -659,9 +682,45 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     format.setBottomMargin(kBlockSpacing);
     format.setLeftMargin(indentLevel() * kIndentWidth);
     format.setAlignment(Qt::AlignLeft);
-    table_.table = cursor_.insertTable(rows, columns, format);
-    lastTable_ = table_.table;
+    table_.table = cursor_.insertTable(table_.rows, columns, format);
+    lastTable_ = {table_.table};
     fresh_ = false;
+}
+
+// The next rows of a long table go into a QTextTable of their own right below the one that is
+// full: both get the same column widths, and the block Qt keeps between them takes no height.
+void MarkdownRenderer::continueTable() {
+    QTextTable* const previous = table_.table;
+    QTextTableFormat format = previous->format();
+    const QList<QTextLength> widths(previous->columns(),
+                                    QTextLength(QTextLength::PercentageLength, 100.0 / previous->columns()));
+    format.setColumnWidthConstraints(widths);
+    format.setBottomMargin(0);
+    previous->setFormat(format);
+    // Up over the low block and onto the border of the one above: the two read as one table.
+    format.setTopMargin(-3);
+    format.setBottomMargin(kBlockSpacing);
+    format.setHeaderRowCount(0);
+
+    QTextCursor cursor(&document_);
+    cursor.setPosition(previous->lastPosition() + 1);
+    QTextBlockFormat gap;
+    gap.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(gap);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(1);
+    cursor.setBlockCharFormat(tiny);
+    const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
+    table_.rows = std::min(table_.rowsLeft, kTableChunkRows);
+    table_.rowsLeft -= table_.rows;
+    table_.row = 0;
+    table_.table = cursor.insertTable(table_.rows, previous->columns(), format);
+    for (int row = 0; row < table_.rows; ++row) {
+        for (int column = 0; column < table_.columns; ++column) {
+            table_.table->cellAt(row, column).firstCursorPosition().setBlockCharFormat(cellFormat);
+        }
+    }
+    lastTable_.push_back(table_.table);
 }
 
 void MarkdownRenderer::setTableColumns(cmark_node* node) {

@@ -32,6 +32,10 @@ class MarkdownRenderer {
     // Qt re-lays out every item of a QTextList whenever one is added, so long lists whose
     // markers do not count are made of several QTextLists of this many items.
     static constexpr int kListChunk = 16;
+    // Qt lays out a whole QTextTable again whenever one of its cells changes, so a table of
+    // more rows is made of several QTextTables of this many rows (the header row included),
+    // one below the other, with the same column widths.
+    static constexpr int kTableChunkRows = 32;
 
     // The regular (proportional) family at 16 points.
     static QFont baseFont();
@@ -52,9 +56,13 @@ class MarkdownRenderer {
     // Adds text to a code block that ends the document.
     static void appendCodeText(QTextDocument& document, QStringView text);
     // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
-    // end of `table`, which shows the table's earlier rows already.
-    static void appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
-                                int firstRow);
+    // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
+    // the QTextTables added after it for rows that did not fit.
+    static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
+                                                    cmark_node* tableNode, int firstRow);
+    // Makes `table` the last QTextTable of its table again, after those that followed it were
+    // removed; `first` says that it holds the header row.
+    static void endTableAt(QTextTable* table, bool first);
 
     // Renders at `position`, the end of the document. `atFreshBlock` says that the block there
     // is empty and unused (a new document, or the block Qt keeps after a table).
@@ -81,8 +89,8 @@ class MarkdownRenderer {
 
     int position() const;
     bool atFreshBlock() const;
-    // The table of the last top-level block rendered, when it was one.
-    QTextTable* lastTable() const;
+    // The QTextTables of the last top-level block rendered, when it was a table.
+    const std::vector<QTextTable*>& lastTable() const;
 
   private:
     struct ListState {
@@ -104,6 +112,7 @@ class MarkdownRenderer {
         int row = -1;
         int column = -1;
         bool headerRow = false;
+        int rowsLeft = 0; // rows that go into QTextTables after this one
         std::vector<Qt::Alignment> alignments;
     };
 
@@ -123,6 +132,7 @@ class MarkdownRenderer {
     void enterTable(cmark_node* node);
     void enterTableCell();
     void leaveTable();
+    void continueTable();
     void setTableColumns(cmark_node* node);
     void renderCodeBlock(cmark_node* node);
     void renderLiteralBlock(cmark_node* node);
@@ -138,7 +148,7 @@ class MarkdownRenderer {
     TableState table_;
     std::vector<QTextCharFormat> formats_;
     cmark_node* skip_ = nullptr;
-    QTextTable* lastTable_ = nullptr;
+    std::vector<QTextTable*> lastTable_;
     std::vector<int> breaks_;
 };
 

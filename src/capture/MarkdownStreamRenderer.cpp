@@ -231,8 +231,14 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
 // when a block after the table begins on a complete line, or the table changed; the tail is
 // then rendered again as a whole.
 bool MarkdownStreamRenderer::appendToOpenTable() {
-    QTextTable* const table = openTable_.table.data();
-    if (table == nullptr || table->rows() < openTable_.keptRows) {
+    // The QTextTable that holds the last kept row: the ones after it are rendered again.
+    const int kept = (openTable_.keptRows - 1) / MarkdownRenderer::kTableChunkRows;
+    const int keptInPart = openTable_.keptRows - kept * MarkdownRenderer::kTableChunkRows;
+    if (kept >= static_cast<int>(openTable_.parts.size())) {
+        return false;
+    }
+    QTextTable* const table = openTable_.parts[static_cast<size_t>(kept)].data();
+    if (table == nullptr || table->rows() < keptInPart) {
         return false;
     }
     QByteArray text = openTable_.head;
@@ -263,11 +269,17 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
     }
     QTextCursor edit(document_);
     edit.beginEditBlock();
-    if (table->rows() > openTable_.keptRows) {
-        table->removeRows(openTable_.keptRows, table->rows() - openTable_.keptRows);
+    if (static_cast<int>(openTable_.parts.size()) > kept + 1) {
+        removeFrom(table->lastPosition() + 1, true);
+        openTable_.parts.resize(static_cast<size_t>(kept + 1));
+        MarkdownRenderer::endTableAt(table, kept == 0);
     }
-    MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
-    const int afterTable = table->lastPosition() + 1;
+    if (table->rows() > keptInPart) {
+        table->removeRows(keptInPart, table->rows() - keptInPart);
+    }
+    const std::vector<QTextTable*> added = MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
+    openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
+    const int afterTable = openTable_.parts.back()->lastPosition() + 1;
     removeFrom(afterTable, true);
     MarkdownRenderer renderer(*document_, afterTable, true);
     for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
@@ -553,7 +565,7 @@ void MarkdownStreamRenderer::renderShown() {
     // that row, and its rows on complete lines stay.
     cmark_node* const header = last != nullptr ? cmark_node_first_child(last) : nullptr;
     cmark_node* const firstRow = header != nullptr ? cmark_node_next(header) : nullptr;
-    if (!wholeText_ && renderer.lastTable() != nullptr && firstRow != nullptr &&
+    if (!wholeText_ && !renderer.lastTable().empty() && firstRow != nullptr &&
         cmark_node_get_start_line(firstRow) >= 3 &&
         std::string_view(cmark_node_get_type_string(last)) == "table") {
         const int bodyLine = cmark_node_get_start_line(firstRow);
@@ -567,7 +579,7 @@ void MarkdownStreamRenderer::renderShown() {
         const size_t headBegin = lineStarts[static_cast<size_t>(bodyLine - 3)];
         const size_t rowsBegin = lineStarts[static_cast<size_t>(bodyLine - 1)];
         openTable_.valid = true;
-        openTable_.table = renderer.lastTable();
+        openTable_.parts.assign(renderer.lastTable().begin(), renderer.lastTable().end());
         openTable_.head = QByteArray(tail.data() + headBegin, static_cast<qsizetype>(rowsBegin - headBegin));
         openTable_.nextRowBytes =
             tailStart + static_cast<qsizetype>(lineStarts[static_cast<size_t>(bodyLine - 1 + finalRows)]);

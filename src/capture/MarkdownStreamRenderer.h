@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QTimer>
 
+#include <vector>
+
 #include "capture/MarkdownRenderer.h"
 
 class QTextDocument;
@@ -75,10 +77,10 @@ class MarkdownStreamRenderer : public QObject {
     // delimiter lines alone and added, instead of parsing and rendering the whole table again.
     struct OpenTable {
         bool valid = false;
-        QPointer<QTextTable> table;
-        QByteArray head;            // the header and delimiter lines
-        qsizetype nextRowBytes = 0; // where the first row that is not kept begins in the source
-        int keptRows = 0;           // rows of `table` that stay, the header included
+        std::vector<QPointer<QTextTable>> parts; // the QTextTables that show it, in order
+        QByteArray head;                         // the header and delimiter lines
+        qsizetype nextRowBytes = 0;              // where the first row that is not kept begins in the source
+        int keptRows = 0;                        // rows that stay, the header included
     };
 
     // A paragraph at the end whose first lines no later text can change: its later lines are

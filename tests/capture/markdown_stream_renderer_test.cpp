@@ -1,10 +1,13 @@
 #include "capture/MarkdownStreamRenderer.h"
 
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -24,8 +27,24 @@ struct Sample {
     const char* markdown;
 };
 
+// A table long enough to be shown as several QTextTables, `indent` before every line, then a paragraph.
+const char* longTable(int rows, const char* indent, const char* before) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    std::string text = before;
+    text += std::string(indent) + "| name | value |\n" + indent + "|---|--:|\n";
+    for (int row = 1; row <= rows; ++row) {
+        text +=
+            std::string(indent) + "| r" + std::to_string(row) + " | *" + std::to_string(row * 7) + "* |\n";
+    }
+    text += "\nafter\n";
+    texts.push_back(std::make_unique<std::string>(text));
+    return texts.back()->c_str();
+}
+
 // Texts whose later parts change how earlier parts render, or that cross the kept/re-rendered boundary.
 const Sample kSamples[] = {
+    {"table of three parts", longTable(2 * MarkdownRenderer::kTableChunkRows + 3, "", "")},
+    {"long table in a list item", longTable(MarkdownRenderer::kTableChunkRows + 2, "  ", "- item\n\n")},
     {"paragraphs and headings",
      "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
      "Setext\n------\n\nLast line without end"},
@@ -425,30 +444,61 @@ TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }
 
-TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlace) {
-    // GIVEN a table after a line of text, streamed row by row in small pieces
+TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoundedRows) {
+    // GIVEN a long table after a line of text, streamed row by row in small pieces
     QString text = QStringLiteral("Here it is:\n| n | square |\n|---|--:|\n");
     for (int i = 1; i <= 120; ++i) {
         text += QStringLiteral("| %1 | **%2** |\n").arg(i).arg(i * i);
     }
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    const auto tableOf = [&] { return QTextCursor(document.lastBlock().previous()).currentTable(); };
+    const auto tables = [&] {
+        std::vector<QTextTable*> found;
+        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                found.push_back(table);
+            }
+        }
+        return found;
+    };
+    // The QTextTable of each part as first seen once the part was full.
+    std::vector<QTextTable*> fullParts;
     QTextTable* first = nullptr;
     QString received;
     for (const QString& piece : cut(text, {5, 9})) {
+        // WHEN each piece is appended and shown
         stream.append(piece);
         stream.flush();
         received += piece;
+        const std::vector<QTextTable*> now = tables();
         if (first == nullptr && received.count(QLatin1Char('\n')) > 4) {
-            first = tableOf();
+            ASSERT_EQ(now.size(), 1U);
+            first = now.front();
+        }
+        for (size_t part = fullParts.size(); part < now.size(); ++part) {
+            if (now[part]->rows() < MarkdownRenderer::kTableChunkRows || part + 1 == now.size()) {
+                break;
+            }
+            fullParts.push_back(now[part]);
+        }
+        for (size_t part = 0; part < fullParts.size(); ++part) {
+            ASSERT_LT(part, now.size()) << "after " << received.size() << " characters";
+            ASSERT_EQ(now[part], fullParts[part]) << "after " << received.size() << " characters";
         }
     }
-    // THEN the table rendered early is the one that shows every row: rows were added to it,
-    // and it equals the one-shot render
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(tableOf(), first);
-    EXPECT_EQ(first->rows(), 121);
+    // THEN the table rendered early stays and shows the first rows; the rows are spread over
+    // QTextTables of at most kTableChunkRows rows each, the full ones never rendered again,
+    // and the document equals the one-shot render
+    const std::vector<QTextTable*> parts = tables();
+    ASSERT_EQ(parts.size(), 4U);
+    EXPECT_EQ(parts.front(), first);
+    EXPECT_EQ(fullParts.size(), 3U);
+    int rows = 0;
+    for (QTextTable* part : parts) {
+        EXPECT_LE(part->rows(), MarkdownRenderer::kTableChunkRows);
+        rows += part->rows();
+    }
+    EXPECT_EQ(rows, 121);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }
 
