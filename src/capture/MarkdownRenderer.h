@@ -35,7 +35,7 @@ class MarkdownRenderer {
     // Qt lays out a whole QTextTable again whenever one of its cells changes, so a table of
     // more rows is made of several QTextTables of this many rows (the header row included),
     // one below the other, with the same column widths.
-    static constexpr int kTableChunkRows = 32;
+    static constexpr int kTableChunkRows = 8;
 
     // The regular (proportional) family at 16 points.
     static QFont baseFont();

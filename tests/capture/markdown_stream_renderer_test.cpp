@@ -490,9 +490,12 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
     // QTextTables of at most kTableChunkRows rows each, the full ones never rendered again,
     // and the document equals the one-shot render
     const std::vector<QTextTable*> parts = tables();
-    ASSERT_EQ(parts.size(), 4U);
+    const size_t partCount =
+        (121 + MarkdownRenderer::kTableChunkRows - 1) / MarkdownRenderer::kTableChunkRows;
+    ASSERT_GT(partCount, 2U);
+    ASSERT_EQ(parts.size(), partCount);
     EXPECT_EQ(parts.front(), first);
-    EXPECT_EQ(fullParts.size(), 3U);
+    EXPECT_EQ(fullParts.size(), partCount - 1);
     int rows = 0;
     for (QTextTable* part : parts) {
         EXPECT_LE(part->rows(), MarkdownRenderer::kTableChunkRows);
