@@ -306,18 +306,32 @@ const std::vector<QTextTable*>& MarkdownRenderer::lastTable() const {
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
     lastTable_.clear();
     breaks_.clear();
+    breakBlockChars_.clear();
+    cuts_.clear();
     walk(block);
 }
 
-void MarkdownRenderer::renderInlinesFrom(cmark_node* first) {
+void MarkdownRenderer::renderInlinesFrom(cmark_node* first, int blockChars) {
     breaks_.clear();
+    breakBlockChars_.clear();
+    cuts_.clear();
+    paragraphChars_ = blockChars;
     for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
         walk(node);
     }
+    paragraphChars_ = -1;
 }
 
 const std::vector<int>& MarkdownRenderer::breakPositions() const {
     return breaks_;
+}
+
+const std::vector<int>& MarkdownRenderer::breakBlockChars() const {
+    return breakBlockChars_;
+}
+
+const std::vector<MarkdownRenderer::ParagraphCut>& MarkdownRenderer::paragraphCuts() const {
+    return cuts_;
 }
 
 void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
@@ -420,7 +434,49 @@ void MarkdownRenderer::startPendingItem() {
 void MarkdownRenderer::insertText(const QString& text) {
     if (!text.isEmpty()) {
         cursor_.insertText(text, formats_.back());
+        if (paragraphChars_ >= 0) {
+            paragraphChars_ += static_cast<int>(text.size());
+        }
     }
+}
+
+namespace {
+
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiLetterOrDigit(QChar c) {
+    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+} // namespace
+
+// A text run of a top-level paragraph, in blocks of bounded length: the rule looks at the text
+// alone, so a paragraph cut at the same places whether rendered at once or piece by piece.
+void MarkdownRenderer::insertParagraphText(cmark_node* node) {
+    const QString text = literalOf(node);
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const qsizetype chars = paragraphChars_ + (i - start);
+        const bool afterSpace = text[i - 1] == QLatin1Char(' ');
+        if (!isAsciiLetter(text[i]) || chars < kParagraphChunk ||
+            (!afterSpace && (chars < 2 * kParagraphChunk || !isAsciiLetterOrDigit(text[i - 1])))) {
+            continue;
+        }
+        insertText(text.mid(start, i - start));
+        QTextBlockFormat above;
+        above.setBottomMargin(0);
+        const QTextBlockFormat format = cursor_.blockFormat();
+        const QTextCharFormat charFormat = cursor_.blockCharFormat();
+        cursor_.mergeBlockFormat(above);
+        cursor_.insertBlock(format, charFormat);
+        paragraphChars_ = 0;
+        cuts_.push_back(ParagraphCut{cursor_.position(), node, i, afterSpace});
+        start = i;
+    }
+    insertText(text.mid(start));
 }
 
 void MarkdownRenderer::pushFormat(const QTextCharFormat& modifier) {
@@ -471,6 +527,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
     case Kind::Paragraph:
         if (table_.table == nullptr) {
             startBlock(paragraphFormat(), formats_.back());
+            if (lists_.empty() && quoteDepth_ == 0) {
+                paragraphChars_ = 0;
+            }
         }
         break;
     case Kind::Heading: {
@@ -495,15 +554,23 @@ void MarkdownRenderer::enter(cmark_node* node) {
         break;
     }
     case Kind::Text:
+        if (paragraphChars_ >= 0 && cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_PARAGRAPH) {
+            insertParagraphText(node);
+        } else {
+            insertText(literalOf(node));
+        }
+        break;
     case Kind::HtmlInline:
         insertText(literalOf(node));
         break;
     case Kind::SoftBreak:
         breaks_.push_back(cursor_.position());
+        breakBlockChars_.push_back(paragraphChars_);
         insertText(QStringLiteral(" "));
         break;
     case Kind::LineBreak:
         breaks_.push_back(cursor_.position());
+        breakBlockChars_.push_back(paragraphChars_);
         insertText(QString(QChar::LineSeparator));
         break;
     case Kind::Code: {
@@ -576,6 +643,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
 
 void MarkdownRenderer::leave(cmark_node* node) {
     switch (kindOf(node)) {
+    case Kind::Paragraph:
+        paragraphChars_ = -1;
+        break;
     case Kind::BlockQuote:
         popFormat();
         --quoteDepth_;

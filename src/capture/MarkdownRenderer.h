@@ -36,6 +36,20 @@ class MarkdownRenderer {
     // more rows is made of several QTextTables of this many rows (the header row included),
     // one below the other, with the same column widths.
     static constexpr int kTableChunkRows = 8;
+    // Qt lays out a whole block again whenever its text changes, so a long top-level paragraph
+    // is made of several blocks that read as one: a new one begins inside a text run once the
+    // block holds this many characters, before a letter that follows a space, or, when there
+    // is none, once it holds twice as many, before a letter that follows a letter or digit.
+    static constexpr int kParagraphChunk = 1024;
+
+    // Where a top-level paragraph goes on in a block of its own: at `position`, the start of
+    // that block, which shows the text node `text` from its UTF-16 index `offset` on.
+    struct ParagraphCut {
+        int position = 0;
+        cmark_node* text = nullptr;
+        qsizetype offset = 0;
+        bool afterSpace = false;
+    };
 
     // The regular (proportional) family at 16 points.
     static QFont baseFont();
@@ -70,10 +84,14 @@ class MarkdownRenderer {
 
     void renderTopLevel(cmark_node* block);
     // Renders inline nodes, `first` and the siblings after it, at the position, in the formats
-    // of a top-level paragraph.
-    void renderInlinesFrom(cmark_node* first);
-    // Where each line break of the last top-level block (or of the inlines) was inserted, in order.
+    // of a top-level paragraph whose block there holds `blockChars` characters already.
+    void renderInlinesFrom(cmark_node* first, int blockChars);
+    // Where each line break of the last top-level block (or of the inlines) was inserted, in order,
+    // and how many characters its block held before it.
     const std::vector<int>& breakPositions() const;
+    const std::vector<int>& breakBlockChars() const;
+    // Where the last top-level paragraph (or the inlines) went on in a new block, in order.
+    const std::vector<ParagraphCut>& paragraphCuts() const;
 
     // A top-level list item by item, so that a stream can keep the items that are complete
     // and render the list on from there later.
@@ -123,6 +141,7 @@ class MarkdownRenderer {
     void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat);
     void startPendingItem();
     void insertText(const QString& text);
+    void insertParagraphText(cmark_node* node);
     void pushFormat(const QTextCharFormat& modifier);
     void popFormat();
     void endContainer();
@@ -150,6 +169,9 @@ class MarkdownRenderer {
     cmark_node* skip_ = nullptr;
     std::vector<QTextTable*> lastTable_;
     std::vector<int> breaks_;
+    std::vector<int> breakBlockChars_;
+    std::vector<ParagraphCut> cuts_;
+    int paragraphChars_ = -1; // characters in the block of a top-level paragraph; -1 elsewhere
 };
 
 } // namespace brivane::capture

@@ -84,17 +84,26 @@ class MarkdownStreamRenderer : public QObject {
     };
 
     // A paragraph at the end whose first lines no later text can change: its later lines are
-    // parsed after its last kept line alone and rendered after the kept text.
+    // parsed after its last kept line alone and rendered after the kept text. A long paragraph
+    // is kept up to the start of one of its blocks instead when that lies further on: the text
+    // from there, mid-line, is parsed alone.
     struct OpenParagraph {
         bool valid = false;
-        qsizetype lineBytes = 0; // where the last kept line begins in the source
-        int position = 0;        // where the break after it is in the document
+        qsizetype lineBytes = 0; // where the last kept line (or the kept block's text) begins in the source
+        int position = 0;        // where the break after it (or that block) is in the document
+        int blockChars = 0;      // characters of the paragraph's block before `position`
+        bool midLine = false;    // `lineBytes` is where a block of the paragraph begins, mid-line
+        bool afterSpace = true;  // and the character before it is a space
+        bool atBreak = true;     // `position` is the line break after the kept line, not a block start
     };
 
     bool appendToOpenTable();
     bool appendToOpenParagraph();
-    void keepParagraphLines(cmark_node* paragraph, const std::vector<int>& breaks, std::string_view source,
-                            const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset);
+    void keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
+                            const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset,
+                            bool midLine, bool afterSpace);
+    void keepParagraphBlock(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
+                            const std::vector<size_t>& lineStarts, qsizetype sourceOffset);
     void render(qsizetype maxBytes);
     void renderShown();
     void scanForReferenceDefinitions();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -424,6 +425,102 @@ TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
             expectStreamMatchesOneShot(text, cuts,
                                        std::string(sample.name) + ", seed " + std::to_string(seed));
         }
+    }
+}
+
+namespace {
+
+// Words with styles and non-ASCII letters until the text holds `chars` more characters.
+QString wordsOf(qsizetype chars) {
+    QString text;
+    for (int n = 1; text.size() < chars; ++n) {
+        text +=
+            n % 5 == 0 ? QStringLiteral("W%1 **bold** `code` ünï ").arg(n) : QStringLiteral("word%1 ").arg(n);
+    }
+    return text;
+}
+
+QString tokenOf(qsizetype chars) {
+    static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QString text;
+    for (qsizetype i = 0; i < chars; ++i) {
+        text += alphabet[i % alphabet.size()];
+    }
+    return text;
+}
+
+// Paragraphs and tokens long enough to be shown as several blocks, and later text that changes
+// how the whole of them renders.
+std::vector<std::pair<std::string, QString>> longCorpus() {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    return {
+        {"paragraph of several blocks with a soft break",
+         "# Head\n\n" + wordsOf(2 * chunk) + "\n" + wordsOf(chunk + 300) + "\n\nafter\n"},
+        {"openers closed far later", "Start *open " + wordsOf(chunk + 200) + " closed* and [link " +
+                                         wordsOf(chunk + 100) + "](https://e.com) end"},
+        {"unbroken token becoming an address", tokenOf(4 * chunk + 100) + "@example.com and more"},
+        {"unbroken token then a host name", "x " + tokenOf(2 * chunk + 500) + "www.example.com more"},
+        {"long line becoming a table header",
+         "left " + wordsOf(chunk + 500) + " | middle " + wordsOf(chunk) + " | right\n-|-|-\n| 1 | 2 | 3 |\n"},
+        {"long line becoming a heading", wordsOf(2 * chunk + 100) + "\n---\nafter " + wordsOf(chunk + 50)},
+        {"long paragraph ended by a list", wordsOf(chunk + 700) + "\n- item\n" + tokenOf(10)},
+    };
+}
+
+} // namespace
+
+TEST(MarkdownStreamRendererTest, LongParagraphsAndTokensEqualOneShotRender) {
+    for (const auto& [name, text] : longCorpus()) {
+        // GIVEN a long paragraph or token cut in two at many places, WHEN both pieces are shown
+        for (qsizetype cut = 1; cut < text.size(); cut += 97) {
+            expectStreamMatchesOneShot(text, {cut, text.size()}, name + ", cut " + std::to_string(cut));
+        }
+        // or streamed in pieces of 1 to 80 characters, or of 16 as a chat stream sends them
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            std::mt19937 generator(seed);
+            std::uniform_int_distribution<qsizetype> size(1, 80);
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = 0; at < text.size();) {
+                at = std::min(text.size(), at + size(generator));
+                cuts.push_back(at);
+            }
+            expectStreamMatchesOneShot(text, cuts, name + ", seed " + std::to_string(seed));
+        }
+        std::vector<qsizetype> sixteen;
+        for (qsizetype at = 16; at < text.size() + 16; at += 16) {
+            sixteen.push_back(std::min(at, text.size()));
+        }
+        // THEN after each the document equals a one-shot render of the text so far
+        expectStreamMatchesOneShot(text, sixteen, name + ", 16 characters");
+    }
+}
+
+TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    const std::pair<const char*, QString> cases[] = {{"one line of words", wordsOf(5 * chunk)},
+                                                     {"one unbroken token", tokenOf(8 * chunk)}};
+    for (const auto& [name, text] : cases) {
+        // GIVEN a paragraph of one long line streamed in 16-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        bool marked = false;
+        for (qsizetype at = 0; at < text.size(); at += 16) {
+            // WHEN each piece is shown, and the first block is marked once a second one follows
+            stream.append(QStringView(text).mid(at, 16));
+            stream.flush();
+            if (!marked && document.blockCount() >= 3) {
+                document.firstBlock().setUserState(7);
+                marked = true;
+            }
+        }
+        // THEN the paragraph is shown as blocks of bounded length, the first one never
+        // rendered again, and the document equals the one-shot render
+        EXPECT_GE(document.blockCount(), 4) << name;
+        for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+            EXPECT_LE(block.length(), 2 * chunk + 80) << name;
+        }
+        EXPECT_EQ(document.firstBlock().userState(), 7) << name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
     }
 }
 
