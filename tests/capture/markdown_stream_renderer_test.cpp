@@ -464,6 +464,8 @@ std::vector<std::pair<std::string, QString>> longCorpus() {
          "left " + wordsOf(chunk + 500) + " | middle " + wordsOf(chunk) + " | right\n-|-|-\n| 1 | 2 | 3 |\n"},
         {"long line becoming a heading", wordsOf(2 * chunk + 100) + "\n---\nafter " + wordsOf(chunk + 50)},
         {"long paragraph ended by a list", wordsOf(chunk + 700) + "\n- item\n" + tokenOf(10)},
+        {"crlf lines, tabs and escapes", "> q\r\n\r\n" + wordsOf(chunk - 40) + "\ta\\*b &amp; " +
+                                             wordsOf(chunk) + "\r\n" + wordsOf(chunk + 10) + "\r\n\r\nend"},
     };
 }
 
