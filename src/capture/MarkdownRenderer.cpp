@@ -273,6 +273,22 @@ std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& docume
     return {renderer.lastTable_.begin() + 1, renderer.lastTable_.end()};
 }
 
+void MarkdownRenderer::renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,
+                                           cmark_node* tableNode, cmark_node* rowNode) {
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    MarkdownRenderer renderer(document, table->cellAt(row, 0).firstCursorPosition().position(), false);
+    renderer.table_.table = table;
+    renderer.setTableColumns(tableNode);
+    renderer.table_.rows = table->rows();
+    renderer.table_.row = row - 1;
+    renderer.walk(rowNode);
+}
+
 void MarkdownRenderer::endTableAt(QTextTable* table, bool first) {
     QTextTableFormat format = table->format();
     QTextTableFormat last = format;

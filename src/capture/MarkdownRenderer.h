@@ -74,6 +74,10 @@ class MarkdownRenderer {
     // the QTextTables added after it for rows that did not fit.
     static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
                                                     cmark_node* tableNode, int firstRow);
+    // Renders the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
+    // shows an earlier text of it: its cells change, the table's structure does not.
+    static void renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,
+                                    cmark_node* tableNode, cmark_node* rowNode);
     // Makes `table` the last QTextTable of its table again, after those that followed it were
     // removed; `first` says that it holds the header row.
     static void endTableAt(QTextTable* table, bool first);

@@ -268,18 +268,44 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
         }
         ++finalRows;
     }
+    // The rows after the kept ones, as shown now and as parsed.
+    std::vector<std::pair<QTextTable*, int>> shown;
+    for (size_t part = static_cast<size_t>(kept); part < openTable_.parts.size(); ++part) {
+        QTextTable* const partTable = openTable_.parts[part].data();
+        if (partTable == nullptr) {
+            return false;
+        }
+        for (int row = part == static_cast<size_t>(kept) ? keptInPart : 0; row < partTable->rows(); ++row) {
+            shown.emplace_back(partTable, row);
+        }
+    }
+    std::vector<cmark_node*> rows;
+    for (cmark_node* row = cmark_node_next(cmark_node_first_child(parsed)); row != nullptr;
+         row = cmark_node_next(row)) {
+        rows.push_back(row);
+    }
     QTextCursor edit(document_);
     edit.beginEditBlock();
-    if (static_cast<int>(openTable_.parts.size()) > kept + 1) {
-        removeFrom(table->lastPosition() + 1, true);
-        openTable_.parts.resize(static_cast<size_t>(kept + 1));
-        MarkdownRenderer::endTableAt(table, kept == 0);
+    if (!rows.empty() && rows.size() == shown.size()) {
+        // The same rows, only longer: their cells are rendered again. Adding or removing rows
+        // makes Qt walk the whole document for its frames, so that happens once per new row.
+        for (size_t row = 0; row < rows.size(); ++row) {
+            MarkdownRenderer::renderTableRowAgain(*document_, shown[row].first, shown[row].second, parsed,
+                                                  rows[row]);
+        }
+    } else {
+        if (static_cast<int>(openTable_.parts.size()) > kept + 1) {
+            removeFrom(table->lastPosition() + 1, true);
+            openTable_.parts.resize(static_cast<size_t>(kept + 1));
+            MarkdownRenderer::endTableAt(table, kept == 0);
+        }
+        if (table->rows() > keptInPart) {
+            table->removeRows(keptInPart, table->rows() - keptInPart);
+        }
+        const std::vector<QTextTable*> added =
+            MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
+        openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
     }
-    if (table->rows() > keptInPart) {
-        table->removeRows(keptInPart, table->rows() - keptInPart);
-    }
-    const std::vector<QTextTable*> added = MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
-    openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
     const int afterTable = openTable_.parts.back()->lastPosition() + 1;
     removeFrom(afterTable, true);
     MarkdownRenderer renderer(*document_, afterTable, true);

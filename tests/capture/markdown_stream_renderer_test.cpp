@@ -604,6 +604,34 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }
 
+TEST(MarkdownStreamRendererTest, ARowThatGrowsKeepsItsCells) {
+    // GIVEN a table whose last row is still arriving
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    stream.append(u"| a | b |\n|---|---|\n| 1 | 2 |\n| long");
+    stream.flush();
+    QTextTable* table = QTextCursor(document.lastBlock().previous()).currentTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 3);
+    table->cellAt(2, 0).firstCursorPosition().block().setUserState(7);
+    // WHEN more of that row arrives
+    stream.append(u"er *text* | more");
+    stream.flush();
+    // THEN its cells show the new text in the same blocks: the table's rows were not replaced
+    // (adding or removing rows makes Qt walk the whole document), and the document equals the
+    // one-shot render
+    ASSERT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().block().userState(), 7);
+    EXPECT_EQ(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("more"));
+    EXPECT_EQ(dumpOf(document),
+              oneShotDump(QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n| longer *text* | more")));
+    // AND a new row is added as a row
+    stream.append(u"\n| 3 | 4 |\n");
+    stream.flush();
+    EXPECT_EQ(table->rows(), 4);
+    EXPECT_EQ(dumpOf(document), oneShotDump(stream.markdown()));
+}
+
 TEST(MarkdownStreamRendererTest, ABurstIsShownOverSeveralFrames) {
     // GIVEN far more text than one frame shows, arriving at once
     QString text;
