@@ -54,6 +54,16 @@ bool mayDefineReference(std::string_view line) {
     return at(i) == '[' && line.find("]:", i + 1) != std::string_view::npos;
 }
 
+// A line, maybe not complete yet, whose first character already rules a link reference definition
+// out, in a quote or list item or not.
+bool cannotDefineReference(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    return i < line.size() && std::string_view("[>-*+0123456789").find(line[i]) == std::string_view::npos;
+}
+
 // Where each line begins; a last line without its line end is not complete, so the number of
 // complete lines is one less than the result's size.
 std::vector<size_t> lineStartsOf(std::string_view text) {
@@ -171,6 +181,7 @@ void MarkdownStreamRenderer::setMarkdown(QStringView markdown) {
     heldHighSurrogate_ = QChar();
     settledBytes_ = 0;
     scannedBytes_ = 0;
+    lineSearchedBytes_ = 0;
     wholeText_ = false;
     keptItems_ = KeptItems{};
     openCode_ = OpenCode{};
@@ -207,8 +218,13 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
     const std::string_view source(source_.constData(), static_cast<size_t>(shownBytes_));
     size_t start = static_cast<size_t>(scannedBytes_);
     while (start < source.size()) {
-        const size_t end = source.find('\n', start);
+        const size_t end = source.find('\n', std::max(start, static_cast<size_t>(lineSearchedBytes_)));
         const std::string_view line = source.substr(start, end == std::string_view::npos ? end : end - start);
+        if (end == std::string_view::npos && cannotDefineReference(line)) {
+            // A long last line is not searched again from its start for every piece.
+            lineSearchedBytes_ = static_cast<qsizetype>(source.size());
+            break;
+        }
         if (mayDefineReference(line)) {
             wholeText_ = true;
             settledBytes_ = 0;

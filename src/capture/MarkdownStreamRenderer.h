@@ -117,6 +117,7 @@ class MarkdownStreamRenderer : public QObject {
     int settledPosition_ = 0;
     bool settledFresh_ = true;
     qsizetype scannedBytes_ = 0;
+    qsizetype lineSearchedBytes_ = 0; // how far the incomplete last line was searched for its end
     bool wholeText_ = false;
     bool pending_ = false;
     KeptItems keptItems_;
