@@ -240,7 +240,8 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
 }
 
 std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table,
-                                                           cmark_node* tableNode, int firstRow) {
+                                                           cmark_node* tableNode, int firstRow,
+                                                           bool firstPart) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
@@ -253,7 +254,8 @@ std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& docume
     renderer.setTableColumns(tableNode);
     renderer.table_.row = table->rows() - 1;
     const int newRows = static_cast<int>(rows.size()) - firstRow;
-    const int fitting = std::min(newRows, std::max(0, kTableChunkRows - table->rows()));
+    const int fitting =
+        std::min(newRows, std::max(0, (firstPart ? kFirstTablePart : kTableChunkRows) - table->rows()));
     if (fitting > 0) {
         table->appendRows(fitting);
     }
@@ -750,7 +752,7 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
         return;
     }
     table_ = TableState{};
-    table_.rows = std::min(rows, kTableChunkRows);
+    table_.rows = std::min(rows, kFirstTablePart);
     table_.rowsLeft = rows - table_.rows;
     setTableColumns(node);
     cmark_node* first = cmark_node_first_child(node);

@@ -33,8 +33,10 @@ class MarkdownRenderer {
     // markers do not count are made of several QTextLists of this many items.
     static constexpr int kListChunk = 16;
     // Qt lays out a whole QTextTable again whenever one of its cells changes, so a table of
-    // more rows is made of several QTextTables of this many rows (the header row included),
-    // one below the other, with the same column widths.
+    // more than kFirstTablePart rows (the header row included) is made of several QTextTables,
+    // one below the other with the same column widths: the first of that many rows, the others
+    // of kTableChunkRows.
+    static constexpr int kFirstTablePart = 32;
     static constexpr int kTableChunkRows = 8;
     // Qt lays out a whole block again whenever its text changes, so a long top-level paragraph
     // is made of several blocks that read as one: a new one begins inside a text run once the
@@ -73,7 +75,7 @@ class MarkdownRenderer {
     // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
     // the QTextTables added after it for rows that did not fit.
     static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
-                                                    cmark_node* tableNode, int firstRow);
+                                                    cmark_node* tableNode, int firstRow, bool firstPart);
     // Renders the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
     // shows an earlier text of it: its cells change, the table's structure does not.
     static void renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,

@@ -249,8 +249,13 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
 // then rendered again as a whole.
 bool MarkdownStreamRenderer::appendToOpenTable() {
     // The QTextTable that holds the last kept row: the ones after it are rendered again.
-    const int kept = (openTable_.keptRows - 1) / MarkdownRenderer::kTableChunkRows;
-    const int keptInPart = openTable_.keptRows - kept * MarkdownRenderer::kTableChunkRows;
+    const int first = MarkdownRenderer::kFirstTablePart;
+    const int kept = openTable_.keptRows <= first
+                         ? 0
+                         : 1 + (openTable_.keptRows - first - 1) / MarkdownRenderer::kTableChunkRows;
+    const int keptInPart = kept == 0
+                               ? openTable_.keptRows
+                               : openTable_.keptRows - first - (kept - 1) * MarkdownRenderer::kTableChunkRows;
     if (kept >= static_cast<int>(openTable_.parts.size())) {
         return false;
     }
@@ -319,7 +324,7 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
             table->removeRows(keptInPart, table->rows() - keptInPart);
         }
         const std::vector<QTextTable*> added =
-            MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
+            MarkdownRenderer::appendTableRows(*document_, table, parsed, 1, kept == 0);
         openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
     }
     const int afterTable = openTable_.parts.back()->lastPosition() + 1;

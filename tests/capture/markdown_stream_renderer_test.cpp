@@ -44,8 +44,9 @@ const char* longTable(int rows, const char* indent, const char* before) {
 
 // Texts whose later parts change how earlier parts render, or that cross the kept/re-rendered boundary.
 const Sample kSamples[] = {
-    {"table of three parts", longTable(2 * MarkdownRenderer::kTableChunkRows + 3, "", "")},
-    {"long table in a list item", longTable(MarkdownRenderer::kTableChunkRows + 2, "  ", "- item\n\n")},
+    {"table of three parts",
+     longTable(MarkdownRenderer::kFirstTablePart + MarkdownRenderer::kTableChunkRows + 3, "", "")},
+    {"long table in a list item", longTable(MarkdownRenderer::kFirstTablePart + 2, "  ", "- item\n\n")},
     {"paragraphs and headings",
      "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
      "Setext\n------\n\nLast line without end"},
@@ -575,7 +576,9 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
             first = now.front();
         }
         for (size_t part = fullParts.size(); part < now.size(); ++part) {
-            if (now[part]->rows() < MarkdownRenderer::kTableChunkRows || part + 1 == now.size()) {
+            const int full =
+                part == 0 ? MarkdownRenderer::kFirstTablePart : MarkdownRenderer::kTableChunkRows;
+            if (now[part]->rows() < full || part + 1 == now.size()) {
                 break;
             }
             fullParts.push_back(now[part]);
@@ -586,18 +589,18 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
         }
     }
     // THEN the table rendered early stays and shows the first rows; the rows are spread over
-    // QTextTables of at most kTableChunkRows rows each, the full ones never rendered again,
-    // and the document equals the one-shot render
+    // QTextTables of bounded length, the full ones never rendered again, and the document
+    // equals the one-shot render
     const std::vector<QTextTable*> parts = tables();
-    const size_t partCount =
-        (121 + MarkdownRenderer::kTableChunkRows - 1) / MarkdownRenderer::kTableChunkRows;
+    const int chunk = MarkdownRenderer::kTableChunkRows;
+    const size_t partCount = 1 + (121 - MarkdownRenderer::kFirstTablePart + chunk - 1) / chunk;
     ASSERT_GT(partCount, 2U);
     ASSERT_EQ(parts.size(), partCount);
     EXPECT_EQ(parts.front(), first);
     EXPECT_EQ(fullParts.size(), partCount - 1);
     int rows = 0;
     for (QTextTable* part : parts) {
-        EXPECT_LE(part->rows(), MarkdownRenderer::kTableChunkRows);
+        EXPECT_LE(part->rows(), part == parts.front() ? MarkdownRenderer::kFirstTablePart : chunk);
         rows += part->rows();
     }
     EXPECT_EQ(rows, 121);
