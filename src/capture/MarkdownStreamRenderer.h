@@ -22,7 +22,9 @@ namespace brivane::capture {
 // parsed and rendered again. Updates are coalesced to at most one per frame, and a frame waits
 // at least as long as the one before it took.
 // A list that is still the last block keeps its complete items the same way, and an open
-// fenced code block at the end only gets its new characters appended. Once a link reference
+// fenced code block at the end only gets its new characters appended. A table at the end gets
+// its new rows in place, a long paragraph at the end keeps its blocks that nothing later can
+// change (see MarkdownRenderer::kParagraphChunk). Once a link reference
 // definition appears (it can turn earlier text into links) every update renders the whole text.
 // The document always ends up equal to a one-shot render of the same text.
 class MarkdownStreamRenderer : public QObject {
