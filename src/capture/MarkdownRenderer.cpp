@@ -239,21 +239,28 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
     cursor.insertText(text.mid(start).toString(), format);
 }
 
-void MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
-                                       int firstRow) {
+std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table,
+                                                           cmark_node* tableNode, int firstRow,
+                                                           bool firstPart) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
     }
     if (table == nullptr || firstRow >= static_cast<int>(rows.size())) {
-        return;
+        return {};
     }
     MarkdownRenderer renderer(document, table->lastPosition(), false);
     renderer.table_.table = table;
     renderer.setTableColumns(tableNode);
     renderer.table_.row = table->rows() - 1;
-    table->appendRows(static_cast<int>(rows.size()) - firstRow);
+    const int newRows = static_cast<int>(rows.size()) - firstRow;
+    const int fitting =
+        std::min(newRows, std::max(0, (firstPart ? kFirstTablePart : kTableChunkRows) - table->rows()));
+    if (fitting > 0) {
+        table->appendRows(fitting);
+    }
     renderer.table_.rows = table->rows();
+    renderer.table_.rowsLeft = newRows - fitting;
     // New cells start out with a plain character format; give them the one the table's cells had.
     const QTextCharFormat cellFormat = table->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     for (int row = renderer.table_.row + 1; row < table->rows(); ++row) {
@@ -261,8 +268,38 @@ void MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* tabl
             table->cellAt(row, column).firstCursorPosition().setBlockCharFormat(cellFormat);
         }
     }
+    renderer.lastTable_.push_back(table);
     for (size_t row = static_cast<size_t>(firstRow); row < rows.size(); ++row) {
         renderer.walk(rows[row]);
+    }
+    return {renderer.lastTable_.begin() + 1, renderer.lastTable_.end()};
+}
+
+void MarkdownRenderer::renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,
+                                           cmark_node* tableNode, cmark_node* rowNode) {
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    MarkdownRenderer renderer(document, table->cellAt(row, 0).firstCursorPosition().position(), false);
+    renderer.table_.table = table;
+    renderer.setTableColumns(tableNode);
+    renderer.table_.rows = table->rows();
+    renderer.table_.row = row - 1;
+    renderer.walk(rowNode);
+}
+
+void MarkdownRenderer::endTableAt(QTextTable* table, bool first) {
+    QTextTableFormat format = table->format();
+    QTextTableFormat last = format;
+    last.setBottomMargin(kBlockSpacing);
+    if (first) {
+        last.clearColumnWidthConstraints();
+    }
+    if (last != format) {
+        table->setFormat(last);
     }
 }
 
@@ -280,25 +317,39 @@ bool MarkdownRenderer::atFreshBlock() const {
     return fresh_;
 }
 
-QTextTable* MarkdownRenderer::lastTable() const {
+const std::vector<QTextTable*>& MarkdownRenderer::lastTable() const {
     return lastTable_;
 }
 
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
-    lastTable_ = nullptr;
+    lastTable_.clear();
     breaks_.clear();
+    breakBlockChars_.clear();
+    cuts_.clear();
     walk(block);
 }
 
-void MarkdownRenderer::renderInlinesFrom(cmark_node* first) {
+void MarkdownRenderer::renderInlinesFrom(cmark_node* first, int blockChars) {
     breaks_.clear();
+    breakBlockChars_.clear();
+    cuts_.clear();
+    paragraphChars_ = blockChars;
     for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
         walk(node);
     }
+    paragraphChars_ = -1;
 }
 
 const std::vector<int>& MarkdownRenderer::breakPositions() const {
     return breaks_;
+}
+
+const std::vector<int>& MarkdownRenderer::breakBlockChars() const {
+    return breakBlockChars_;
+}
+
+const std::vector<MarkdownRenderer::ParagraphCut>& MarkdownRenderer::paragraphCuts() const {
+    return cuts_;
 }
 
 void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
@@ -401,7 +452,49 @@ void MarkdownRenderer::startPendingItem() {
 void MarkdownRenderer::insertText(const QString& text) {
     if (!text.isEmpty()) {
         cursor_.insertText(text, formats_.back());
+        if (paragraphChars_ >= 0) {
+            paragraphChars_ += static_cast<int>(text.size());
+        }
     }
+}
+
+namespace {
+
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiLetterOrDigit(QChar c) {
+    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+} // namespace
+
+// A text run of a top-level paragraph, in blocks of bounded length: the rule looks at the text
+// alone, so a paragraph cut at the same places whether rendered at once or piece by piece.
+void MarkdownRenderer::insertParagraphText(cmark_node* node) {
+    const QString text = literalOf(node);
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const qsizetype chars = paragraphChars_ + (i - start);
+        const bool afterSpace = text[i - 1] == QLatin1Char(' ');
+        if (!isAsciiLetter(text[i]) || chars < kParagraphChunk ||
+            (!afterSpace && (chars < 2 * kParagraphChunk || !isAsciiLetterOrDigit(text[i - 1])))) {
+            continue;
+        }
+        insertText(text.mid(start, i - start));
+        QTextBlockFormat above;
+        above.setBottomMargin(0);
+        const QTextBlockFormat format = cursor_.blockFormat();
+        const QTextCharFormat charFormat = cursor_.blockCharFormat();
+        cursor_.mergeBlockFormat(above);
+        cursor_.insertBlock(format, charFormat);
+        paragraphChars_ = 0;
+        cuts_.push_back(ParagraphCut{cursor_.position(), node, i, afterSpace});
+        start = i;
+    }
+    insertText(text.mid(start));
 }
 
 void MarkdownRenderer::pushFormat(const QTextCharFormat& modifier) {
@@ -452,6 +545,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
     case Kind::Paragraph:
         if (table_.table == nullptr) {
             startBlock(paragraphFormat(), formats_.back());
+            if (lists_.empty() && quoteDepth_ == 0) {
+                paragraphChars_ = 0;
+            }
         }
         break;
     case Kind::Heading: {
@@ -476,15 +572,23 @@ void MarkdownRenderer::enter(cmark_node* node) {
         break;
     }
     case Kind::Text:
+        if (paragraphChars_ >= 0 && cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_PARAGRAPH) {
+            insertParagraphText(node);
+        } else {
+            insertText(literalOf(node));
+        }
+        break;
     case Kind::HtmlInline:
         insertText(literalOf(node));
         break;
     case Kind::SoftBreak:
         breaks_.push_back(cursor_.position());
+        breakBlockChars_.push_back(paragraphChars_);
         insertText(QStringLiteral(" "));
         break;
     case Kind::LineBreak:
         breaks_.push_back(cursor_.position());
+        breakBlockChars_.push_back(paragraphChars_);
         insertText(QString(QChar::LineSeparator));
         break;
     case Kind::Code: {
@@ -536,6 +640,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
         break;
     case Kind::TableRow:
         ++table_.row;
+        if (table_.table != nullptr && table_.row == table_.rows && table_.rowsLeft > 0) {
+            continueTable();
+        }
         table_.column = -1;
         table_.headerRow = cmark_gfm_extensions_get_table_row_is_header(node) != 0;
         break;
@@ -554,6 +661,9 @@ void MarkdownRenderer::enter(cmark_node* node) {
 
 void MarkdownRenderer::leave(cmark_node* node) {
     switch (kindOf(node)) {
+    case Kind::Paragraph:
+        paragraphChars_ = -1;
+        break;
     case Kind::BlockQuote:
         popFormat();
         --quoteDepth_;
@@ -642,7 +752,8 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
         return;
     }
     table_ = TableState{};
-    table_.rows = rows;
+    table_.rows = std::min(rows, kFirstTablePart);
+    table_.rowsLeft = rows - table_.rows;
     setTableColumns(node);
     cmark_node* first = cmark_node_first_child(node);
     const bool header = first != nullptr && cmark_gfm_extensions_get_table_row_is_header(first) != 0;
@@ -659,9 +770,45 @@ void MarkdownRenderer::enterTable(cmark_node* node) {
     format.setBottomMargin(kBlockSpacing);
     format.setLeftMargin(indentLevel() * kIndentWidth);
     format.setAlignment(Qt::AlignLeft);
-    table_.table = cursor_.insertTable(rows, columns, format);
-    lastTable_ = table_.table;
+    table_.table = cursor_.insertTable(table_.rows, columns, format);
+    lastTable_ = {table_.table};
     fresh_ = false;
+}
+
+// The next rows of a long table go into a QTextTable of their own right below the one that is
+// full: both get the same column widths, and the block Qt keeps between them takes no height.
+void MarkdownRenderer::continueTable() {
+    QTextTable* const previous = table_.table;
+    QTextTableFormat format = previous->format();
+    const QList<QTextLength> widths(previous->columns(),
+                                    QTextLength(QTextLength::PercentageLength, 100.0 / previous->columns()));
+    format.setColumnWidthConstraints(widths);
+    format.setBottomMargin(0);
+    previous->setFormat(format);
+    // Up over the low block and onto the border of the one above: the two read as one table.
+    format.setTopMargin(-3);
+    format.setBottomMargin(kBlockSpacing);
+    format.setHeaderRowCount(0);
+
+    QTextCursor cursor(&document_);
+    cursor.setPosition(previous->lastPosition() + 1);
+    QTextBlockFormat gap;
+    gap.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(gap);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(1);
+    cursor.setBlockCharFormat(tiny);
+    const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
+    table_.rows = std::min(table_.rowsLeft, kTableChunkRows);
+    table_.rowsLeft -= table_.rows;
+    table_.row = 0;
+    table_.table = cursor.insertTable(table_.rows, previous->columns(), format);
+    for (int row = 0; row < table_.rows; ++row) {
+        for (int column = 0; column < table_.columns; ++column) {
+            table_.table->cellAt(row, column).firstCursorPosition().setBlockCharFormat(cellFormat);
+        }
+    }
+    lastTable_.push_back(table_.table);
 }
 
 void MarkdownRenderer::setTableColumns(cmark_node* node) {

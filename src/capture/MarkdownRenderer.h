@@ -32,6 +32,26 @@ class MarkdownRenderer {
     // Qt re-lays out every item of a QTextList whenever one is added, so long lists whose
     // markers do not count are made of several QTextLists of this many items.
     static constexpr int kListChunk = 16;
+    // Qt lays out a whole QTextTable again whenever one of its cells changes, so a table of
+    // more than kFirstTablePart rows (the header row included) is made of several QTextTables,
+    // one below the other with the same column widths: the first of that many rows, the others
+    // of kTableChunkRows.
+    static constexpr int kFirstTablePart = 32;
+    static constexpr int kTableChunkRows = 8;
+    // Qt lays out a whole block again whenever its text changes, so a long top-level paragraph
+    // is made of several blocks that read as one: a new one begins inside a text run once the
+    // block holds this many characters, before a letter that follows a space, or, when there
+    // is none, once it holds twice as many, before a letter that follows a letter or digit.
+    static constexpr int kParagraphChunk = 1024;
+
+    // Where a top-level paragraph goes on in a block of its own: at `position`, the start of
+    // that block, which shows the text node `text` from its UTF-16 index `offset` on.
+    struct ParagraphCut {
+        int position = 0;
+        cmark_node* text = nullptr;
+        qsizetype offset = 0;
+        bool afterSpace = false;
+    };
 
     // The regular (proportional) family at 16 points.
     static QFont baseFont();
@@ -52,9 +72,17 @@ class MarkdownRenderer {
     // Adds text to a code block that ends the document.
     static void appendCodeText(QTextDocument& document, QStringView text);
     // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
-    // end of `table`, which shows the table's earlier rows already.
-    static void appendTableRows(QTextDocument& document, QTextTable* table, cmark_node* tableNode,
-                                int firstRow);
+    // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
+    // the QTextTables added after it for rows that did not fit.
+    static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
+                                                    cmark_node* tableNode, int firstRow, bool firstPart);
+    // Renders the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
+    // shows an earlier text of it: its cells change, the table's structure does not.
+    static void renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,
+                                    cmark_node* tableNode, cmark_node* rowNode);
+    // Makes `table` the last QTextTable of its table again, after those that followed it were
+    // removed; `first` says that it holds the header row.
+    static void endTableAt(QTextTable* table, bool first);
 
     // Renders at `position`, the end of the document. `atFreshBlock` says that the block there
     // is empty and unused (a new document, or the block Qt keeps after a table).
@@ -62,10 +90,14 @@ class MarkdownRenderer {
 
     void renderTopLevel(cmark_node* block);
     // Renders inline nodes, `first` and the siblings after it, at the position, in the formats
-    // of a top-level paragraph.
-    void renderInlinesFrom(cmark_node* first);
-    // Where each line break of the last top-level block (or of the inlines) was inserted, in order.
+    // of a top-level paragraph whose block there holds `blockChars` characters already.
+    void renderInlinesFrom(cmark_node* first, int blockChars);
+    // Where each line break of the last top-level block (or of the inlines) was inserted, in order,
+    // and how many characters its block held before it.
     const std::vector<int>& breakPositions() const;
+    const std::vector<int>& breakBlockChars() const;
+    // Where the last top-level paragraph (or the inlines) went on in a new block, in order.
+    const std::vector<ParagraphCut>& paragraphCuts() const;
 
     // A top-level list item by item, so that a stream can keep the items that are complete
     // and render the list on from there later.
@@ -81,8 +113,8 @@ class MarkdownRenderer {
 
     int position() const;
     bool atFreshBlock() const;
-    // The table of the last top-level block rendered, when it was one.
-    QTextTable* lastTable() const;
+    // The QTextTables of the last top-level block rendered, when it was a table.
+    const std::vector<QTextTable*>& lastTable() const;
 
   private:
     struct ListState {
@@ -104,6 +136,7 @@ class MarkdownRenderer {
         int row = -1;
         int column = -1;
         bool headerRow = false;
+        int rowsLeft = 0; // rows that go into QTextTables after this one
         std::vector<Qt::Alignment> alignments;
     };
 
@@ -114,6 +147,7 @@ class MarkdownRenderer {
     void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat);
     void startPendingItem();
     void insertText(const QString& text);
+    void insertParagraphText(cmark_node* node);
     void pushFormat(const QTextCharFormat& modifier);
     void popFormat();
     void endContainer();
@@ -123,6 +157,7 @@ class MarkdownRenderer {
     void enterTable(cmark_node* node);
     void enterTableCell();
     void leaveTable();
+    void continueTable();
     void setTableColumns(cmark_node* node);
     void renderCodeBlock(cmark_node* node);
     void renderLiteralBlock(cmark_node* node);
@@ -138,8 +173,11 @@ class MarkdownRenderer {
     TableState table_;
     std::vector<QTextCharFormat> formats_;
     cmark_node* skip_ = nullptr;
-    QTextTable* lastTable_ = nullptr;
+    std::vector<QTextTable*> lastTable_;
     std::vector<int> breaks_;
+    std::vector<int> breakBlockChars_;
+    std::vector<ParagraphCut> cuts_;
+    int paragraphChars_ = -1; // characters in the block of a top-level paragraph; -1 elsewhere
 };
 
 } // namespace brivane::capture

@@ -1,6 +1,7 @@
 #include "capture/MarkdownStreamRenderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,16 @@ bool mayDefineReference(std::string_view line) {
         break;
     }
     return at(i) == '[' && line.find("]:", i + 1) != std::string_view::npos;
+}
+
+// A line, maybe not complete yet, whose first character already rules a link reference definition
+// out, in a quote or list item or not.
+bool cannotDefineReference(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    return i < line.size() && std::string_view("[>-*+0123456789").find(line[i]) == std::string_view::npos;
 }
 
 // Where each line begins; a last line without its line end is not complete, so the number of
@@ -170,6 +181,7 @@ void MarkdownStreamRenderer::setMarkdown(QStringView markdown) {
     heldHighSurrogate_ = QChar();
     settledBytes_ = 0;
     scannedBytes_ = 0;
+    lineSearchedBytes_ = 0;
     wholeText_ = false;
     keptItems_ = KeptItems{};
     openCode_ = OpenCode{};
@@ -206,8 +218,13 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
     const std::string_view source(source_.constData(), static_cast<size_t>(shownBytes_));
     size_t start = static_cast<size_t>(scannedBytes_);
     while (start < source.size()) {
-        const size_t end = source.find('\n', start);
+        const size_t end = source.find('\n', std::max(start, static_cast<size_t>(lineSearchedBytes_)));
         const std::string_view line = source.substr(start, end == std::string_view::npos ? end : end - start);
+        if (end == std::string_view::npos && cannotDefineReference(line)) {
+            // A long last line is not searched again from its start for every piece.
+            lineSearchedBytes_ = static_cast<qsizetype>(source.size());
+            break;
+        }
         if (mayDefineReference(line)) {
             wholeText_ = true;
             settledBytes_ = 0;
@@ -231,8 +248,19 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
 // when a block after the table begins on a complete line, or the table changed; the tail is
 // then rendered again as a whole.
 bool MarkdownStreamRenderer::appendToOpenTable() {
-    QTextTable* const table = openTable_.table.data();
-    if (table == nullptr || table->rows() < openTable_.keptRows) {
+    // The QTextTable that holds the last kept row: the ones after it are rendered again.
+    const int first = MarkdownRenderer::kFirstTablePart;
+    const int kept = openTable_.keptRows <= first
+                         ? 0
+                         : 1 + (openTable_.keptRows - first - 1) / MarkdownRenderer::kTableChunkRows;
+    const int keptInPart = kept == 0
+                               ? openTable_.keptRows
+                               : openTable_.keptRows - first - (kept - 1) * MarkdownRenderer::kTableChunkRows;
+    if (kept >= static_cast<int>(openTable_.parts.size())) {
+        return false;
+    }
+    QTextTable* const table = openTable_.parts[static_cast<size_t>(kept)].data();
+    if (table == nullptr || table->rows() < keptInPart) {
         return false;
     }
     QByteArray text = openTable_.head;
@@ -261,13 +289,45 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
         }
         ++finalRows;
     }
+    // The rows after the kept ones, as shown now and as parsed.
+    std::vector<std::pair<QTextTable*, int>> shown;
+    for (size_t part = static_cast<size_t>(kept); part < openTable_.parts.size(); ++part) {
+        QTextTable* const partTable = openTable_.parts[part].data();
+        if (partTable == nullptr) {
+            return false;
+        }
+        for (int row = part == static_cast<size_t>(kept) ? keptInPart : 0; row < partTable->rows(); ++row) {
+            shown.emplace_back(partTable, row);
+        }
+    }
+    std::vector<cmark_node*> rows;
+    for (cmark_node* row = cmark_node_next(cmark_node_first_child(parsed)); row != nullptr;
+         row = cmark_node_next(row)) {
+        rows.push_back(row);
+    }
     QTextCursor edit(document_);
     edit.beginEditBlock();
-    if (table->rows() > openTable_.keptRows) {
-        table->removeRows(openTable_.keptRows, table->rows() - openTable_.keptRows);
+    if (!rows.empty() && rows.size() == shown.size()) {
+        // The same rows, only longer: their cells are rendered again. Adding or removing rows
+        // makes Qt walk the whole document for its frames, so that happens once per new row.
+        for (size_t row = 0; row < rows.size(); ++row) {
+            MarkdownRenderer::renderTableRowAgain(*document_, shown[row].first, shown[row].second, parsed,
+                                                  rows[row]);
+        }
+    } else {
+        if (static_cast<int>(openTable_.parts.size()) > kept + 1) {
+            removeFrom(table->lastPosition() + 1, true);
+            openTable_.parts.resize(static_cast<size_t>(kept + 1));
+            MarkdownRenderer::endTableAt(table, kept == 0);
+        }
+        if (table->rows() > keptInPart) {
+            table->removeRows(keptInPart, table->rows() - keptInPart);
+        }
+        const std::vector<QTextTable*> added =
+            MarkdownRenderer::appendTableRows(*document_, table, parsed, 1, kept == 0);
+        openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
     }
-    MarkdownRenderer::appendTableRows(*document_, table, parsed, 1);
-    const int afterTable = table->lastPosition() + 1;
+    const int afterTable = openTable_.parts.back()->lastPosition() + 1;
     removeFrom(afterTable, true);
     MarkdownRenderer renderer(*document_, afterTable, true);
     for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
@@ -281,13 +341,18 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
 }
 
 // `paragraph`, parsed from `source` (found at `sourceOffset` in the whole text) where it begins on
-// line `firstLine`, ends the document and has its line breaks at `breaks`: its first lines that
-// no later text can change are kept from now on.
-void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const std::vector<int>& breaks,
+// line `firstLine`, ends the document and was rendered by `renderer`: its first lines that no
+// later text can change are kept from now on, or its first blocks when that keeps more.
+// `midLine` and `afterSpace` say where `source` begins when that is not at a line start.
+void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer,
                                                 std::string_view source,
                                                 const std::vector<size_t>& lineStarts, int firstLine,
-                                                qsizetype sourceOffset) {
+                                                qsizetype sourceOffset, bool midLine, bool afterSpace) {
+    // A block start kept before stays kept until something further on is.
+    const OpenParagraph previous =
+        openParagraph_.valid && !openParagraph_.atBreak ? openParagraph_ : OpenParagraph{};
     openParagraph_ = OpenParagraph{};
+    const std::vector<int>& breaks = renderer.breakPositions();
     const int completeLines = static_cast<int>(lineStarts.size()) - 1;
     const int lines = completeLines - firstLine + 1 + (lineStarts.back() < source.size() ? 1 : 0);
     // A code span, link or inline tag across a line end leaves no break: lines and breaks no
@@ -304,40 +369,142 @@ void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const std
     while (kept >= 1 && !topLevel[static_cast<size_t>(kept - 1)]) {
         --kept;
     }
-    if (kept < 1) {
-        return;
+    if (kept >= 1) {
+        const int lastKept = firstLine + kept - 1;
+        openParagraph_.valid = true;
+        openParagraph_.lineBytes =
+            sourceOffset + static_cast<qsizetype>(lineStarts[static_cast<size_t>(lastKept - 1)]);
+        openParagraph_.position = breaks[static_cast<size_t>(kept - 1)];
+        openParagraph_.blockChars = renderer.breakBlockChars()[static_cast<size_t>(kept - 1)];
+        // The last kept line is the first one of `source`: it begins where `source` does.
+        openParagraph_.midLine = midLine && lastKept == 1;
+        openParagraph_.afterSpace = afterSpace;
     }
-    const int lastKept = firstLine + kept - 1;
-    openParagraph_.valid = true;
-    openParagraph_.lineBytes =
-        sourceOffset + static_cast<qsizetype>(lineStarts[static_cast<size_t>(lastKept - 1)]);
-    openParagraph_.position = breaks[static_cast<size_t>(kept - 1)];
+    keepParagraphBlock(paragraph, renderer, source, lineStarts, sourceOffset);
+    if (!openParagraph_.valid) {
+        openParagraph_ = previous;
+    }
 }
 
-// The paragraph from its last kept line on, parsed alone: while it is still one paragraph, what
-// follows the kept line is rendered again after the kept text. False when the paragraph became
-// something else (a heading, a table) or a block follows it; the tail is then rendered again.
+// Keeps the paragraph up to the start of its last block that no later text can change, when
+// that lies after what is kept already: no character before it could still pair with later
+// text, and its line holds no '|' (a later delimiter row could make the line a table header).
+void MarkdownStreamRenderer::keepParagraphBlock(cmark_node* paragraph, const MarkdownRenderer& renderer,
+                                                std::string_view source,
+                                                const std::vector<size_t>& lineStarts,
+                                                qsizetype sourceOffset) {
+    const std::vector<MarkdownRenderer::ParagraphCut>& cuts = renderer.paragraphCuts();
+    if (cuts.empty()) {
+        return;
+    }
+    // The cuts before the first character that could still pair with later text.
+    size_t stable = 0;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    bool open = false;
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && !open;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER || cmark_node_get_type(node) != CMARK_NODE_TEXT) {
+            continue;
+        }
+        const char* literal = cmark_node_get_literal(node);
+        const QString text = QString::fromUtf8(literal != nullptr ? literal : "");
+        qsizetype pairing = text.size();
+        for (qsizetype i = 0; i < text.size() && pairing == text.size(); ++i) {
+            if (QStringView(u"*_~`[]<").contains(text[i])) {
+                pairing = i;
+            }
+        }
+        while (stable < cuts.size() && cuts[stable].text == node && cuts[stable].offset <= pairing) {
+            ++stable;
+        }
+        open = pairing < text.size();
+    }
+    cmark_iter_free(iter);
+    for (size_t index = stable; index-- > 0;) {
+        const MarkdownRenderer::ParagraphCut& cut = cuts[index];
+        if (openParagraph_.valid && cut.position <= openParagraph_.position) {
+            return;
+        }
+        const int line = cmark_node_get_start_line(cut.text);
+        const int column = cmark_node_get_start_column(cut.text);
+        if (line < 1 || line > static_cast<int>(lineStarts.size()) || column < 1) {
+            continue;
+        }
+        const size_t lineStart = lineStarts[static_cast<size_t>(line - 1)];
+        const size_t lineEnd = static_cast<size_t>(line) < lineStarts.size()
+                                   ? lineStarts[static_cast<size_t>(line)]
+                                   : source.size();
+        if (source.substr(lineStart, lineEnd - lineStart).find('|') != std::string_view::npos) {
+            continue;
+        }
+        const char* literal = cmark_node_get_literal(cut.text);
+        const qsizetype bytes = QString::fromUtf8(literal).left(cut.offset).toUtf8().size();
+        const size_t at = lineStart + static_cast<size_t>(column - 1) + static_cast<size_t>(bytes);
+        // The source must show the text node's characters there (its position is right).
+        if (at > source.size() || at < static_cast<size_t>(bytes) ||
+            source.substr(at - static_cast<size_t>(bytes), static_cast<size_t>(bytes)) !=
+                std::string_view(literal, static_cast<size_t>(bytes))) {
+            continue;
+        }
+        openParagraph_.valid = true;
+        openParagraph_.lineBytes = sourceOffset + static_cast<qsizetype>(at);
+        openParagraph_.position = cut.position;
+        openParagraph_.blockChars = 0;
+        openParagraph_.midLine = true;
+        openParagraph_.afterSpace = cut.afterSpace;
+        openParagraph_.atBreak = false;
+        return;
+    }
+}
+
+// The paragraph from its last kept line (or block) on, parsed alone: while it is still one
+// paragraph, what follows is rendered again after the kept text. False when the paragraph
+// became something else (a heading, a table) or a block follows it, or when text parsed from
+// mid-line might not render as it would in the whole line; the tail is then rendered again.
 bool MarkdownStreamRenderer::appendToOpenParagraph() {
     const std::string_view source(source_.constData() + openParagraph_.lineBytes,
                                   static_cast<size_t>(shownBytes_ - openParagraph_.lineBytes));
+    if (openParagraph_.midLine) {
+        const size_t lineEnd = std::min(source.find('\n'), source.find('\r'));
+        if (source.substr(0, lineEnd).find('|') != std::string_view::npos) {
+            return false;
+        }
+        // A word cut in two: an address or a link in it would take the part before the cut too.
+        if (!openParagraph_.afterSpace) {
+            for (const char c : source) {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                    break;
+                }
+                if (!std::isalnum(static_cast<unsigned char>(c))) {
+                    return false;
+                }
+            }
+        }
+    }
     const MarkdownTree tree = MarkdownParser::parse(source);
     cmark_node* const paragraph = cmark_node_first_child(tree.get());
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
         cmark_node_next(paragraph) != nullptr || openParagraph_.position > document_->characterCount() - 1) {
         return false;
     }
-    // The first line break, after the kept line, must still lie outside any inline container.
-    cmark_node* lineBreak = nullptr;
-    cmark_iter* iter = cmark_iter_new(paragraph);
-    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && lineBreak == nullptr;
-         event = cmark_iter_next(iter)) {
-        if (event == CMARK_EVENT_ENTER && isBreak(cmark_iter_get_node(iter))) {
-            lineBreak = cmark_iter_get_node(iter);
+    cmark_node* from = cmark_node_first_child(paragraph);
+    if (openParagraph_.atBreak) {
+        // Kept up to a line: the first line break, after the kept line, must still lie outside
+        // any inline container.
+        cmark_node* lineBreak = nullptr;
+        cmark_iter* iter = cmark_iter_new(paragraph);
+        for (cmark_event_type event = cmark_iter_next(iter);
+             event != CMARK_EVENT_DONE && lineBreak == nullptr; event = cmark_iter_next(iter)) {
+            if (event == CMARK_EVENT_ENTER && isBreak(cmark_iter_get_node(iter))) {
+                lineBreak = cmark_iter_get_node(iter);
+            }
         }
-    }
-    cmark_iter_free(iter);
-    if (lineBreak == nullptr || cmark_node_parent(lineBreak) != paragraph) {
-        return false;
+        cmark_iter_free(iter);
+        if (lineBreak == nullptr || cmark_node_parent(lineBreak) != paragraph) {
+            return false;
+        }
+        from = lineBreak;
     }
     QTextCursor edit(document_);
     edit.beginEditBlock();
@@ -345,10 +512,10 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
     edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     edit.removeSelectedText();
     MarkdownRenderer renderer(*document_, openParagraph_.position, false);
-    renderer.renderInlinesFrom(lineBreak);
+    renderer.renderInlinesFrom(from, openParagraph_.blockChars);
     edit.endEditBlock();
-    keepParagraphLines(paragraph, renderer.breakPositions(), source, lineStartsOf(source), 1,
-                       openParagraph_.lineBytes);
+    keepParagraphLines(paragraph, renderer, source, lineStartsOf(source), 1, openParagraph_.lineBytes,
+                       openParagraph_.midLine, openParagraph_.afterSpace);
     return true;
 }
 
@@ -546,14 +713,14 @@ void MarkdownStreamRenderer::renderShown() {
     }
     if (!wholeText_ && last != nullptr && cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH &&
         cmark_node_get_start_line(last) >= 1) {
-        keepParagraphLines(last, renderer.breakPositions(), tail, lineStarts, cmark_node_get_start_line(last),
-                           tailStart);
+        keepParagraphLines(last, renderer, tail, lineStarts, cmark_node_get_start_line(last), tailStart,
+                           false, true);
     }
     // A table at the end with a body row: its header and delimiter are the two lines before
     // that row, and its rows on complete lines stay.
     cmark_node* const header = last != nullptr ? cmark_node_first_child(last) : nullptr;
     cmark_node* const firstRow = header != nullptr ? cmark_node_next(header) : nullptr;
-    if (!wholeText_ && renderer.lastTable() != nullptr && firstRow != nullptr &&
+    if (!wholeText_ && !renderer.lastTable().empty() && firstRow != nullptr &&
         cmark_node_get_start_line(firstRow) >= 3 &&
         std::string_view(cmark_node_get_type_string(last)) == "table") {
         const int bodyLine = cmark_node_get_start_line(firstRow);
@@ -567,7 +734,7 @@ void MarkdownStreamRenderer::renderShown() {
         const size_t headBegin = lineStarts[static_cast<size_t>(bodyLine - 3)];
         const size_t rowsBegin = lineStarts[static_cast<size_t>(bodyLine - 1)];
         openTable_.valid = true;
-        openTable_.table = renderer.lastTable();
+        openTable_.parts.assign(renderer.lastTable().begin(), renderer.lastTable().end());
         openTable_.head = QByteArray(tail.data() + headBegin, static_cast<qsizetype>(rowsBegin - headBegin));
         openTable_.nextRowBytes =
             tailStart + static_cast<qsizetype>(lineStarts[static_cast<size_t>(bodyLine - 1 + finalRows)]);

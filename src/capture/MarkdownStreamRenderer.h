@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QTimer>
 
+#include <vector>
+
 #include "capture/MarkdownRenderer.h"
 
 class QTextDocument;
@@ -20,7 +22,9 @@ namespace brivane::capture {
 // parsed and rendered again. Updates are coalesced to at most one per frame, and a frame waits
 // at least as long as the one before it took.
 // A list that is still the last block keeps its complete items the same way, and an open
-// fenced code block at the end only gets its new characters appended. Once a link reference
+// fenced code block at the end only gets its new characters appended. A table at the end gets
+// its new rows in place, a long paragraph at the end keeps its blocks that nothing later can
+// change (see MarkdownRenderer::kParagraphChunk). Once a link reference
 // definition appears (it can turn earlier text into links) every update renders the whole text.
 // The document always ends up equal to a one-shot render of the same text.
 class MarkdownStreamRenderer : public QObject {
@@ -75,24 +79,33 @@ class MarkdownStreamRenderer : public QObject {
     // delimiter lines alone and added, instead of parsing and rendering the whole table again.
     struct OpenTable {
         bool valid = false;
-        QPointer<QTextTable> table;
-        QByteArray head;            // the header and delimiter lines
-        qsizetype nextRowBytes = 0; // where the first row that is not kept begins in the source
-        int keptRows = 0;           // rows of `table` that stay, the header included
+        std::vector<QPointer<QTextTable>> parts; // the QTextTables that show it, in order
+        QByteArray head;                         // the header and delimiter lines
+        qsizetype nextRowBytes = 0;              // where the first row that is not kept begins in the source
+        int keptRows = 0;                        // rows that stay, the header included
     };
 
     // A paragraph at the end whose first lines no later text can change: its later lines are
-    // parsed after its last kept line alone and rendered after the kept text.
+    // parsed after its last kept line alone and rendered after the kept text. A long paragraph
+    // is kept up to the start of one of its blocks instead when that lies further on: the text
+    // from there, mid-line, is parsed alone.
     struct OpenParagraph {
         bool valid = false;
-        qsizetype lineBytes = 0; // where the last kept line begins in the source
-        int position = 0;        // where the break after it is in the document
+        qsizetype lineBytes = 0; // where the last kept line (or the kept block's text) begins in the source
+        int position = 0;        // where the break after it (or that block) is in the document
+        int blockChars = 0;      // characters of the paragraph's block before `position`
+        bool midLine = false;    // `lineBytes` is where a block of the paragraph begins, mid-line
+        bool afterSpace = true;  // and the character before it is a space
+        bool atBreak = true;     // `position` is the line break after the kept line, not a block start
     };
 
     bool appendToOpenTable();
     bool appendToOpenParagraph();
-    void keepParagraphLines(cmark_node* paragraph, const std::vector<int>& breaks, std::string_view source,
-                            const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset);
+    void keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
+                            const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset,
+                            bool midLine, bool afterSpace);
+    void keepParagraphBlock(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
+                            const std::vector<size_t>& lineStarts, qsizetype sourceOffset);
     void render(qsizetype maxBytes);
     void renderShown();
     void scanForReferenceDefinitions();
@@ -106,6 +119,7 @@ class MarkdownStreamRenderer : public QObject {
     int settledPosition_ = 0;
     bool settledFresh_ = true;
     qsizetype scannedBytes_ = 0;
+    qsizetype lineSearchedBytes_ = 0; // how far the incomplete last line was searched for its end
     bool wholeText_ = false;
     bool pending_ = false;
     KeptItems keptItems_;

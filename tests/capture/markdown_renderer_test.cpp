@@ -1,12 +1,14 @@
 #include "capture/MarkdownRenderer.h"
 
 #include <memory>
+#include <vector>
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
@@ -276,6 +278,54 @@ TEST(MarkdownRendererTest, TablesHaveBordersAHeaderRowAndAlignedCells) {
     EXPECT_EQ(table->cellAt(1, 2).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
     EXPECT_EQ(table->cellAt(2, 2).firstCursorPosition().block().text(), QString());
     EXPECT_EQ(formatOf(*document, "9").fontWeight(), QFont::Bold);
+}
+
+TEST(MarkdownRendererTest, ATableOfUsualLengthIsOneTableAndALongOneIsPartsThatLineUp) {
+    const auto tableOf = [](int bodyRows) {
+        QString text = QStringLiteral("| n | square |\n|---|---:|\n");
+        for (int row = 1; row <= bodyRows; ++row) {
+            text += QStringLiteral("| %1 | %2 |\n").arg(row).arg(row * row);
+        }
+        return text + QStringLiteral("\nafter\n");
+    };
+    const auto tablesOf = [](const QTextDocument& document) {
+        std::vector<QTextTable*> tables;
+        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                tables.push_back(table);
+            }
+        }
+        return tables;
+    };
+    // GIVEN a table as long as answers usually hold WHEN rendered
+    const auto usual = rendered(tableOf(MarkdownRenderer::kFirstTablePart - 1));
+    // THEN it is one table whose columns take the width their cells need
+    ASSERT_EQ(tablesOf(*usual).size(), 1U);
+    EXPECT_EQ(tablesOf(*usual).front()->rows(), MarkdownRenderer::kFirstTablePart);
+    EXPECT_TRUE(tablesOf(*usual).front()->format().columnWidthConstraints().isEmpty());
+
+    // GIVEN a longer table WHEN rendered
+    const int bodyRows = MarkdownRenderer::kFirstTablePart + 2 * MarkdownRenderer::kTableChunkRows;
+    const auto text = tableOf(bodyRows);
+    const auto longer = rendered(text);
+    // THEN its rows are in parts of bounded length, one below the other, with the same column
+    // widths and the header in the first part only
+    const std::vector<QTextTable*> parts = tablesOf(*longer);
+    ASSERT_EQ(parts.size(), 4U);
+    int rows = 0;
+    for (QTextTable* part : parts) {
+        EXPECT_LE(part->rows(), part == parts.front() ? MarkdownRenderer::kFirstTablePart
+                                                      : MarkdownRenderer::kTableChunkRows);
+        EXPECT_EQ(part->format().columnWidthConstraints(), parts.front()->format().columnWidthConstraints());
+        EXPECT_EQ(part->format().headerRowCount(), part == parts.front() ? 1 : 0);
+        rows += part->rows();
+    }
+    EXPECT_EQ(rows, bodyRows + 1);
+    EXPECT_EQ(parts.front()->format().columnWidthConstraints().size(), 2);
+    EXPECT_EQ(parts[1]->cellAt(0, 0).firstCursorPosition().block().text(),
+              QString::number(MarkdownRenderer::kFirstTablePart));
+    EXPECT_EQ(parts[1]->cellAt(0, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
+    EXPECT_TRUE(blockWithText(*longer, "after").isValid());
 }
 
 TEST(MarkdownRendererTest, LinksAreAnchorsWithTheirAddress) {

@@ -1,10 +1,14 @@
 #include "capture/MarkdownStreamRenderer.h"
 
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -24,8 +28,25 @@ struct Sample {
     const char* markdown;
 };
 
+// A table long enough to be shown as several QTextTables, `indent` before every line, then a paragraph.
+const char* longTable(int rows, const char* indent, const char* before) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    std::string text = before;
+    text += std::string(indent) + "| name | value |\n" + indent + "|---|--:|\n";
+    for (int row = 1; row <= rows; ++row) {
+        text +=
+            std::string(indent) + "| r" + std::to_string(row) + " | *" + std::to_string(row * 7) + "* |\n";
+    }
+    text += "\nafter\n";
+    texts.push_back(std::make_unique<std::string>(text));
+    return texts.back()->c_str();
+}
+
 // Texts whose later parts change how earlier parts render, or that cross the kept/re-rendered boundary.
 const Sample kSamples[] = {
+    {"table of three parts",
+     longTable(MarkdownRenderer::kFirstTablePart + MarkdownRenderer::kTableChunkRows + 3, "", "")},
+    {"long table in a list item", longTable(MarkdownRenderer::kFirstTablePart + 2, "  ", "- item\n\n")},
     {"paragraphs and headings",
      "# Title\n\nFirst paragraph\nwith a soft break.\n\n## Part\n\nSecond *one*.\n\n"
      "Setext\n------\n\nLast line without end"},
@@ -408,6 +429,104 @@ TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
     }
 }
 
+namespace {
+
+// Words with styles and non-ASCII letters until the text holds `chars` more characters.
+QString wordsOf(qsizetype chars) {
+    QString text;
+    for (int n = 1; text.size() < chars; ++n) {
+        text +=
+            n % 5 == 0 ? QStringLiteral("W%1 **bold** `code` ünï ").arg(n) : QStringLiteral("word%1 ").arg(n);
+    }
+    return text;
+}
+
+QString tokenOf(qsizetype chars) {
+    static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QString text;
+    for (qsizetype i = 0; i < chars; ++i) {
+        text += alphabet[i % alphabet.size()];
+    }
+    return text;
+}
+
+// Paragraphs and tokens long enough to be shown as several blocks, and later text that changes
+// how the whole of them renders.
+std::vector<std::pair<std::string, QString>> longCorpus() {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    return {
+        {"paragraph of several blocks with a soft break",
+         "# Head\n\n" + wordsOf(2 * chunk) + "\n" + wordsOf(chunk + 300) + "\n\nafter\n"},
+        {"openers closed far later", "Start *open " + wordsOf(chunk + 200) + " closed* and [link " +
+                                         wordsOf(chunk + 100) + "](https://e.com) end"},
+        {"unbroken token becoming an address", tokenOf(4 * chunk + 100) + "@example.com and more"},
+        {"unbroken token then a host name", "x " + tokenOf(2 * chunk + 500) + "www.example.com more"},
+        {"long line becoming a table header",
+         "left " + wordsOf(chunk + 500) + " | middle " + wordsOf(chunk) + " | right\n-|-|-\n| 1 | 2 | 3 |\n"},
+        {"long line becoming a heading", wordsOf(2 * chunk + 100) + "\n---\nafter " + wordsOf(chunk + 50)},
+        {"long paragraph ended by a list", wordsOf(chunk + 700) + "\n- item\n" + tokenOf(10)},
+        {"crlf lines, tabs and escapes", "> q\r\n\r\n" + wordsOf(chunk - 40) + "\ta\\*b &amp; " +
+                                             wordsOf(chunk) + "\r\n" + wordsOf(chunk + 10) + "\r\n\r\nend"},
+    };
+}
+
+} // namespace
+
+TEST(MarkdownStreamRendererTest, LongParagraphsAndTokensEqualOneShotRender) {
+    for (const auto& [name, text] : longCorpus()) {
+        // GIVEN a long paragraph or token cut in two at many places, WHEN both pieces are shown
+        for (qsizetype cut = 1; cut < text.size(); cut += 97) {
+            expectStreamMatchesOneShot(text, {cut, text.size()}, name + ", cut " + std::to_string(cut));
+        }
+        // or streamed in pieces of 1 to 80 characters, or of 16 as a chat stream sends them
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            std::mt19937 generator(seed);
+            std::uniform_int_distribution<qsizetype> size(1, 80);
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = 0; at < text.size();) {
+                at = std::min(text.size(), at + size(generator));
+                cuts.push_back(at);
+            }
+            expectStreamMatchesOneShot(text, cuts, name + ", seed " + std::to_string(seed));
+        }
+        std::vector<qsizetype> sixteen;
+        for (qsizetype at = 16; at < text.size() + 16; at += 16) {
+            sixteen.push_back(std::min(at, text.size()));
+        }
+        // THEN after each the document equals a one-shot render of the text so far
+        expectStreamMatchesOneShot(text, sixteen, name + ", 16 characters");
+    }
+}
+
+TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    const std::pair<const char*, QString> cases[] = {{"one line of words", wordsOf(5 * chunk)},
+                                                     {"one unbroken token", tokenOf(8 * chunk)}};
+    for (const auto& [name, text] : cases) {
+        // GIVEN a paragraph of one long line streamed in 16-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        bool marked = false;
+        for (qsizetype at = 0; at < text.size(); at += 16) {
+            // WHEN each piece is shown, and the first block is marked once a second one follows
+            stream.append(QStringView(text).mid(at, 16));
+            stream.flush();
+            if (!marked && document.blockCount() >= 3) {
+                document.firstBlock().setUserState(7);
+                marked = true;
+            }
+        }
+        // THEN the paragraph is shown as blocks of bounded length, the first one never
+        // rendered again, and the document equals the one-shot render
+        EXPECT_GE(document.blockCount(), 4) << name;
+        for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+            EXPECT_LE(block.length(), 2 * chunk + 80) << name;
+        }
+        EXPECT_EQ(document.firstBlock().userState(), 7) << name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
+    }
+}
+
 TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
     // GIVEN fenced blocks one after the other without blank lines, streamed in small pieces
     QString text;
@@ -425,31 +544,95 @@ TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }
 
-TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlace) {
-    // GIVEN a table after a line of text, streamed row by row in small pieces
+TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoundedRows) {
+    // GIVEN a long table after a line of text, streamed row by row in small pieces
     QString text = QStringLiteral("Here it is:\n| n | square |\n|---|--:|\n");
     for (int i = 1; i <= 120; ++i) {
         text += QStringLiteral("| %1 | **%2** |\n").arg(i).arg(i * i);
     }
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    const auto tableOf = [&] { return QTextCursor(document.lastBlock().previous()).currentTable(); };
+    const auto tables = [&] {
+        std::vector<QTextTable*> found;
+        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                found.push_back(table);
+            }
+        }
+        return found;
+    };
+    // The QTextTable of each part as first seen once the part was full.
+    std::vector<QTextTable*> fullParts;
     QTextTable* first = nullptr;
     QString received;
     for (const QString& piece : cut(text, {5, 9})) {
+        // WHEN each piece is appended and shown
         stream.append(piece);
         stream.flush();
         received += piece;
+        const std::vector<QTextTable*> now = tables();
         if (first == nullptr && received.count(QLatin1Char('\n')) > 4) {
-            first = tableOf();
+            ASSERT_EQ(now.size(), 1U);
+            first = now.front();
+        }
+        for (size_t part = fullParts.size(); part < now.size(); ++part) {
+            const int full =
+                part == 0 ? MarkdownRenderer::kFirstTablePart : MarkdownRenderer::kTableChunkRows;
+            if (now[part]->rows() < full || part + 1 == now.size()) {
+                break;
+            }
+            fullParts.push_back(now[part]);
+        }
+        for (size_t part = 0; part < fullParts.size(); ++part) {
+            ASSERT_LT(part, now.size()) << "after " << received.size() << " characters";
+            ASSERT_EQ(now[part], fullParts[part]) << "after " << received.size() << " characters";
         }
     }
-    // THEN the table rendered early is the one that shows every row: rows were added to it,
-    // and it equals the one-shot render
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(tableOf(), first);
-    EXPECT_EQ(first->rows(), 121);
+    // THEN the table rendered early stays and shows the first rows; the rows are spread over
+    // QTextTables of bounded length, the full ones never rendered again, and the document
+    // equals the one-shot render
+    const std::vector<QTextTable*> parts = tables();
+    const int chunk = MarkdownRenderer::kTableChunkRows;
+    const size_t partCount = 1 + (121 - MarkdownRenderer::kFirstTablePart + chunk - 1) / chunk;
+    ASSERT_GT(partCount, 2U);
+    ASSERT_EQ(parts.size(), partCount);
+    EXPECT_EQ(parts.front(), first);
+    EXPECT_EQ(fullParts.size(), partCount - 1);
+    int rows = 0;
+    for (QTextTable* part : parts) {
+        EXPECT_LE(part->rows(), part == parts.front() ? MarkdownRenderer::kFirstTablePart : chunk);
+        rows += part->rows();
+    }
+    EXPECT_EQ(rows, 121);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ARowThatGrowsKeepsItsCells) {
+    // GIVEN a table whose last row is still arriving
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    stream.append(u"| a | b |\n|---|---|\n| 1 | 2 |\n| long");
+    stream.flush();
+    QTextTable* table = QTextCursor(document.lastBlock().previous()).currentTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 3);
+    table->cellAt(2, 0).firstCursorPosition().block().setUserState(7);
+    // WHEN more of that row arrives
+    stream.append(u"er *text* | more");
+    stream.flush();
+    // THEN its cells show the new text in the same blocks: the table's rows were not replaced
+    // (adding or removing rows makes Qt walk the whole document), and the document equals the
+    // one-shot render
+    ASSERT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().block().userState(), 7);
+    EXPECT_EQ(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("more"));
+    EXPECT_EQ(dumpOf(document),
+              oneShotDump(QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n| longer *text* | more")));
+    // AND a new row is added as a row
+    stream.append(u"\n| 3 | 4 |\n");
+    stream.flush();
+    EXPECT_EQ(table->rows(), 4);
+    EXPECT_EQ(dumpOf(document), oneShotDump(stream.markdown()));
 }
 
 TEST(MarkdownStreamRendererTest, ABurstIsShownOverSeveralFrames) {
