@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace brivane::platform {
@@ -9,7 +10,8 @@ QString AppPaths::documentsDirectory() {
     if (base.isEmpty()) {
         base = QDir::homePath() + QStringLiteral("/.local/share");
     }
-    return base + QStringLiteral("/Brivane/Documents");
+    // Named after the program, as it declared itself to Qt.
+    return base + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("/Documents");
 }
 
 } // namespace brivane::platform

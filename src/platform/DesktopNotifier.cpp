@@ -1,7 +1,9 @@
 #include "platform/DesktopNotifier.h"
 
 #include "brivane/logger/Log.h"
+#include "platform/ApplicationIdentity.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -39,8 +41,8 @@ bool DesktopNotifier::notify(const QString& summary, const QString& body) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         service_, QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("Brivane") << 0U << QStringLiteral("brivane") << summary << body << QStringList()
-         << QVariantMap() << kExpireMs;
+    call << QCoreApplication::applicationName() << 0U << applicationIdentity() << summary << body
+         << QStringList() << QVariantMap() << kExpireMs;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReplyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();

@@ -107,10 +107,10 @@ bool LaunchAtLogin::setEnabled(bool enabled) {
 QString LaunchAtLogin::desktopEntry(const QString& executablePath) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "Name=Brivane\n"
+                          "Name=%2\n"
                           "Exec=%1\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execArgument(executablePath));
+        .arg(execArgument(executablePath), QCoreApplication::applicationName());
 }
 
 QString LaunchAtLogin::execArgument(const QString& path) {

@@ -3,6 +3,7 @@
 #include "brivane/logger/Log.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,10 @@ SingleInstance::~SingleInstance() {
 }
 
 namespace {
+
+std::string programName() {
+    return QCoreApplication::applicationName().toStdString();
+}
 
 void reportFailure(const std::string& text) {
     // At start-up no log sink exists yet: standard error is the only place anyone sees this.
@@ -57,15 +62,15 @@ SingleInstance::Result SingleInstance::tryAcquire() {
         reportFailure(
             "Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " +
             (error == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(error))) +
-            "; a second copy of Brivane would not be stopped.");
+            "; a second copy of " + programName() + " would not be stopped.");
         return Result::unavailable;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
         ::close(fd);
-        reportFailure(
-            "Cannot use the single-instance lock " + lockFilePath_.toStdString() +
-            ": it is not a plain file of this user; a second copy of Brivane would not be stopped.");
+        reportFailure("Cannot use the single-instance lock " + lockFilePath_.toStdString() +
+                      ": it is not a plain file of this user; a second copy of " + programName() +
+                      " would not be stopped.");
         return Result::unavailable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -75,7 +80,7 @@ SingleInstance::Result SingleInstance::tryAcquire() {
             return Result::alreadyRunning;
         }
         reportFailure("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error) +
-                      "; a second copy of Brivane would not be stopped.");
+                      "; a second copy of " + programName() + " would not be stopped.");
         return Result::unavailable;
     }
     // Our process id, for the message of a second copy.
@@ -117,8 +122,9 @@ qint64 SingleInstance::ownerPid() const {
 
 QString SingleInstance::alreadyRunningMessage() const {
     const qint64 pid = ownerPid();
-    return pid > 0 ? QStringLiteral("Brivane is already running (process %1).").arg(pid)
-                   : QStringLiteral("Brivane is already running.");
+    const QString name = QCoreApplication::applicationName();
+    return pid > 0 ? QStringLiteral("%1 is already running (process %2).").arg(name).arg(pid)
+                   : QStringLiteral("%1 is already running.").arg(name);
 }
 
 } // namespace brivane::platform

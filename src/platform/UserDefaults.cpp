@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcessEnvironment>
 
@@ -10,7 +11,8 @@ QString UserDefaults::filePath() {
     if (base.isEmpty()) {
         base = QDir::homePath() + QStringLiteral("/.config");
     }
-    return base + QStringLiteral("/Brivane/Brivane.conf");
+    const QString name = QCoreApplication::applicationName();
+    return base + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".conf");
 }
 
 std::unique_ptr<QSettings> UserDefaults::open() {

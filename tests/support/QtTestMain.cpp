@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    // The identity the program declares in main(); the OS adapters name their files and keyring after it.
+    // The name and identity the program declares in main(); the OS adapters name their files, keyring
+    // and messages after them.
+    QApplication::setApplicationName(QStringLiteral("Brivane"));
     QApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
