@@ -105,6 +105,14 @@ std::vector<QString> cut(const QString& text, const std::vector<int>& sizes) {
     return pieces;
 }
 
+// Streams the text in pieces of one size, each shown at once, as frames would.
+void streamInPieces(MarkdownStreamRenderer& stream, const QString& text, int size) {
+    for (const QString& piece : cut(text, {size})) {
+        stream.append(piece);
+        stream.flush();
+    }
+}
+
 std::vector<int> randomSizes(unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_int_distribution<int> size(1, 23);
@@ -247,10 +255,7 @@ TEST(MarkdownStreamRendererTest, KeepsSettledBlocksAndReparsesOnlyTheTail) {
     }
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    for (const QString& piece : cut(text, {5})) {
-        stream.append(piece);
-        stream.flush();
-    }
+    streamInPieces(stream, text, 5);
     // THEN all but the last blocks are settled, the settled part ends at a block start
     const QByteArray utf8 = text.toUtf8();
     EXPECT_GT(stream.settledBytes(), utf8.size() * 9 / 10);
@@ -267,10 +272,7 @@ TEST(MarkdownStreamRendererTest, KeepsTheCompleteItemsOfAGrowingList) {
     }
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    for (const QString& piece : cut(text, {6})) {
-        stream.append(piece);
-        stream.flush();
-    }
+    streamInPieces(stream, text, 6);
     // THEN nearly all its items are kept and the document equals the one-shot render
     EXPECT_EQ(stream.settledBytes(), 0);
     EXPECT_GE(stream.keptListItems(), 58);
@@ -535,10 +537,7 @@ TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
     }
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    for (const QString& piece : cut(text, {7})) {
-        stream.append(piece);
-        stream.flush();
-    }
+    streamInPieces(stream, text, 7);
     // THEN all but the last blocks are kept and the document equals the one-shot render
     EXPECT_GT(stream.settledBytes(), text.toUtf8().size() * 9 / 10);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
