@@ -131,12 +131,17 @@ ShapeRun streamShape(const QString& text) {
     QTextDocument document;
     document.setTextWidth(kTextWidth);
     MarkdownStreamRenderer stream(&document);
+    // Pages that a long table goes on on are as wide as the first, as in the view.
+    QObject::connect(&stream, &MarkdownStreamRenderer::pageAdded,
+                     [](QTextDocument* page) { page->setTextWidth(kTextWidth); });
     ShapeRun run;
     for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
         const auto begin = Clock::now();
         stream.append(QStringView(text).mid(at, kShapePieceSize));
         stream.flush();
-        (void)document.size();
+        for (QTextDocument* page : stream.pages()) {
+            (void)page->size();
+        }
         const double frame = secondsSince(begin);
         run.total += frame;
         run.worstFrame = std::max(run.worstFrame, frame);

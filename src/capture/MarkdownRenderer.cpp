@@ -241,7 +241,7 @@ void MarkdownRenderer::appendCodeText(QTextDocument& document, QStringView text)
 
 std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& document, QTextTable* table,
                                                            cmark_node* tableNode, int firstRow,
-                                                           bool firstPart) {
+                                                           bool firstPart, PageSource* pages) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
@@ -250,6 +250,7 @@ std::vector<QTextTable*> MarkdownRenderer::appendTableRows(QTextDocument& docume
         return {};
     }
     MarkdownRenderer renderer(document, table->lastPosition(), false);
+    renderer.pages_ = pages;
     renderer.table_.table = table;
     renderer.setTableColumns(tableNode);
     renderer.table_.row = table->rows() - 1;
@@ -304,9 +305,17 @@ void MarkdownRenderer::endTableAt(QTextTable* table, bool first) {
 }
 
 MarkdownRenderer::MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock)
-    : document_(document), cursor_(&document), fresh_(atFreshBlock) {
+    : document_(&document), cursor_(&document), fresh_(atFreshBlock) {
     cursor_.setPosition(position);
     formats_.emplace_back();
+}
+
+void MarkdownRenderer::setPageSource(PageSource* pages) {
+    pages_ = pages;
+}
+
+QTextDocument& MarkdownRenderer::document() const {
+    return *document_;
 }
 
 int MarkdownRenderer::position() const {
@@ -790,7 +799,7 @@ void MarkdownRenderer::continueTable() {
     format.setBottomMargin(kBlockSpacing);
     format.setHeaderRowCount(0);
 
-    QTextCursor cursor(&document_);
+    QTextCursor cursor(previous->document());
     cursor.setPosition(previous->lastPosition() + 1);
     QTextBlockFormat gap;
     gap.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
@@ -798,6 +807,14 @@ void MarkdownRenderer::continueTable() {
     QTextCharFormat tiny;
     tiny.setFontPointSize(1);
     cursor.setBlockCharFormat(tiny);
+    if (pages_ != nullptr && indentLevel() == 0 &&
+        previous->document()->characterCount() >= pages_->pageCharacters()) {
+        // The part goes on on a page of its own, on a block like the one it would stand on here.
+        document_ = pages_->pageAfter(previous->document());
+        cursor = QTextCursor(document_);
+        cursor.setBlockFormat(gap);
+        cursor.setBlockCharFormat(tiny);
+    }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);
     table_.rowsLeft -= table_.rows;
@@ -843,7 +860,7 @@ void MarkdownRenderer::leaveTable() {
     cursor_.setPosition(table_.table->lastPosition());
     cursor_.movePosition(QTextCursor::NextBlock);
     table_ = TableState{};
-    resetBlock(document_, cursor_.position());
+    resetBlock(*document_, cursor_.position());
     fresh_ = true;
 }
 

@@ -43,6 +43,27 @@ class MarkdownRenderer {
     // block holds this many characters, before a letter that follows a space, or, when there
     // is none, once it holds twice as many, before a letter that follows a letter or digit.
     static constexpr int kParagraphChunk = 1024;
+    // Qt walks a whole document for its frames, and lays out its tables again, whenever a table
+    // row is added or removed. So a stream may show a long top-level table on several pages
+    // (documents shown one below the other): a part of it begins a new page once the page of the
+    // part before it holds this many characters (by default). A one-shot render keeps one document.
+    static constexpr int kPageChars = 16 * 1024;
+
+    // Hands out the pages that parts of a long table go on in.
+    class PageSource {
+      public:
+        virtual ~PageSource() = default;
+        // How many characters a page holds before the next part goes on on a new one.
+        virtual int pageCharacters() const = 0;
+        // A new page right after `page` (the pages that followed it are gone), holding one
+        // empty block that the next part stands on.
+        virtual QTextDocument* pageAfter(QTextDocument* page) = 0;
+
+      protected:
+        PageSource() = default;
+        PageSource(const PageSource&) = default;
+        PageSource& operator=(const PageSource&) = default;
+    };
 
     // Where a top-level paragraph goes on in a block of its own: at `position`, the start of
     // that block, which shows the text node `text` from its UTF-16 index `offset` on.
@@ -75,7 +96,8 @@ class MarkdownRenderer {
     // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
     // the QTextTables added after it for rows that did not fit.
     static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
-                                                    cmark_node* tableNode, int firstRow, bool firstPart);
+                                                    cmark_node* tableNode, int firstRow, bool firstPart,
+                                                    PageSource* pages = nullptr);
     // Renders the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
     // shows an earlier text of it: its cells change, the table's structure does not.
     static void renderTableRowAgain(QTextDocument& document, QTextTable* table, int row,
@@ -87,6 +109,11 @@ class MarkdownRenderer {
     // Renders at `position`, the end of the document. `atFreshBlock` says that the block there
     // is empty and unused (a new document, or the block Qt keeps after a table).
     MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock);
+
+    // Lets long top-level tables go on in new pages; without one everything stays in one document.
+    void setPageSource(PageSource* pages);
+    // The page the renderer writes to now: position() is in it.
+    QTextDocument& document() const;
 
     void renderTopLevel(cmark_node* block);
     // Renders inline nodes, `first` and the siblings after it, at the position, in the formats
@@ -165,7 +192,8 @@ class MarkdownRenderer {
     int indentLevel() const;
     QTextBlockFormat paragraphFormat() const;
 
-    QTextDocument& document_;
+    QTextDocument* document_;
+    PageSource* pages_ = nullptr;
     QTextCursor cursor_;
     bool fresh_;
     int quoteDepth_ = 0;

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 
@@ -141,7 +142,7 @@ void restoreBlock(QTextCursor& cursor, const QTextBlockFormat& format, const QTe
 } // namespace
 
 MarkdownStreamRenderer::MarkdownStreamRenderer(QTextDocument* document, QObject* parent)
-    : QObject(parent), document_(document) {
+    : QObject(parent), document_(document), pages_{document} {
     frameTimer_.setSingleShot(true);
     frameTimer_.setInterval(kFrameIntervalMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { render(kMaxBytesPerFrame); });
@@ -187,6 +188,7 @@ void MarkdownStreamRenderer::setMarkdown(QStringView markdown) {
     openCode_ = OpenCode{};
     openTable_ = OpenTable{};
     openParagraph_ = OpenParagraph{};
+    settledPage_ = 0;
     pending_ = true;
     flush();
 }
@@ -209,6 +211,75 @@ qsizetype MarkdownStreamRenderer::settledBytes() const {
 
 int MarkdownStreamRenderer::keptListItems() const {
     return keptItems_.valid ? keptItems_.items : 0;
+}
+
+const std::vector<QTextDocument*>& MarkdownStreamRenderer::pages() const {
+    return pages_;
+}
+
+void MarkdownStreamRenderer::setPageCharacters(int characters) {
+    pageCharacters_ = characters;
+}
+
+int MarkdownStreamRenderer::pageCharacters() const {
+    return pageCharacters_;
+}
+
+QTextDocument* MarkdownStreamRenderer::pageAfter(QTextDocument* page) {
+    keepPages(pageIndex(page) + 1);
+    auto* next = new QTextDocument(this);
+    MarkdownRenderer::resetDocument(*next);
+    next->setDocumentMargin(document_->documentMargin());
+    pages_.push_back(next);
+    joinPages();
+    // Layout waits for the end of the frame, as on the page the frame began with.
+    pageEdits_.emplace_back(next);
+    pageEdits_.back().beginEditBlock();
+    emit pageAdded(next);
+    return next;
+}
+
+// The pages read as one text: no margin where one meets the next.
+void MarkdownStreamRenderer::joinPages() {
+    const qreal margin = document_->documentMargin();
+    for (size_t index = 0; index < pages_.size(); ++index) {
+        QTextFrame* const root = pages_[index]->rootFrame();
+        QTextFrameFormat format = root->frameFormat();
+        format.setTopMargin(index == 0 ? margin : 0);
+        format.setBottomMargin(index + 1 == pages_.size() ? margin : 0);
+        if (format != root->frameFormat()) {
+            root->setFrameFormat(format);
+        }
+    }
+}
+
+void MarkdownStreamRenderer::keepPages(int count) {
+    if (count >= static_cast<int>(pages_.size())) {
+        return;
+    }
+    emit pagesRemoving(count);
+    while (static_cast<int>(pages_.size()) > count) {
+        delete pages_.back();
+        pages_.pop_back();
+    }
+    joinPages();
+}
+
+int MarkdownStreamRenderer::pageIndex(const QTextDocument* page) const {
+    const auto found = std::find(pages_.begin(), pages_.end(), page);
+    return found == pages_.end() ? 0 : static_cast<int>(found - pages_.begin());
+}
+
+QTextDocument* MarkdownStreamRenderer::lastPage() const {
+    return pages_.back();
+}
+
+void MarkdownStreamRenderer::endPageEdits() {
+    // A cursor on a page deleted since is null and ends nothing.
+    for (QTextCursor& edit : pageEdits_) {
+        edit.endEditBlock();
+    }
+    pageEdits_.clear();
 }
 
 void MarkdownStreamRenderer::scanForReferenceDefinitions() {
@@ -244,9 +315,10 @@ void MarkdownStreamRenderer::scanForReferenceDefinitions() {
 
 // The rows after the kept ones, parsed with the table's header and delimiter lines alone: when
 // they are all still rows of the table, they replace the rows that were not kept, and what
-// follows the table on the incomplete last line (say a lone "|") is rendered after it. False
-// when a block after the table begins on a complete line, or the table changed; the tail is
-// then rendered again as a whole.
+// follows the table on the incomplete last line (say a lone "|") is rendered after it. When a
+// block after the table begins on a complete line, the table is complete: its rows are shown,
+// it becomes settled, and false sends the text after it to be rendered as the tail. False too
+// when the table changed; the tail is then rendered again as a whole.
 bool MarkdownStreamRenderer::appendToOpenTable() {
     // The QTextTable that holds the last kept row: the ones after it are rendered again.
     const int first = MarkdownRenderer::kFirstTablePart;
@@ -275,9 +347,12 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
         cmark_gfm_extensions_get_table_columns(parsed) != table->columns()) {
         return false;
     }
-    for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
+    // A block after the table that began on a complete line: no later text changes the table.
+    cmark_node* closing = nullptr;
+    for (cmark_node* after = cmark_node_next(parsed); after != nullptr && closing == nullptr;
+         after = cmark_node_next(after)) {
         if (cmark_node_get_start_line(after) <= completeLines) {
-            return false;
+            closing = after;
         }
     }
     // Rows on complete lines stay from now on; the line numbers count the two head lines.
@@ -305,18 +380,25 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
          row = cmark_node_next(row)) {
         rows.push_back(row);
     }
-    QTextCursor edit(document_);
+    QTextDocument* const tablePage = table->document();
+    QTextCursor edit(tablePage);
     edit.beginEditBlock();
+    QTextCursor lastEdit(lastPage());
+    lastEdit.beginEditBlock();
     if (!rows.empty() && rows.size() == shown.size()) {
         // The same rows, only longer: their cells are rendered again. Adding or removing rows
         // makes Qt walk the whole document for its frames, so that happens once per new row.
         for (size_t row = 0; row < rows.size(); ++row) {
-            MarkdownRenderer::renderTableRowAgain(*document_, shown[row].first, shown[row].second, parsed,
-                                                  rows[row]);
+            MarkdownRenderer::renderTableRowAgain(*shown[row].first->document(), shown[row].first,
+                                                  shown[row].second, parsed, rows[row]);
         }
     } else {
+        // What followed the table goes first: the block after it may become the one the next
+        // part stands on, on a page of its own.
+        QTextTable* const shownLast = openTable_.parts.back().data();
+        removeFrom(shownLast->document(), shownLast->lastPosition() + 1, true);
         if (static_cast<int>(openTable_.parts.size()) > kept + 1) {
-            removeFrom(table->lastPosition() + 1, true);
+            removeFrom(tablePage, table->lastPosition() + 1, true);
             openTable_.parts.resize(static_cast<size_t>(kept + 1));
             MarkdownRenderer::endTableAt(table, kept == 0);
         }
@@ -324,15 +406,34 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
             table->removeRows(keptInPart, table->rows() - keptInPart);
         }
         const std::vector<QTextTable*> added =
-            MarkdownRenderer::appendTableRows(*document_, table, parsed, 1, kept == 0);
+            MarkdownRenderer::appendTableRows(*tablePage, table, parsed, 1, kept == 0, this);
         openTable_.parts.insert(openTable_.parts.end(), added.begin(), added.end());
     }
-    const int afterTable = openTable_.parts.back()->lastPosition() + 1;
-    removeFrom(afterTable, true);
-    MarkdownRenderer renderer(*document_, afterTable, true);
+    QTextTable* const lastPart = openTable_.parts.back().data();
+    const int afterTable = lastPart->lastPosition() + 1;
+    removeFrom(lastPart->document(), afterTable, true);
+    if (closing != nullptr) {
+        // The text after the table is the tail from now on; the table is never rendered again.
+        lastEdit.endEditBlock();
+        edit.endEditBlock();
+        const size_t rowsStart = lineStarts[2];
+        settledBytes_ =
+            openTable_.nextRowBytes +
+            static_cast<qsizetype>(lineStarts[static_cast<size_t>(cmark_node_get_start_line(closing) - 1)] -
+                                   rowsStart);
+        settledPage_ = pageIndex(lastPart->document());
+        settledPosition_ = afterTable;
+        settledFresh_ = true;
+        keptItems_ = KeptItems{};
+        openCode_ = OpenCode{};
+        openParagraph_ = OpenParagraph{};
+        return false;
+    }
+    MarkdownRenderer renderer(*lastPart->document(), afterTable, true);
     for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
         renderer.renderTopLevel(after);
     }
+    lastEdit.endEditBlock();
     edit.endEditBlock();
     openTable_.keptRows += finalRows;
     openTable_.nextRowBytes +=
@@ -485,7 +586,7 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
     const MarkdownTree tree = MarkdownParser::parse(source);
     cmark_node* const paragraph = cmark_node_first_child(tree.get());
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
-        cmark_node_next(paragraph) != nullptr || openParagraph_.position > document_->characterCount() - 1) {
+        cmark_node_next(paragraph) != nullptr || openParagraph_.position > lastPage()->characterCount() - 1) {
         return false;
     }
     cmark_node* from = cmark_node_first_child(paragraph);
@@ -506,12 +607,12 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
         }
         from = lineBreak;
     }
-    QTextCursor edit(document_);
+    QTextCursor edit(lastPage());
     edit.beginEditBlock();
     edit.setPosition(openParagraph_.position);
     edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     edit.removeSelectedText();
-    MarkdownRenderer renderer(*document_, openParagraph_.position, false);
+    MarkdownRenderer renderer(*lastPage(), openParagraph_.position, false);
     renderer.renderInlinesFrom(from, openParagraph_.blockChars);
     edit.endEditBlock();
     keepParagraphLines(paragraph, renderer, source, lineStartsOf(source), 1, openParagraph_.lineBytes,
@@ -519,9 +620,11 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
     return true;
 }
 
-// Removes everything after `position`, leaving the block there as it was first rendered.
-void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
-    QTextCursor cursor(document_);
+// Removes everything after `position` of `page` (the pages after it too), leaving the block
+// there as it was first rendered.
+void MarkdownStreamRenderer::removeFrom(QTextDocument* page, int position, bool fresh) {
+    keepPages(pageIndex(page) + 1);
+    QTextCursor cursor(page);
     cursor.setPosition(position);
     const QTextBlockFormat keptFormat = cursor.blockFormat();
     const QTextCharFormat keptCharFormat = cursor.blockCharFormat();
@@ -529,7 +632,7 @@ void MarkdownStreamRenderer::removeFrom(int position, bool fresh) {
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     if (fresh) {
-        MarkdownRenderer::resetBlock(*document_, position);
+        MarkdownRenderer::resetBlock(*page, position);
     } else {
         // Deleting from the end of an empty block gives it the formats of the block after it.
         restoreBlock(cursor, keptFormat, keptCharFormat, keptList);
@@ -558,6 +661,8 @@ void MarkdownStreamRenderer::render(qsizetype maxBytes) {
     QElapsedTimer busy;
     busy.start();
     renderShown();
+    endPageEdits();
+    emit rendered();
     // The next frame waits at least as long as this one held the event loop (the view's layout,
     // run from `rendered`, included): a block that is slow to lay out never holds the interface
     // for more than about half of the time.
@@ -571,7 +676,6 @@ void MarkdownStreamRenderer::renderShown() {
     scanForReferenceDefinitions();
     if ((openTable_.valid && !wholeText_ && appendToOpenTable()) ||
         (openParagraph_.valid && !wholeText_ && appendToOpenParagraph())) {
-        emit rendered();
         return;
     }
     openTable_ = OpenTable{};
@@ -622,13 +726,12 @@ void MarkdownStreamRenderer::renderShown() {
         const QString text = MarkdownRenderer::codeBlockText(last);
         if (text.startsWith(openCode_.text)) {
             if (text.size() > openCode_.text.size()) {
-                QTextCursor edit(document_);
+                QTextCursor edit(lastPage());
                 edit.beginEditBlock();
-                MarkdownRenderer::appendCodeText(*document_, QStringView(text).mid(openCode_.text.size()));
+                MarkdownRenderer::appendCodeText(*lastPage(), QStringView(text).mid(openCode_.text.size()));
                 edit.endEditBlock();
             }
             openCode_.text = text;
-            emit rendered();
             return;
         }
     }
@@ -652,25 +755,31 @@ void MarkdownStreamRenderer::renderShown() {
         keptItems_ = KeptItems{};
     }
     if (settledBytes_ == 0 && !resume) {
+        keepPages(1);
         MarkdownRenderer::resetDocument(*document_);
+        settledPage_ = 0;
         settledPosition_ = 0;
         settledFresh_ = true;
     }
     const int keptPosition = resume ? keptItems_.position : settledPosition_;
     const bool keptFresh = resume ? keptItems_.fresh : settledFresh_;
     // One edit block: the layout runs once per update, not after every insertion.
-    QTextCursor edit(document_);
+    QTextDocument* const page = pages_[static_cast<size_t>(settledPage_)];
+    QTextCursor edit(page);
     edit.beginEditBlock();
     if (settledBytes_ > 0 || resume) {
-        removeFrom(keptPosition, keptFresh);
+        removeFrom(page, keptPosition, keptFresh);
     }
 
-    MarkdownRenderer renderer(*document_, keptPosition, keptFresh);
+    MarkdownRenderer renderer(*page, keptPosition, keptFresh);
+    renderer.setPageSource(this);
+    int boundaryPage = settledPage_;
     int boundaryPosition = settledPosition_;
     bool boundaryFresh = settledFresh_;
     KeptItems kept = keptItems_;
     for (cmark_node* block = first; block != nullptr; block = cmark_node_next(block)) {
         if (block == boundaryHead) {
+            boundaryPage = pageIndex(&renderer.document());
             boundaryPosition = renderer.position();
             boundaryFresh = renderer.atFreshBlock();
         }
@@ -699,6 +808,7 @@ void MarkdownStreamRenderer::renderShown() {
     if (boundary != nullptr) {
         settledBytes_ +=
             static_cast<qsizetype>(lineStarts[static_cast<size_t>(cmark_node_get_start_line(boundary) - 1)]);
+        settledPage_ = boundaryPage;
         settledPosition_ = boundaryPosition;
         settledFresh_ = boundaryFresh;
         keptItems_ = KeptItems{};
@@ -741,7 +851,6 @@ void MarkdownStreamRenderer::renderShown() {
         openTable_.keptRows = 1 + finalRows;
     }
     edit.endEditBlock();
-    emit rendered();
 }
 
 } // namespace brivane::capture

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <vector>
@@ -26,8 +27,10 @@ namespace brivane::capture {
 // its new rows in place, a long paragraph at the end keeps its blocks that nothing later can
 // change (see MarkdownRenderer::kParagraphChunk). Once a link reference
 // definition appears (it can turn earlier text into links) every update renders the whole text.
-// The document always ends up equal to a one-shot render of the same text.
-class MarkdownStreamRenderer : public QObject {
+// A long table goes on on new pages (see MarkdownRenderer::kPageChars), which the renderer owns;
+// the pages, one below the other, always end up showing what a one-shot render of the same text
+// shows in one document.
+class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSource {
     Q_OBJECT
 
   public:
@@ -51,9 +54,16 @@ class MarkdownStreamRenderer : public QObject {
     qsizetype settledBytes() const;
     // Items of a list still growing at the end that are kept and no longer re-rendered.
     int keptListItems() const;
+    // The documents that show the text, in order; the first is the one given.
+    const std::vector<QTextDocument*>& pages() const;
+    // How full a page gets before a long table goes on on the next (tests use small pages).
+    void setPageCharacters(int characters);
 
   signals:
     void rendered();
+    void pageAdded(QTextDocument* page);
+    // The pages after the first `count` are about to be deleted.
+    void pagesRemoving(int count);
 
   private:
     // Items of a list that is still growing at the end: those before `items` are kept.
@@ -99,6 +109,13 @@ class MarkdownStreamRenderer : public QObject {
         bool atBreak = true;     // `position` is the line break after the kept line, not a block start
     };
 
+    int pageCharacters() const override;
+    QTextDocument* pageAfter(QTextDocument* page) override;
+    void keepPages(int count);
+    void joinPages();
+    int pageIndex(const QTextDocument* page) const;
+    QTextDocument* lastPage() const;
+    void endPageEdits();
     bool appendToOpenTable();
     bool appendToOpenParagraph();
     void keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
@@ -109,13 +126,17 @@ class MarkdownStreamRenderer : public QObject {
     void render(qsizetype maxBytes);
     void renderShown();
     void scanForReferenceDefinitions();
-    void removeFrom(int position, bool fresh);
+    void removeFrom(QTextDocument* page, int position, bool fresh);
 
     QTextDocument* document_;
+    std::vector<QTextDocument*> pages_;  // the first is document_; the others are children of this
+    std::vector<QTextCursor> pageEdits_; // edit blocks open on pages begun in this frame
     QByteArray source_;
     qsizetype shownBytes_ = 0; // the part of source_ the document shows
     QChar heldHighSurrogate_;
     qsizetype settledBytes_ = 0;
+    int pageCharacters_ = MarkdownRenderer::kPageChars;
+    int settledPage_ = 0; // the page that settledPosition_ is in
     int settledPosition_ = 0;
     bool settledFresh_ = true;
     qsizetype scannedBytes_ = 0;

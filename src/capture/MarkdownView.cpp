@@ -1,36 +1,36 @@
 #include "capture/MarkdownView.h"
 
-#include <cmath>
-
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 
-#include "capture/MarkdownRenderer.h"
+#include "capture/MarkdownPage.h"
 #include "ui/DesktopOpener.h"
 
 namespace brivane::capture {
 
 MarkdownView::MarkdownView(QWidget* parent)
-    : QTextBrowser(parent), renderer_(document()),
+    : QScrollArea(parent), renderer_(&document_), content_(new QWidget),
       // A link the desktop cannot open is named in a short message, not silently dropped.
       openLink_([](const QUrl& url) { ui::DesktopOpener().open(url); }) {
-    // The widget font becomes the document's default font whenever it changes.
-    setFont(MarkdownRenderer::baseFont());
-    setReadOnly(true);
-    // Never navigate inside the view: a clicked link is handed to the browser or dropped.
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pages are placed by hand, so their heights are known as soon as they are laid out.
+    setWidgetResizable(false);
+    setWidget(content_);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    content_->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
-    connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::onLinkClicked);
+    addPage(&document_);
     connect(&renderer_, &MarkdownStreamRenderer::rendered, this, &MarkdownView::onRendered);
-    // Width changes re-wrap the text; queued, as the layout is still busy when it reports.
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &MarkdownView::reportContentHeight, Qt::QueuedConnection);
+    connect(&renderer_, &MarkdownStreamRenderer::pageAdded, this, &MarkdownView::addPage);
+    connect(&renderer_, &MarkdownStreamRenderer::pagesRemoving, this, &MarkdownView::removePagesAfter);
+}
+
+MarkdownView::~MarkdownView() {
+    // The pages show documents that the renderer and this view own: they go first.
+    removePagesAfter(0);
 }
 
 void MarkdownView::showMarkdown(QStringView markdown) {
@@ -50,13 +50,23 @@ QString MarkdownView::markdown() const {
 }
 
 int MarkdownView::contentHeight() const {
-    // Before the view is first shown its document has no width yet: lay it out at the viewport's.
-    QTextDocument* text = document();
-    if (text->pageSize().width() <= 0) {
-        text->setTextWidth(viewport()->width());
+    int height = 0;
+    for (const MarkdownPage* page : pages_) {
+        height += page->heightAt(viewport()->width());
     }
-    // size() lays out whatever is still pending.
-    return static_cast<int>(std::ceil(text->size().height()));
+    return height;
+}
+
+int MarkdownView::pageCount() const {
+    return static_cast<int>(pages_.size());
+}
+
+MarkdownPage* MarkdownView::page(int index) const {
+    return pages_.at(static_cast<size_t>(index));
+}
+
+QTextDocument* MarkdownView::document() const {
+    return const_cast<QTextDocument*>(&document_);
 }
 
 bool MarkdownView::isOpenableLink(const QUrl& url) {
@@ -74,7 +84,44 @@ void MarkdownView::setLinkOpener(LinkOpener opener) {
     openLink_ = std::move(opener);
 }
 
+bool MarkdownView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        placePages(); // a new width wraps the text anew
+    }
+    return QScrollArea::viewportEvent(event);
+}
+
+void MarkdownView::addPage(QTextDocument* document) {
+    auto* page = new MarkdownPage(document, content_);
+    connect(page, &QTextBrowser::anchorClicked, this, &MarkdownView::onLinkClicked);
+    // Width changes re-wrap the text; queued, as the layout is still busy when it reports.
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &MarkdownView::reportContentHeight, Qt::QueuedConnection);
+    pages_.push_back(page);
+    page->show();
+}
+
+void MarkdownView::removePagesAfter(int count) {
+    while (static_cast<int>(pages_.size()) > count) {
+        delete pages_.back();
+        pages_.pop_back();
+    }
+}
+
+// Stacks the pages at the viewport's width, each as tall as its text.
+void MarkdownView::placePages() const {
+    const int width = viewport()->width();
+    int top = 0;
+    for (MarkdownPage* page : pages_) {
+        const int height = page->heightAt(width);
+        page->setGeometry(0, top, width, height);
+        top += height;
+    }
+    content_->resize(width, top);
+}
+
 void MarkdownView::onRendered() {
+    placePages();
     reportContentHeight();
     // The newest text stays in view while the answer streams in.
     QScrollBar* bar = verticalScrollBar();
@@ -91,6 +138,7 @@ void MarkdownView::reportContentHeight() {
     const int height = contentHeight();
     if (height != reportedHeight_) {
         reportedHeight_ = height;
+        placePages();
         emit contentHeightChanged(height);
     }
 }

@@ -1,25 +1,32 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include <QScrollArea>
 #include <QStringView>
-#include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "capture/MarkdownStreamRenderer.h"
 
 namespace brivane::capture {
 
+class MarkdownPage;
+
 // Read-only view of a Markdown answer. Text may be streamed in; the newest text stays in
 // view, and the view reports the height its content needs so that its window can grow.
+// The answer is shown on one page, or on several one below the other when a very long table
+// goes on on pages of its own (see MarkdownRenderer::kPageChars); a selection stays on one page.
 // Links open in the browser; nothing is ever loaded into the view itself.
-class MarkdownView : public QTextBrowser {
+class MarkdownView : public QScrollArea {
     Q_OBJECT
 
   public:
     using LinkOpener = std::function<void(const QUrl&)>;
 
     explicit MarkdownView(QWidget* parent = nullptr);
+    ~MarkdownView() override;
 
     // Replaces the shown text at once.
     void showMarkdown(QStringView markdown);
@@ -32,6 +39,11 @@ class MarkdownView : public QTextBrowser {
     // Height of the rendered text at the current width.
     int contentHeight() const;
 
+    int pageCount() const;
+    MarkdownPage* page(int index) const;
+    // The first page's document.
+    QTextDocument* document() const;
+
     // Only web and mail addresses leave the view.
     static bool isOpenableLink(const QUrl& url);
     void setLinkOpener(LinkOpener opener);
@@ -39,12 +51,21 @@ class MarkdownView : public QTextBrowser {
   signals:
     void contentHeightChanged(int height);
 
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
   private:
+    void addPage(QTextDocument* document);
+    void removePagesAfter(int count);
+    void placePages() const;
     void onRendered();
     void onLinkClicked(const QUrl& url);
     void reportContentHeight();
 
+    QTextDocument document_;
     MarkdownStreamRenderer renderer_;
+    QWidget* content_;
+    std::vector<MarkdownPage*> pages_;
     LinkOpener openLink_;
     int reportedHeight_ = -1;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -604,6 +605,62 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
     }
     EXPECT_EQ(rows, 121);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ALongTableGoesOnOnPagesThatReadAsTheOneShotDocument) {
+    // GIVEN small pages and an answer with two long tables, text between them, and rows that
+    // change the table (a longer header cell, a row that is not complete yet)
+    QString text = QStringLiteral("Intro line\n\n| name | value |\n|---|--:|\n");
+    for (int row = 1; row <= 130; ++row) {
+        text += QStringLiteral("| r%1 | *%2* |\n").arg(row).arg(row * 7);
+    }
+    text += QStringLiteral("\nbetween the tables\n\n- a\n- b\n\n| x | y | z |\n|-|-|-|\n");
+    for (int row = 1; row <= 70; ++row) {
+        text += QStringLiteral("| %1 | `c%1` | ünï |\n").arg(row);
+    }
+    text += QStringLiteral("\nend of the answer\n");
+    const std::vector<std::vector<int>> cuts = {{7, 13}, randomSizes(11), {61}};
+    for (const std::vector<int>& sizes : cuts) {
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        stream.setPageCharacters(300);
+        QString received;
+        int piece = 0;
+        size_t mostPages = 1;
+        const qsizetype firstTableEnd = text.indexOf(QStringLiteral("between"));
+        std::vector<QPointer<QTextDocument>> firstTablePages;
+        for (const QString& part : cut(text, sizes)) {
+            // WHEN the pieces are shown one by one
+            stream.append(part);
+            stream.flush();
+            received += part;
+            mostPages = std::max(mostPages, stream.pages().size());
+            if (firstTablePages.empty() && received.size() >= firstTableEnd) {
+                firstTablePages.assign(stream.pages().begin(), stream.pages().end());
+            }
+            // THEN the pages, one below the other, equal a one-shot render of the text so far
+            if (++piece % 3 == 0) {
+                ASSERT_EQ(TextDocumentDump::dump(stream.pages()).toStdString(), oneShotDump(received))
+                    << "after " << received.size() << " characters";
+            }
+        }
+        EXPECT_EQ(TextDocumentDump::dump(stream.pages()).toStdString(), oneShotDump(text));
+        // AND the tables did go on on pages of their own, none of which holds much more than a page,
+        // and the first table's pages were kept once it was complete, never rendered again
+        EXPECT_GT(firstTablePages.size(), 3U);
+        for (const QPointer<QTextDocument>& page : firstTablePages) {
+            EXPECT_FALSE(page.isNull());
+        }
+        EXPECT_GT(mostPages, 4U);
+        EXPECT_GT(stream.pages().size(), 4U);
+        for (QTextDocument* page : stream.pages()) {
+            EXPECT_LT(page->characterCount(), 300 + 400);
+        }
+        // AND new text from the start drops the pages
+        stream.setMarkdown(QStringLiteral("short"));
+        EXPECT_EQ(stream.pages().size(), 1U);
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("short"));
+    }
 }
 
 TEST(MarkdownStreamRendererTest, ARowThatGrowsKeepsItsCells) {

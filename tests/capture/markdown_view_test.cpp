@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/MarkdownPage.h"
 #include "capture/MarkdownRenderer.h"
 #include "support/EventLoopWait.h"
 #include "support/WidgetMouse.h"
 
+using brivane::capture::MarkdownPage;
 using brivane::capture::MarkdownRenderer;
 using brivane::capture::MarkdownView;
 
@@ -57,15 +59,16 @@ TEST(MarkdownViewTest, ClickingALinkOpensItInTheBrowserAndNeverNavigatesTheView)
     // GIVEN the rendered web link WHEN it is clicked
     QTextCursor cursor(view.document());
     cursor.setPosition(5);
-    const QPoint onLink = view.cursorRect(cursor).center();
-    brivane::test::WidgetMouse::click(view.viewport(), onLink);
+    MarkdownPage* page = view.page(0);
+    const QPoint onLink = page->cursorRect(cursor).center();
+    brivane::test::WidgetMouse::click(page->viewport(), onLink);
     // THEN its address goes to the browser and the view keeps its text
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://example.com/page")));
     EXPECT_EQ(view.document()->toPlainText(), before);
 
     // WHEN a file link is activated THEN nothing opens
-    emit view.anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    emit page->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_EQ(opened.size(), 1U);
     EXPECT_EQ(view.document()->toPlainText(), before);
 }
@@ -74,7 +77,7 @@ TEST(MarkdownViewTest, IsReadOnlyWithTheBaseFont) {
     // GIVEN a view WHEN it shows text THEN the text cannot be edited and uses 16 points
     MarkdownView view;
     view.showMarkdown(QStringLiteral("hello"));
-    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_TRUE(view.page(0)->isReadOnly());
     EXPECT_DOUBLE_EQ(view.document()->defaultFont().pointSizeF(), MarkdownRenderer::kBasePointSize);
     EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("hello"));
 }
@@ -117,5 +120,56 @@ TEST(MarkdownViewTest, KeepsTheNewestTextInViewWhileStreaming) {
     // AND the last line is visible
     QTextCursor end(view.document());
     end.movePosition(QTextCursor::End);
-    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect(end).center()));
+    MarkdownPage* page = view.page(0);
+    const QPoint endPoint = page->viewport()->mapTo(view.viewport(), page->cursorRect(end).center());
+    EXPECT_TRUE(view.viewport()->rect().contains(endPoint));
+}
+
+TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
+    MarkdownView view;
+    std::vector<QUrl> opened;
+    view.setLinkOpener([&](const QUrl& url) { opened.push_back(url); });
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
+    // GIVEN an answer that is one very long table and a link after it
+    QString text = QStringLiteral("| name | value |\n|---|---|\n");
+    for (int row = 1; text.size() < 3 * MarkdownRenderer::kPageChars; ++row) {
+        text += QStringLiteral("| row %1 | %2 |\n").arg(row).arg(row * 7);
+    }
+    text += QStringLiteral("\n[the end](https://example.com/end)\n");
+    // WHEN it streams in
+    for (qsizetype at = 0; at < text.size(); at += 4096) {
+        view.appendMarkdown(QStringView(text).mid(at, 4096));
+        view.flushMarkdown();
+    }
+    // THEN it is shown on several pages as wide as the view, one right below the other, the
+    // content height is theirs together and the end stays in view
+    ASSERT_GT(view.pageCount(), 2);
+    int height = 0;
+    for (int index = 0; index < view.pageCount(); ++index) {
+        const MarkdownPage* page = view.page(index);
+        EXPECT_EQ(page->y(), height) << index;
+        EXPECT_EQ(page->width(), view.viewport()->width()) << index;
+        height += page->height();
+    }
+    EXPECT_EQ(view.contentHeight(), height);
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.markdown(), text);
+
+    // AND the link on the last page opens when clicked
+    MarkdownPage* last = view.page(view.pageCount() - 1);
+    QTextCursor cursor(last->document());
+    cursor.setPosition(last->document()->find(QStringLiteral("the end")).selectionStart() + 2);
+    const QPoint onLink = last->cursorRect(cursor).center();
+    ASSERT_TRUE(view.viewport()->rect().contains(last->viewport()->mapTo(view.viewport(), onLink)));
+    brivane::test::WidgetMouse::click(last->viewport(), onLink);
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://example.com/end")));
+
+    // AND a new answer goes back to one page
+    view.showMarkdown(QStringLiteral("short"));
+    EXPECT_EQ(view.pageCount(), 1);
+    EXPECT_EQ(view.contentHeight(), view.page(0)->height());
 }

@@ -31,36 +31,49 @@ QString describe(const QTextFormat& format) {
 } // namespace
 
 QString TextDocumentDump::dump(const QTextDocument& document) {
+    return dump(std::vector<QTextDocument*>{const_cast<QTextDocument*>(&document)});
+}
+
+QString TextDocumentDump::dump(const std::vector<QTextDocument*>& pages) {
     QString out;
     std::map<const void*, int> lists;
     std::map<const void*, int> tables;
     int index = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++index) {
-        out += QStringLiteral("block %1").arg(index);
-        QTextCursor cursor(block);
-        if (QTextTable* table = cursor.currentTable()) {
-            const auto [it, added] = tables.emplace(table, static_cast<int>(tables.size()));
-            const QTextTableCell cell = table->cellAt(block.position());
-            out += QStringLiteral(" table %1 cell %2,%3").arg(it->second).arg(cell.row()).arg(cell.column());
-            if (added) {
-                out += QStringLiteral(" tableformat{%1} size %2x%3")
-                           .arg(describe(table->format()))
-                           .arg(table->rows())
-                           .arg(table->columns());
-            }
+    for (size_t page = 0; page < pages.size(); ++page) {
+        QTextBlock block = pages[page]->begin();
+        const QTextBlockFormat format = block.blockFormat();
+        if (page > 0 && block.length() == 1 && format.lineHeightType() == QTextBlockFormat::FixedHeight &&
+            format.lineHeight() < 1) {
+            block = block.next();
         }
-        if (QTextList* list = block.textList()) {
-            const auto [it, added] = lists.emplace(list, static_cast<int>(lists.size()));
-            out += QStringLiteral(" list %1 item %2").arg(it->second).arg(list->itemNumber(block));
-            if (added) {
-                out += QStringLiteral(" listformat{%1}").arg(describe(list->format()));
+        for (; block.isValid(); block = block.next(), ++index) {
+            out += QStringLiteral("block %1").arg(index);
+            QTextCursor cursor(block);
+            if (QTextTable* table = cursor.currentTable()) {
+                const auto [it, added] = tables.emplace(table, static_cast<int>(tables.size()));
+                const QTextTableCell cell = table->cellAt(block.position());
+                out +=
+                    QStringLiteral(" table %1 cell %2,%3").arg(it->second).arg(cell.row()).arg(cell.column());
+                if (added) {
+                    out += QStringLiteral(" tableformat{%1} size %2x%3")
+                               .arg(describe(table->format()))
+                               .arg(table->rows())
+                               .arg(table->columns());
+                }
             }
-        }
-        out += QStringLiteral(" block{%1} blockchar{%2}\n")
-                   .arg(describe(block.blockFormat()), describe(block.charFormat()));
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment part = fragment.fragment();
-            out += QStringLiteral("  \"%1\" {%2}\n").arg(part.text(), describe(part.charFormat()));
+            if (QTextList* list = block.textList()) {
+                const auto [it, added] = lists.emplace(list, static_cast<int>(lists.size()));
+                out += QStringLiteral(" list %1 item %2").arg(it->second).arg(list->itemNumber(block));
+                if (added) {
+                    out += QStringLiteral(" listformat{%1}").arg(describe(list->format()));
+                }
+            }
+            out += QStringLiteral(" block{%1} blockchar{%2}\n")
+                       .arg(describe(block.blockFormat()), describe(block.charFormat()));
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextFragment part = fragment.fragment();
+                out += QStringLiteral("  \"%1\" {%2}\n").arg(part.text(), describe(part.charFormat()));
+            }
         }
     }
     return out;

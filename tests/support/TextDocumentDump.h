@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 class QTextDocument;
@@ -11,6 +13,9 @@ namespace brivane::test {
 class TextDocumentDump {
   public:
     static QString dump(const QTextDocument& document);
+    // Pages shown one below the other, as one document: every page after the first begins with
+    // an empty block that only carries its first part and is left out when it is one.
+    static QString dump(const std::vector<QTextDocument*>& pages);
 };
 
 } // namespace brivane::test

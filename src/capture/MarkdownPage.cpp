@@ -1,0 +1,35 @@
+#include "capture/MarkdownPage.h"
+
+#include <cmath>
+
+#include <QTextDocument>
+
+#include "capture/MarkdownRenderer.h"
+
+namespace brivane::capture {
+
+MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrowser(parent) {
+    // The widget font becomes the document's default font whenever it changes.
+    setFont(MarkdownRenderer::baseFont());
+    setDocument(document);
+    setReadOnly(true);
+    // Never navigate inside the page: a clicked link is handed on or dropped.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+}
+
+int MarkdownPage::heightAt(int width) const {
+    QTextDocument* text = document();
+    if (text->textWidth() != width) {
+        text->setTextWidth(width);
+    }
+    // size() lays out whatever is still pending.
+    return static_cast<int>(std::ceil(text->size().height()));
+}
+
+} // namespace brivane::capture

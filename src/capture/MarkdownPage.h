@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTextBrowser>
+
+class QTextDocument;
+
+namespace brivane::capture {
+
+// One page of an answer: a read-only browser over one of its documents, as tall as the
+// document, so that the pages of a long answer read as one text in the view that stacks them.
+// A clicked link is only reported (anchorClicked); the page never navigates.
+class MarkdownPage : public QTextBrowser {
+    Q_OBJECT
+
+  public:
+    explicit MarkdownPage(QTextDocument* document, QWidget* parent = nullptr);
+
+    // Height of the document at `width`, laid out now.
+    int heightAt(int width) const;
+};
+
+} // namespace brivane::capture
