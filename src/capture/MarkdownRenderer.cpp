@@ -292,6 +292,27 @@ void MarkdownRenderer::renderTableRowAgain(QTextDocument& document, QTextTable* 
     renderer.walk(rowNode);
 }
 
+namespace {
+
+// A block of no height, as between two parts of a long table.
+void setGapFormats(QTextCursor& cursor) {
+    QTextBlockFormat gap;
+    gap.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(gap);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(1);
+    cursor.setBlockCharFormat(tiny);
+}
+
+} // namespace
+
+void MarkdownRenderer::markPageSeam(QTextCursor& cursor) {
+    setGapFormats(cursor);
+    QTextBlockFormat seam = cursor.blockFormat();
+    seam.setProperty(kPageSeamProperty, true);
+    cursor.setBlockFormat(seam);
+}
+
 void MarkdownRenderer::endTableAt(QTextTable* table, bool first) {
     QTextTableFormat format = table->format();
     QTextTableFormat last = format;
@@ -801,19 +822,13 @@ void MarkdownRenderer::continueTable() {
 
     QTextCursor cursor(previous->document());
     cursor.setPosition(previous->lastPosition() + 1);
-    QTextBlockFormat gap;
-    gap.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
-    cursor.setBlockFormat(gap);
-    QTextCharFormat tiny;
-    tiny.setFontPointSize(1);
-    cursor.setBlockCharFormat(tiny);
+    setGapFormats(cursor);
     if (pages_ != nullptr && indentLevel() == 0 &&
         previous->document()->characterCount() >= pages_->pageCharacters()) {
-        // The part goes on on a page of its own, on a block like the one it would stand on here.
+        // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());
         cursor = QTextCursor(document_);
-        cursor.setBlockFormat(gap);
-        cursor.setBlockCharFormat(tiny);
+        markPageSeam(cursor);
     }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);

@@ -44,12 +44,17 @@ class MarkdownRenderer {
     // is none, once it holds twice as many, before a letter that follows a letter or digit.
     static constexpr int kParagraphChunk = 1024;
     // Qt walks a whole document for its frames, and lays out its tables again, whenever a table
-    // row is added or removed. So a stream may show a long top-level table on several pages
-    // (documents shown one below the other): a part of it begins a new page once the page of the
-    // part before it holds this many characters (by default). A one-shot render keeps one document.
+    // row is added or removed, and some of its layout work grows with the document too. So a
+    // stream shows a long answer on pages (documents shown one below the other): the text after
+    // a settled top-level block, or the next part of a long top-level table, begins a new page
+    // once its page holds this many characters (by default). A one-shot render keeps one document.
     static constexpr int kPageChars = 16 * 1024;
+    // Marks a block that is there only because the text goes on on another page: it takes no
+    // height, and the pages read as one document without it.
+    static constexpr int kPageSeamProperty = QTextFormat::UserProperty;
+    static void markPageSeam(QTextCursor& cursor);
 
-    // Hands out the pages that parts of a long table go on in.
+    // Hands out the pages that parts of a long table go on on.
     class PageSource {
       public:
         virtual ~PageSource() = default;

@@ -620,6 +620,30 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
     return true;
 }
 
+// The settled text fills its page: the tail goes on on a new one. After a table the block Qt
+// keeps stays behind as a seam, and the new page's first block takes its place; otherwise the
+// new page begins with a seam and the tail is rendered after it.
+void MarkdownStreamRenderer::startPageAtSettled() {
+    QTextDocument* const page = pages_[static_cast<size_t>(settledPage_)];
+    QTextCursor edit(page);
+    edit.beginEditBlock();
+    removeFrom(page, settledPosition_, settledFresh_);
+    if (settledFresh_) {
+        QTextCursor seam(page);
+        seam.setPosition(settledPosition_);
+        MarkdownRenderer::markPageSeam(seam);
+    }
+    edit.endEditBlock();
+    QTextDocument* const next = pageAfter(page);
+    if (!settledFresh_) {
+        QTextCursor seam(next);
+        MarkdownRenderer::markPageSeam(seam);
+    }
+    settledPage_ = static_cast<int>(pages_.size()) - 1;
+    settledPosition_ = 0;
+    keptItems_ = KeptItems{};
+}
+
 // Removes everything after `position` of `page` (the pages after it too), leaving the block
 // there as it was first rendered.
 void MarkdownStreamRenderer::removeFrom(QTextDocument* page, int position, bool fresh) {
@@ -745,6 +769,9 @@ void MarkdownStreamRenderer::renderShown() {
              item = cmark_node_next(item)) {
             items.push_back(item);
         }
+    }
+    if (!wholeText_ && settledBytes_ > 0 && settledPosition_ >= pageCharacters_) {
+        startPageAtSettled();
     }
     const bool resume =
         listFirst && keptItems_.valid && !keptItems_.resume.list.isNull() &&

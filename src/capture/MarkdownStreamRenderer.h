@@ -27,7 +27,7 @@ namespace brivane::capture {
 // its new rows in place, a long paragraph at the end keeps its blocks that nothing later can
 // change (see MarkdownRenderer::kParagraphChunk). Once a link reference
 // definition appears (it can turn earlier text into links) every update renders the whole text.
-// A long table goes on on new pages (see MarkdownRenderer::kPageChars), which the renderer owns;
+// A long answer goes on on new pages (see MarkdownRenderer::kPageChars), which the renderer owns;
 // the pages, one below the other, always end up showing what a one-shot render of the same text
 // shows in one document.
 class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSource {
@@ -56,7 +56,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     int keptListItems() const;
     // The documents that show the text, in order; the first is the one given.
     const std::vector<QTextDocument*>& pages() const;
-    // How full a page gets before a long table goes on on the next (tests use small pages).
+    // How full a page gets before the text goes on on the next (tests use small pages).
     void setPageCharacters(int characters);
 
   signals:
@@ -111,6 +111,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
 
     int pageCharacters() const override;
     QTextDocument* pageAfter(QTextDocument* page) override;
+    void startPageAtSettled();
     void keepPages(int count);
     void joinPages();
     int pageIndex(const QTextDocument* page) const;

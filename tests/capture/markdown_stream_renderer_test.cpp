@@ -1,5 +1,6 @@
 #include "capture/MarkdownStreamRenderer.h"
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -381,19 +382,42 @@ const Sample kPropertyCorpus[] = {
      "```\na\n```\n```py\nb\n```\n# h\ntext\n> q\n***\n<div>\nx\n- i\n| t |\n|-|\n# e\n"},
 };
 
-void expectStreamMatchesOneShot(const QString& text, const std::vector<qsizetype>& cuts,
-                                const std::string& label) {
+// Streams `text` cut at `cuts` on pages of `pageCharacters`; the pages, one below the other,
+// must equal the one-shot render after every piece. Returns the most pages there were.
+size_t expectStreamMatchesOneShot(const QString& text, const std::vector<qsizetype>& cuts,
+                                  const std::string& label,
+                                  int pageCharacters = MarkdownRenderer::kPageChars) {
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
+    stream.setPageCharacters(pageCharacters);
     qsizetype at = 0;
+    size_t mostPages = 1;
     for (const qsizetype next : cuts) {
         stream.append(QStringView(text).mid(at, next - at));
         stream.flush();
+        mostPages = std::max(mostPages, stream.pages().size());
         at = next;
         const QString received = text.left(at);
         const QString shown = received.endsWith(QChar(0xD83D)) ? received.chopped(1) : received;
-        ASSERT_EQ(dumpOf(document), oneShotDump(shown)) << label << ", after " << at << " characters";
+        EXPECT_EQ(TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString(),
+                  oneShotDump(shown))
+            << label << ", after " << at << " characters";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
     }
+    return mostPages;
+}
+
+std::vector<qsizetype> randomCuts(qsizetype length, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<qsizetype> size(1, 80);
+    std::vector<qsizetype> cuts;
+    for (qsizetype at = 0; at < length;) {
+        at = std::min(length, at + size(generator));
+        cuts.push_back(at);
+    }
+    return cuts;
 }
 
 } // namespace
@@ -418,18 +442,36 @@ TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
         const QString text = QString::fromUtf8(sample.markdown);
         for (unsigned seed = 0; seed < 40; ++seed) {
             // GIVEN the answer in pieces of 1 to 80 characters
-            std::mt19937 generator(seed);
-            std::uniform_int_distribution<qsizetype> size(1, 80);
-            std::vector<qsizetype> cuts;
-            for (qsizetype at = 0; at < text.size();) {
-                at = std::min(text.size(), at + size(generator));
-                cuts.push_back(at);
-            }
             // THEN every update equals a one-shot render
-            expectStreamMatchesOneShot(text, cuts,
+            expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
                                        std::string(sample.name) + ", seed " + std::to_string(seed));
         }
     }
+}
+
+TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
+    std::vector<Sample> corpus(std::begin(kPropertyCorpus), std::end(kPropertyCorpus));
+    corpus.insert(corpus.end(), std::begin(kSamples), std::end(kSamples));
+    std::map<std::string, size_t> mostPages;
+    for (const Sample& sample : corpus) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        // GIVEN pages that a settled block or a table part fills (one character), or a few blocks
+        for (const int pageCharacters : {1, 60}) {
+            for (unsigned seed = 0; seed < 6; ++seed) {
+                // WHEN the answer comes in pieces of 1 to 80 characters
+                // THEN after every piece the pages read as a one-shot render
+                const size_t pages = expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                                                std::string(sample.name) + ", pages of " +
+                                                                    std::to_string(pageCharacters) +
+                                                                    ", seed " + std::to_string(seed),
+                                                                pageCharacters);
+                mostPages[sample.name] = std::max(mostPages[sample.name], pages);
+            }
+        }
+    }
+    // AND the texts of several blocks did go on on several pages
+    EXPECT_GT(mostPages["blocks without blank lines"], 2U);
+    EXPECT_GT(mostPages["paragraphs and headings"], 2U);
 }
 
 namespace {
@@ -640,11 +682,14 @@ TEST(MarkdownStreamRendererTest, ALongTableGoesOnOnPagesThatReadAsTheOneShotDocu
             }
             // THEN the pages, one below the other, equal a one-shot render of the text so far
             if (++piece % 3 == 0) {
-                ASSERT_EQ(TextDocumentDump::dump(stream.pages()).toStdString(), oneShotDump(received))
+                ASSERT_EQ(
+                    TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString(),
+                    oneShotDump(received))
                     << "after " << received.size() << " characters";
             }
         }
-        EXPECT_EQ(TextDocumentDump::dump(stream.pages()).toStdString(), oneShotDump(text));
+        EXPECT_EQ(TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString(),
+                  oneShotDump(text));
         // AND the tables did go on on pages of their own, none of which holds much more than a page,
         // and the first table's pages were kept once it was complete, never rendered again
         EXPECT_GT(firstTablePages.size(), 3U);
@@ -703,7 +748,11 @@ TEST(MarkdownStreamRendererTest, ABurstIsShownOverSeveralFrames) {
     std::vector<qsizetype> shown;
     QObject::connect(&stream, &MarkdownStreamRenderer::rendered, [&] {
         ++frames;
-        shown.push_back(document.toPlainText().size());
+        qsizetype characters = 0;
+        for (const QTextDocument* page : stream.pages()) {
+            characters += page->characterCount();
+        }
+        shown.push_back(characters);
     });
     stream.append(text);
     // WHEN the frames come
@@ -712,5 +761,6 @@ TEST(MarkdownStreamRendererTest, ABurstIsShownOverSeveralFrames) {
     EXPECT_GE(frames, 3);
     ASSERT_FALSE(shown.empty());
     EXPECT_LT(shown.front(), text.size() / 2);
-    EXPECT_EQ(dumpOf(document), oneShotDump(text));
+    EXPECT_EQ(TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString(),
+              oneShotDump(text));
 }

@@ -31,22 +31,19 @@ QString describe(const QTextFormat& format) {
 } // namespace
 
 QString TextDocumentDump::dump(const QTextDocument& document) {
-    return dump(std::vector<QTextDocument*>{const_cast<QTextDocument*>(&document)});
+    return dump(std::vector<QTextDocument*>{const_cast<QTextDocument*>(&document)}, -1);
 }
 
-QString TextDocumentDump::dump(const std::vector<QTextDocument*>& pages) {
+QString TextDocumentDump::dump(const std::vector<QTextDocument*>& pages, int seamProperty) {
     QString out;
     std::map<const void*, int> lists;
     std::map<const void*, int> tables;
     int index = 0;
     for (size_t page = 0; page < pages.size(); ++page) {
-        QTextBlock block = pages[page]->begin();
-        const QTextBlockFormat format = block.blockFormat();
-        if (page > 0 && block.length() == 1 && format.lineHeightType() == QTextBlockFormat::FixedHeight &&
-            format.lineHeight() < 1) {
-            block = block.next();
-        }
-        for (; block.isValid(); block = block.next(), ++index) {
+        for (QTextBlock block = pages[page]->begin(); block.isValid(); block = block.next()) {
+            if (seamProperty >= 0 && block.blockFormat().hasProperty(seamProperty)) {
+                continue;
+            }
             out += QStringLiteral("block %1").arg(index);
             QTextCursor cursor(block);
             if (QTextTable* table = cursor.currentTable()) {
@@ -74,6 +71,7 @@ QString TextDocumentDump::dump(const std::vector<QTextDocument*>& pages) {
                 const QTextFragment part = fragment.fragment();
                 out += QStringLiteral("  \"%1\" {%2}\n").arg(part.text(), describe(part.charFormat()));
             }
+            ++index;
         }
     }
     return out;

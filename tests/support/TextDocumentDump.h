@@ -13,9 +13,9 @@ namespace brivane::test {
 class TextDocumentDump {
   public:
     static QString dump(const QTextDocument& document);
-    // Pages shown one below the other, as one document: every page after the first begins with
-    // an empty block that only carries its first part and is left out when it is one.
-    static QString dump(const std::vector<QTextDocument*>& pages);
+    // Pages shown one below the other, as one document: blocks whose format holds
+    // `seamProperty` only join two pages and are left out.
+    static QString dump(const std::vector<QTextDocument*>& pages, int seamProperty);
 };
 
 } // namespace brivane::test
