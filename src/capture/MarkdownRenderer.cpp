@@ -354,14 +354,12 @@ const std::vector<QTextTable*>& MarkdownRenderer::lastTable() const {
 void MarkdownRenderer::renderTopLevel(cmark_node* block) {
     lastTable_.clear();
     breaks_.clear();
-    breakBlockChars_.clear();
     cuts_.clear();
     walk(block);
 }
 
 void MarkdownRenderer::renderInlinesFrom(cmark_node* first, int blockChars) {
     breaks_.clear();
-    breakBlockChars_.clear();
     cuts_.clear();
     paragraphChars_ = blockChars;
     for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
@@ -370,12 +368,8 @@ void MarkdownRenderer::renderInlinesFrom(cmark_node* first, int blockChars) {
     paragraphChars_ = -1;
 }
 
-const std::vector<int>& MarkdownRenderer::breakPositions() const {
+const std::vector<MarkdownRenderer::LineBreak>& MarkdownRenderer::lineBreaks() const {
     return breaks_;
-}
-
-const std::vector<int>& MarkdownRenderer::breakBlockChars() const {
-    return breakBlockChars_;
 }
 
 const std::vector<MarkdownRenderer::ParagraphCut>& MarkdownRenderer::paragraphCuts() const {
@@ -519,9 +513,15 @@ void MarkdownRenderer::insertParagraphText(cmark_node* node) {
         const QTextBlockFormat format = cursor_.blockFormat();
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
+        if (pages_ != nullptr && document_->characterCount() >= pages_->pageCharacters()) {
+            // The paragraph goes on on a page of its own, after a seam.
+            document_ = pages_->pageAfter(document_);
+            cursor_ = QTextCursor(document_);
+            markPageSeam(cursor_);
+        }
         cursor_.insertBlock(format, charFormat);
         paragraphChars_ = 0;
-        cuts_.push_back(ParagraphCut{cursor_.position(), node, i, afterSpace});
+        cuts_.push_back(ParagraphCut{document_, cursor_.position(), node, i, afterSpace});
         start = i;
     }
     insertText(text.mid(start));
@@ -612,13 +612,11 @@ void MarkdownRenderer::enter(cmark_node* node) {
         insertText(literalOf(node));
         break;
     case Kind::SoftBreak:
-        breaks_.push_back(cursor_.position());
-        breakBlockChars_.push_back(paragraphChars_);
+        breaks_.push_back(LineBreak{document_, cursor_.position(), paragraphChars_});
         insertText(QStringLiteral(" "));
         break;
     case Kind::LineBreak:
-        breaks_.push_back(cursor_.position());
-        breakBlockChars_.push_back(paragraphChars_);
+        breaks_.push_back(LineBreak{document_, cursor_.position(), paragraphChars_});
         insertText(QString(QChar::LineSeparator));
         break;
     case Kind::Code: {

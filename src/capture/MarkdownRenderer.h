@@ -70,9 +70,16 @@ class MarkdownRenderer {
         PageSource& operator=(const PageSource&) = default;
     };
 
-    // Where a top-level paragraph goes on in a block of its own: at `position`, the start of
-    // that block, which shows the text node `text` from its UTF-16 index `offset` on.
+    // Where a top-level paragraph goes on in a block of its own: at `position` of `page`, the
+    // start of that block, which shows the text node `text` from its UTF-16 index `offset` on.
+    // Where a line break was inserted, and how many characters its block held before it.
+    struct LineBreak {
+        QTextDocument* page = nullptr;
+        int position = 0;
+        int blockChars = 0;
+    };
     struct ParagraphCut {
+        QTextDocument* page = nullptr;
         int position = 0;
         cmark_node* text = nullptr;
         qsizetype offset = 0;
@@ -124,10 +131,8 @@ class MarkdownRenderer {
     // Renders inline nodes, `first` and the siblings after it, at the position, in the formats
     // of a top-level paragraph whose block there holds `blockChars` characters already.
     void renderInlinesFrom(cmark_node* first, int blockChars);
-    // Where each line break of the last top-level block (or of the inlines) was inserted, in order,
-    // and how many characters its block held before it.
-    const std::vector<int>& breakPositions() const;
-    const std::vector<int>& breakBlockChars() const;
+    // The line breaks of the last top-level block (or of the inlines), in order.
+    const std::vector<LineBreak>& lineBreaks() const;
     // Where the last top-level paragraph (or the inlines) went on in a new block, in order.
     const std::vector<ParagraphCut>& paragraphCuts() const;
 
@@ -207,8 +212,7 @@ class MarkdownRenderer {
     std::vector<QTextCharFormat> formats_;
     cmark_node* skip_ = nullptr;
     std::vector<QTextTable*> lastTable_;
-    std::vector<int> breaks_;
-    std::vector<int> breakBlockChars_;
+    std::vector<LineBreak> breaks_;
     std::vector<ParagraphCut> cuts_;
     int paragraphChars_ = -1; // characters in the block of a top-level paragraph; -1 elsewhere
 };

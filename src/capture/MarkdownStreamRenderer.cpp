@@ -453,7 +453,7 @@ void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const Mar
     const OpenParagraph previous =
         openParagraph_.valid && !openParagraph_.atBreak ? openParagraph_ : OpenParagraph{};
     openParagraph_ = OpenParagraph{};
-    const std::vector<int>& breaks = renderer.breakPositions();
+    const std::vector<MarkdownRenderer::LineBreak>& breaks = renderer.lineBreaks();
     const int completeLines = static_cast<int>(lineStarts.size()) - 1;
     const int lines = completeLines - firstLine + 1 + (lineStarts.back() < source.size() ? 1 : 0);
     // A code span, link or inline tag across a line end leaves no break: lines and breaks no
@@ -475,8 +475,10 @@ void MarkdownStreamRenderer::keepParagraphLines(cmark_node* paragraph, const Mar
         openParagraph_.valid = true;
         openParagraph_.lineBytes =
             sourceOffset + static_cast<qsizetype>(lineStarts[static_cast<size_t>(lastKept - 1)]);
-        openParagraph_.position = breaks[static_cast<size_t>(kept - 1)];
-        openParagraph_.blockChars = renderer.breakBlockChars()[static_cast<size_t>(kept - 1)];
+        const MarkdownRenderer::LineBreak& lineBreak = breaks[static_cast<size_t>(kept - 1)];
+        openParagraph_.page = pageIndex(lineBreak.page);
+        openParagraph_.position = lineBreak.position;
+        openParagraph_.blockChars = lineBreak.blockChars;
         // The last kept line is the first one of `source`: it begins where `source` does.
         openParagraph_.midLine = midLine && lastKept == 1;
         openParagraph_.afterSpace = afterSpace;
@@ -524,7 +526,10 @@ void MarkdownStreamRenderer::keepParagraphBlock(cmark_node* paragraph, const Mar
     cmark_iter_free(iter);
     for (size_t index = stable; index-- > 0;) {
         const MarkdownRenderer::ParagraphCut& cut = cuts[index];
-        if (openParagraph_.valid && cut.position <= openParagraph_.position) {
+        const int cutPage = pageIndex(cut.page);
+        if (openParagraph_.valid &&
+            (cutPage < openParagraph_.page ||
+             (cutPage == openParagraph_.page && cut.position <= openParagraph_.position))) {
             return;
         }
         const int line = cmark_node_get_start_line(cut.text);
@@ -550,6 +555,7 @@ void MarkdownStreamRenderer::keepParagraphBlock(cmark_node* paragraph, const Mar
         }
         openParagraph_.valid = true;
         openParagraph_.lineBytes = sourceOffset + static_cast<qsizetype>(at);
+        openParagraph_.page = cutPage;
         openParagraph_.position = cut.position;
         openParagraph_.blockChars = 0;
         openParagraph_.midLine = true;
@@ -586,7 +592,8 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
     const MarkdownTree tree = MarkdownParser::parse(source);
     cmark_node* const paragraph = cmark_node_first_child(tree.get());
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
-        cmark_node_next(paragraph) != nullptr || openParagraph_.position > lastPage()->characterCount() - 1) {
+        cmark_node_next(paragraph) != nullptr || openParagraph_.page >= static_cast<int>(pages_.size()) ||
+        openParagraph_.position > pages_[static_cast<size_t>(openParagraph_.page)]->characterCount() - 1) {
         return false;
     }
     cmark_node* from = cmark_node_first_child(paragraph);
@@ -607,12 +614,15 @@ bool MarkdownStreamRenderer::appendToOpenParagraph() {
         }
         from = lineBreak;
     }
-    QTextCursor edit(lastPage());
+    keepPages(openParagraph_.page + 1);
+    QTextDocument* const page = lastPage();
+    QTextCursor edit(page);
     edit.beginEditBlock();
     edit.setPosition(openParagraph_.position);
     edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     edit.removeSelectedText();
-    MarkdownRenderer renderer(*lastPage(), openParagraph_.position, false);
+    MarkdownRenderer renderer(*page, openParagraph_.position, false);
+    renderer.setPageSource(this);
     renderer.renderInlinesFrom(from, openParagraph_.blockChars);
     edit.endEditBlock();
     keepParagraphLines(paragraph, renderer, source, lineStartsOf(source), 1, openParagraph_.lineBytes,

@@ -102,7 +102,8 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     struct OpenParagraph {
         bool valid = false;
         qsizetype lineBytes = 0; // where the last kept line (or the kept block's text) begins in the source
-        int position = 0;        // where the break after it (or that block) is in the document
+        int page = 0;            // the page that `position` is in
+        int position = 0;        // where the break after it (or that block) is on that page
         int blockChars = 0;      // characters of the paragraph's block before `position`
         bool midLine = false;    // `lineBytes` is where a block of the paragraph begins, mid-line
         bool afterSpace = true;  // and the character before it is a space

@@ -399,10 +399,10 @@ size_t expectStreamMatchesOneShot(const QString& text, const std::vector<qsizety
         at = next;
         const QString received = text.left(at);
         const QString shown = received.endsWith(QChar(0xD83D)) ? received.chopped(1) : received;
-        EXPECT_EQ(TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString(),
-                  oneShotDump(shown))
-            << label << ", after " << at << " characters";
-        if (::testing::Test::HasFailure()) {
+        const std::string streamed =
+            TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString();
+        if (streamed != oneShotDump(shown)) {
+            EXPECT_EQ(streamed, oneShotDump(shown)) << label << ", after " << at << " characters";
             break;
         }
     }
@@ -525,15 +525,18 @@ TEST(MarkdownStreamRendererTest, LongParagraphsAndTokensEqualOneShotRender) {
         }
         // or streamed in pieces of 1 to 80 characters, or of 16 as a chat stream sends them
         for (unsigned seed = 0; seed < 3; ++seed) {
-            std::mt19937 generator(seed);
-            std::uniform_int_distribution<qsizetype> size(1, 80);
-            std::vector<qsizetype> cuts;
-            for (qsizetype at = 0; at < text.size();) {
-                at = std::min(text.size(), at + size(generator));
-                cuts.push_back(at);
-            }
-            expectStreamMatchesOneShot(text, cuts, name + ", seed " + std::to_string(seed));
+            expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                       name + ", seed " + std::to_string(seed));
         }
+        // (also on pages that each block fills, so that every block of the paragraph begins one)
+        size_t mostPages = 1;
+        for (unsigned seed = 3; seed < 5; ++seed) {
+            mostPages =
+                std::max(mostPages,
+                         expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                                    name + ", small pages, seed " + std::to_string(seed), 1));
+        }
+        EXPECT_GT(mostPages, 1U) << name;
         std::vector<qsizetype> sixteen;
         for (qsizetype at = 16; at < text.size() + 16; at += 16) {
             sixteen.push_back(std::min(at, text.size()));
