@@ -3,7 +3,9 @@
 // text for every piece (our renderer, and QTextDocument::setMarkdown).
 // Then streams answers of one hostile shape each (one table, one paragraph, one unbroken token,
 // fence after fence) in 16-byte pieces, one frame per piece, and prints the total main-thread
-// time, the worst single frame and how the total grows from 64 KB to 1 MB.
+// time, the worst single frame and how the total grows from 64 KB to 1 MB. The machine is
+// shared, so after a warm-up each size runs twice, in turn: the total is the lower one, the
+// worst frame the worse one.
 // `--shapes [table|paragraph|token|fences]` runs only that part.
 #include <algorithm>
 #include <chrono>
@@ -94,7 +96,7 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
 }
 
 constexpr int kShapePieceSize = 16;
-constexpr double kShapeBudgetSeconds = 40.0; // a shape still streaming then is reported as unfinished
+constexpr double kShapeBudgetSeconds = 120.0; // a shape still streaming then is reported as unfinished
 
 QString shapeOfSize(const char* shape, qsizetype bytes) {
     QString text;
@@ -124,26 +126,55 @@ struct ShapeRun {
     double total = 0;
     double worstFrame = 0;
     double shownFraction = 1;
+    double firstPart = 0; // time of the frames of the first and of the last 64 KB
+    double lastPart = 0;
 };
+
+constexpr qsizetype kPartBytes = 64 * 1024;
 
 // One frame per piece: the piece is appended, rendered and laid out as the view would paint it.
 ShapeRun streamShape(const QString& text) {
     QTextDocument document;
     document.setTextWidth(kTextWidth);
+    document.setDocumentMargin(0);
     MarkdownStreamRenderer stream(&document);
-    // Pages that a long table goes on on are as wide as the first, as in the view.
-    QObject::connect(&stream, &MarkdownStreamRenderer::pageAdded,
-                     [](QTextDocument* page) { page->setTextWidth(kTextWidth); });
+    // As in the view: pages have no margins of their own, later pages are as wide as the first,
+    // and only pages whose text changed are laid out.
+    std::vector<QTextDocument*> changed;
+    const auto watch = [&changed](QTextDocument* page) {
+        QObject::connect(page, &QTextDocument::contentsChanged,
+                         [&changed, page] { changed.push_back(page); });
+    };
+    watch(&document);
+    QObject::connect(&stream, &MarkdownStreamRenderer::pageAdded, [&](QTextDocument* page) {
+        page->setTextWidth(kTextWidth);
+        watch(page);
+    });
+    QObject::connect(&stream, &MarkdownStreamRenderer::pagesRemoving, [&](int count) {
+        const std::vector<QTextDocument*>& pages = stream.pages();
+        std::erase_if(changed, [&](QTextDocument* page) {
+            return std::find(pages.begin() + count, pages.end(), page) != pages.end();
+        });
+    });
     ShapeRun run;
     for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
         const auto begin = Clock::now();
         stream.append(QStringView(text).mid(at, kShapePieceSize));
         stream.flush();
-        for (QTextDocument* page : stream.pages()) {
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (QTextDocument* page : changed) {
             (void)page->size();
         }
+        changed.clear();
         const double frame = secondsSince(begin);
         run.total += frame;
+        if (at < kPartBytes) {
+            run.firstPart += frame;
+        }
+        if (at >= text.size() - kPartBytes) {
+            run.lastPart += frame;
+        }
         run.worstFrame = std::max(run.worstFrame, frame);
         if (run.total > kShapeBudgetSeconds) {
             run.shownFraction = static_cast<double>(at + kShapePieceSize) / static_cast<double>(text.size());
@@ -153,20 +184,40 @@ ShapeRun streamShape(const QString& text) {
     return run;
 }
 
+// Keeps the lower total and the worse frame of two runs of the same text.
+ShapeRun bothRuns(const ShapeRun& first, const ShapeRun& second) {
+    ShapeRun result;
+    result.total = std::min(first.total, second.total);
+    result.worstFrame = std::max(first.worstFrame, second.worstFrame);
+    result.shownFraction = std::min(first.shownFraction, second.shownFraction);
+    const ShapeRun& lower = first.total <= second.total ? first : second;
+    result.firstPart = lower.firstPart;
+    result.lastPart = lower.lastPart;
+    return result;
+}
+
 // `only`: one shape's name, or none for all of them.
 void benchShapes(const char* only) {
-    std::printf("Hostile shapes in %d-byte pieces, one frame per piece (render and layout).\n",
+    std::printf("Hostile shapes in %d-byte pieces, one frame per piece (render and layout); of two runs\n"
+                "of each size the lower total and the worse frame.\n",
                 kShapePieceSize);
-    std::printf("%-10s %10s %12s %10s %13s %8s\n", "shape", "64 KB s", "64 KB worst", "1 MB s", "1 MB worst",
-                "1MB/64KB");
+    std::printf("%-10s %10s %12s %10s %13s %8s %9s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
+                "1 MB worst", "1MB/64KB", "last/1st");
     for (const char* shape : {"table", "paragraph", "token", "fences"}) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
         }
-        const ShapeRun small = streamShape(shapeOfSize(shape, 64 * 1024));
-        const ShapeRun large = streamShape(shapeOfSize(shape, 1024 * 1024));
-        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx\n", shape, small.total,
-                    small.worstFrame * 1000, large.total, large.worstFrame * 1000, large.total / small.total);
+        const QString smallText = shapeOfSize(shape, 64 * 1024);
+        const QString largeText = shapeOfSize(shape, 1024 * 1024);
+        (void)streamShape(shapeOfSize(shape, 16 * 1024)); // fonts, caches and the heap warmed up
+        const ShapeRun firstSmall = streamShape(smallText);
+        const ShapeRun firstLarge = streamShape(largeText);
+        const ShapeRun small = bothRuns(firstSmall, streamShape(smallText));
+        const ShapeRun large = bothRuns(firstLarge, streamShape(largeText));
+        // The 1 MB run's last 64 KB against its first: how a frame's cost grows with the answer.
+        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx %8.2fx\n", shape, small.total,
+                    small.worstFrame * 1000, large.total, large.worstFrame * 1000, large.total / small.total,
+                    large.lastPart / large.firstPart);
         for (const auto& [name, run] : {std::pair{"64 KB", small}, std::pair{"1 MB", large}}) {
             if (run.shownFraction < 1) {
                 std::printf("%-10s unfinished: %s only %.0f%% shown after %.0f s\n", "", name,
@@ -177,7 +228,7 @@ void benchShapes(const char* only) {
     }
     std::printf(
         "\nGoals: worst frame under 50 ms for every shape at 64 KB; 1 MB takes at most 16x the time of 64 KB"
-        " (linear).\n");
+        " (linear,\nso the last 64 KB of 1 MB cost what the first did: last/1st about 1).\n");
 }
 
 } // namespace

@@ -19,8 +19,8 @@ MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrow
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Transparent through the view's style sheet: one sheet for all pages.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
 }
 
 int MarkdownPage::heightAt(int width) const {

@@ -11,7 +11,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 
@@ -231,26 +230,11 @@ QTextDocument* MarkdownStreamRenderer::pageAfter(QTextDocument* page) {
     MarkdownRenderer::resetDocument(*next);
     next->setDocumentMargin(document_->documentMargin());
     pages_.push_back(next);
-    joinPages();
     // Layout waits for the end of the frame, as on the page the frame began with.
     pageEdits_.emplace_back(next);
     pageEdits_.back().beginEditBlock();
     emit pageAdded(next);
     return next;
-}
-
-// The pages read as one text: no margin where one meets the next.
-void MarkdownStreamRenderer::joinPages() {
-    const qreal margin = document_->documentMargin();
-    for (size_t index = 0; index < pages_.size(); ++index) {
-        QTextFrame* const root = pages_[index]->rootFrame();
-        QTextFrameFormat format = root->frameFormat();
-        format.setTopMargin(index == 0 ? margin : 0);
-        format.setBottomMargin(index + 1 == pages_.size() ? margin : 0);
-        if (format != root->frameFormat()) {
-            root->setFrameFormat(format);
-        }
-    }
 }
 
 void MarkdownStreamRenderer::keepPages(int count) {
@@ -262,7 +246,6 @@ void MarkdownStreamRenderer::keepPages(int count) {
         delete pages_.back();
         pages_.pop_back();
     }
-    joinPages();
 }
 
 int MarkdownStreamRenderer::pageIndex(const QTextDocument* page) const {

@@ -54,7 +54,8 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     qsizetype settledBytes() const;
     // Items of a list still growing at the end that are kept and no longer re-rendered.
     int keptListItems() const;
-    // The documents that show the text, in order; the first is the one given.
+    // The documents that show the text, in order; the first is the one given. Later pages take
+    // its document margin: a view that stacks them sets it to 0 and keeps a margin of its own.
     const std::vector<QTextDocument*>& pages() const;
     // How full a page gets before the text goes on on the next (tests use small pages).
     void setPageCharacters(int characters);
@@ -114,7 +115,6 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     QTextDocument* pageAfter(QTextDocument* page) override;
     void startPageAtSettled();
     void keepPages(int count);
-    void joinPages();
     int pageIndex(const QTextDocument* page) const;
     QTextDocument* lastPage() const;
     void endPageEdits();

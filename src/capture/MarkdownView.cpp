@@ -1,5 +1,7 @@
 #include "capture/MarkdownView.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QScrollBar>
@@ -20,8 +22,10 @@ MarkdownView::MarkdownView(QWidget* parent)
     setWidget(content_);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QScrollArea, QTextBrowser { background: transparent; }"));
 
+    // The margin is the view's, around all pages, not each page's.
+    document_.setDocumentMargin(0);
     addPage(&document_);
     connect(&renderer_, &MarkdownStreamRenderer::rendered, this, &MarkdownView::onRendered);
     connect(&renderer_, &MarkdownStreamRenderer::pageAdded, this, &MarkdownView::addPage);
@@ -50,11 +54,8 @@ QString MarkdownView::markdown() const {
 }
 
 int MarkdownView::contentHeight() const {
-    int height = 0;
-    for (const MarkdownPage* page : pages_) {
-        height += page->heightAt(viewport()->width());
-    }
-    return height;
+    placePages();
+    return contentHeight_;
 }
 
 int MarkdownView::pageCount() const {
@@ -86,7 +87,7 @@ void MarkdownView::setLinkOpener(LinkOpener opener) {
 
 bool MarkdownView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        placePages(); // a new width wraps the text anew
+        placePages(); // a new width wraps every page anew
     }
     return QScrollArea::viewportEvent(event);
 }
@@ -94,6 +95,9 @@ bool MarkdownView::viewportEvent(QEvent* event) {
 void MarkdownView::addPage(QTextDocument* document) {
     auto* page = new MarkdownPage(document, content_);
     connect(page, &QTextBrowser::anchorClicked, this, &MarkdownView::onLinkClicked);
+    // Text changes only on the last pages: those before keep their places.
+    const int index = static_cast<int>(pages_.size());
+    connect(document, &QTextDocument::contentsChanged, this, [this, index] { pageChanged(index); });
     // Width changes re-wrap the text; queued, as the layout is still busy when it reports.
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &MarkdownView::reportContentHeight, Qt::QueuedConnection);
@@ -106,18 +110,36 @@ void MarkdownView::removePagesAfter(int count) {
         delete pages_.back();
         pages_.pop_back();
     }
+    firstUnplaced_ = std::min(firstUnplaced_, count);
 }
 
-// Stacks the pages at the viewport's width, each as tall as its text.
+void MarkdownView::pageChanged(int index) {
+    firstUnplaced_ = std::min(firstUnplaced_, index);
+}
+
+// Stacks the pages at the viewport's width, each as tall as its text. Pages before the first
+// that changed keep their places, so a frame measures only what it changed.
 void MarkdownView::placePages() const {
-    const int width = viewport()->width();
-    int top = 0;
-    for (MarkdownPage* page : pages_) {
-        const int height = page->heightAt(width);
-        page->setGeometry(0, top, width, height);
-        top += height;
+    const int width = std::max(0, viewport()->width() - 2 * kMargin);
+    if (width != placedWidth_) {
+        placedWidth_ = width;
+        firstUnplaced_ = 0;
     }
-    content_->resize(width, top);
+    const int count = static_cast<int>(pages_.size());
+    tops_.resize(static_cast<size_t>(count) + 1, kMargin);
+    int top = tops_[static_cast<size_t>(std::min(firstUnplaced_, count))];
+    for (int index = firstUnplaced_; index < count; ++index) {
+        MarkdownPage* page = pages_[static_cast<size_t>(index)];
+        const int height = page->heightAt(width);
+        page->setGeometry(kMargin, top, width, height);
+        top += height;
+        tops_[static_cast<size_t>(index) + 1] = top;
+    }
+    firstUnplaced_ = count;
+    contentHeight_ = tops_[static_cast<size_t>(count)] + kMargin;
+    if (content_->width() != viewport()->width() || content_->height() != contentHeight_) {
+        content_->resize(viewport()->width(), contentHeight_);
+    }
 }
 
 void MarkdownView::onRendered() {

@@ -24,6 +24,8 @@ class MarkdownView : public QScrollArea {
 
   public:
     using LinkOpener = std::function<void(const QUrl&)>;
+    // Around the text, as Qt's default document margin.
+    static constexpr int kMargin = 4;
 
     explicit MarkdownView(QWidget* parent = nullptr);
     ~MarkdownView() override;
@@ -58,6 +60,7 @@ class MarkdownView : public QScrollArea {
     void addPage(QTextDocument* document);
     void removePagesAfter(int count);
     void placePages() const;
+    void pageChanged(int index);
     void onRendered();
     void onLinkClicked(const QUrl& url);
     void reportContentHeight();
@@ -66,6 +69,11 @@ class MarkdownView : public QScrollArea {
     MarkdownStreamRenderer renderer_;
     QWidget* content_;
     std::vector<MarkdownPage*> pages_;
+    // Where each page is placed; only pages from firstUnplaced_ on are measured again.
+    mutable std::vector<int> tops_;
+    mutable int firstUnplaced_ = 0;
+    mutable int placedWidth_ = -1;
+    mutable int contentHeight_ = 0;
     LinkOpener openLink_;
     int reportedHeight_ = -1;
 };

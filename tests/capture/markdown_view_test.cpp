@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -144,17 +146,18 @@ TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
         view.appendMarkdown(QStringView(text).mid(at, 4096));
         view.flushMarkdown();
     }
-    // THEN it is shown on several pages as wide as the view, one right below the other, the
-    // content height is theirs together and the end stays in view
+    // THEN it is shown on several pages as wide as the view (but its margins), one right below
+    // the other, the content height is theirs together and the end stays in view
     ASSERT_GT(view.pageCount(), 2);
-    int height = 0;
+    int height = MarkdownView::kMargin;
     for (int index = 0; index < view.pageCount(); ++index) {
         const MarkdownPage* page = view.page(index);
         EXPECT_EQ(page->y(), height) << index;
-        EXPECT_EQ(page->width(), view.viewport()->width()) << index;
+        EXPECT_EQ(page->width(), view.viewport()->width() - 2 * MarkdownView::kMargin) << index;
+        EXPECT_DOUBLE_EQ(page->document()->documentMargin(), 0) << index;
         height += page->height();
     }
-    EXPECT_EQ(view.contentHeight(), height);
+    EXPECT_EQ(view.contentHeight(), height + MarkdownView::kMargin);
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     EXPECT_EQ(view.markdown(), text);
 
@@ -171,5 +174,27 @@ TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
     // AND a new answer goes back to one page
     view.showMarkdown(QStringLiteral("short"));
     EXPECT_EQ(view.pageCount(), 1);
-    EXPECT_EQ(view.contentHeight(), view.page(0)->height());
+    EXPECT_EQ(view.contentHeight(), view.page(0)->height() + 2 * MarkdownView::kMargin);
+}
+
+TEST(MarkdownViewTest, TheWindowShowsThroughAroundTheText) {
+    // GIVEN a view over a red window
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    window.setPalette(palette);
+    window.resize(300, 200);
+    auto* view = new MarkdownView(&window);
+    view->setGeometry(0, 0, 300, 200);
+    // WHEN it shows a short answer
+    view->showMarkdown(QStringLiteral("Short answer."));
+    window.show();
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
+    // THEN the window shows through the margin and below the text
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(150, 190)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(290, 10)), QColor(Qt::red));
 }
