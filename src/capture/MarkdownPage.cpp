@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include "capture/MarkdownRenderer.h"
@@ -30,6 +32,14 @@ int MarkdownPage::heightAt(int width) const {
     }
     // size() lays out whatever is still pending.
     return static_cast<int>(std::ceil(text->size().height()));
+}
+
+int MarkdownPage::seamHeight() const {
+    const QTextBlock first = document()->begin();
+    if (!first.blockFormat().hasProperty(MarkdownRenderer::kPageSeamProperty)) {
+        return 0;
+    }
+    return static_cast<int>(std::floor(document()->documentLayout()->blockBoundingRect(first).height()));
 }
 
 } // namespace brivane::capture

@@ -17,6 +17,9 @@ class MarkdownPage : public QTextBrowser {
 
     // Height of the document at `width`, laid out now.
     int heightAt(int width) const;
+    // Height of the block that only joins this page to the one before (0 when there is none):
+    // the view lays the two over each other by that much.
+    int seamHeight() const;
 };
 
 } // namespace brivane::capture

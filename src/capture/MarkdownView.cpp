@@ -131,6 +131,7 @@ void MarkdownView::placePages() const {
     for (int index = firstUnplaced_; index < count; ++index) {
         MarkdownPage* page = pages_[static_cast<size_t>(index)];
         const int height = page->heightAt(width);
+        top -= page->seamHeight(); // the seam lies under the end of the page before
         page->setGeometry(kMargin, top, width, height);
         top += height;
         tops_[static_cast<size_t>(index) + 1] = top;

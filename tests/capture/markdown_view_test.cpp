@@ -147,11 +147,14 @@ TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
         view.flushMarkdown();
     }
     // THEN it is shown on several pages as wide as the view (but its margins), one right below
-    // the other, the content height is theirs together and the end stays in view
+    // the other (over the block that joins them), the content height is theirs together and
+    // the end stays in view
     ASSERT_GT(view.pageCount(), 2);
     int height = MarkdownView::kMargin;
     for (int index = 0; index < view.pageCount(); ++index) {
         const MarkdownPage* page = view.page(index);
+        EXPECT_EQ(page->seamHeight() > 0, index > 0) << index;
+        height -= page->seamHeight();
         EXPECT_EQ(page->y(), height) << index;
         EXPECT_EQ(page->width(), view.viewport()->width() - 2 * MarkdownView::kMargin) << index;
         EXPECT_DOUBLE_EQ(page->document()->documentMargin(), 0) << index;
