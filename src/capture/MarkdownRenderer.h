@@ -46,22 +46,23 @@ class MarkdownRenderer {
     // Qt walks a whole document for its frames, and lays out its tables again, whenever a table
     // row is added or removed, and some of its layout work grows with the document too. So a
     // stream shows a long answer on pages (documents shown one below the other): the text after
-    // a settled top-level block, or the next part of a long top-level table, begins a new page
-    // once its page holds this many characters (by default). A one-shot render keeps one document.
+    // a settled top-level block, the next part of a long top-level table or the next block of a
+    // long top-level paragraph begins a new page once its page holds this many characters (by
+    // default). A one-shot render keeps one document.
     static constexpr int kPageChars = 16 * 1024;
-    // Marks a block that is there only because the text goes on on another page: it takes no
-    // height, and the pages read as one document without it.
+    // Marks a block that is there only because the text goes on on another page: it takes
+    // almost no height, and the pages read as one document without it.
     static constexpr int kPageSeamProperty = QTextFormat::UserProperty;
     static void markPageSeam(QTextCursor& cursor);
 
-    // Hands out the pages that parts of a long table go on on.
+    // Hands out the pages that the parts of a long table and the blocks of a long paragraph go on on.
     class PageSource {
       public:
         virtual ~PageSource() = default;
         // How many characters a page holds before the next part goes on on a new one.
         virtual int pageCharacters() const = 0;
         // A new page right after `page` (the pages that followed it are gone), holding one
-        // empty block that the next part stands on.
+        // empty block that becomes the seam.
         virtual QTextDocument* pageAfter(QTextDocument* page) = 0;
 
       protected:
@@ -70,14 +71,14 @@ class MarkdownRenderer {
         PageSource& operator=(const PageSource&) = default;
     };
 
-    // Where a top-level paragraph goes on in a block of its own: at `position` of `page`, the
-    // start of that block, which shows the text node `text` from its UTF-16 index `offset` on.
     // Where a line break was inserted, and how many characters its block held before it.
     struct LineBreak {
         QTextDocument* page = nullptr;
         int position = 0;
         int blockChars = 0;
     };
+    // Where a top-level paragraph goes on in a block of its own: at `position` of `page`, the
+    // start of that block, which shows the text node `text` from its UTF-16 index `offset` on.
     struct ParagraphCut {
         QTextDocument* page = nullptr;
         int position = 0;
@@ -122,7 +123,8 @@ class MarkdownRenderer {
     // is empty and unused (a new document, or the block Qt keeps after a table).
     MarkdownRenderer(QTextDocument& document, int position, bool atFreshBlock);
 
-    // Lets long top-level tables go on in new pages; without one everything stays in one document.
+    // Lets long top-level tables and paragraphs go on on new pages; without one everything stays
+    // in one document.
     void setPageSource(PageSource* pages);
     // The page the renderer writes to now: position() is in it.
     QTextDocument& document() const;
