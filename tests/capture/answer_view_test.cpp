@@ -2,6 +2,8 @@
 #include "capture/AnswerView.h"
 
 #include "capture/AnswerViewModel.h"
+#include "capture/MarkdownRenderer.h"
+#include "capture/MarkdownView.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "ui/GlowModel.h"
@@ -144,6 +146,40 @@ TEST_F(AnswerViewTest, TextBlockReportsItsSizeChangesButNotItsFirstLayout) {
     chat->script(0)->piece(QStringLiteral("\n\nA third paragraph.\n\nAnd a fourth one."),
                            QStringLiteral("stop"));
     ASSERT_TRUE(processEventsUntil([&] { return reported.back().height() > before; }));
+}
+
+TEST_F(AnswerViewTest, AVeryLongAnswerGoesOnOnPagesAndIsSavedWhole) {
+    // GIVEN a signed-in user, a view on screen and an answer that is mostly one very long table
+    history->userId = QStringLiteral("9F1C2B3A-0000-4000-8000-00000000ABCD");
+    window.show();
+    QString text = QStringLiteral("Here are the values:\n\n| n | square |\n|---|---|\n");
+    for (int n = 1; text.size() < 3 * MarkdownRenderer::kPageChars; ++n) {
+        text += QStringLiteral("| %1 | %2 |\n").arg(n).arg(n * n);
+    }
+    text += QStringLiteral("\nThat is all.");
+
+    // WHEN it streams in, in pieces as the service sends them
+    for (qsizetype at = 0; at < text.size(); at += 700) {
+        chat->script(0)->piece(text.mid(at, 700));
+    }
+    chat->script(0)->piece(QString(), QStringLiteral("stop"));
+    ASSERT_TRUE(processEventsUntil([&] { return model->isScrollBarVisible(); }));
+    view->answerView()->flushMarkdown();
+
+    // THEN it is shown on several pages, whole, and saved whole
+    MarkdownView* answer = view->answerView();
+    EXPECT_GT(answer->pageCount(), 2);
+    EXPECT_EQ(answer->markdown(), text);
+    EXPECT_EQ(model->resultText(), text);
+    ASSERT_TRUE(processEventsUntil([&] { return history->rows.size() == 1U; }));
+    EXPECT_EQ(history->rows[0].result, text);
+    // AND the text block reported the height of all pages together
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !reported.empty() && reported.back().height() == answer->contentHeight(); }));
+
+    // WHEN the answer is asked for again THEN the new one starts on one page
+    view->tryAgainButton()->click();
+    EXPECT_EQ(answer->pageCount(), 1);
 }
 
 TEST_F(AnswerViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
