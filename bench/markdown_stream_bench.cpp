@@ -2,11 +2,11 @@
 // and compares the main-thread time of the incremental renderer with re-rendering the whole
 // text for every piece (our renderer, and QTextDocument::setMarkdown).
 // Then streams answers of one hostile shape each (one table, one paragraph, one unbroken token,
-// fence after fence) in 16-byte pieces, one frame per piece, and prints the total main-thread
-// time, the worst single frame and how the total grows from 64 KB to 1 MB. The machine is
-// shared, so after a warm-up each size runs twice, in turn: the total is the lower one, the
-// worst frame the worse one.
-// `--shapes [table|paragraph|token|fences]` runs only that part.
+// fence after fence, one bulleted list) in 16-byte pieces, one frame per piece, and prints the total
+// main-thread time, the worst single frame and how the total grows from 64 KB to 1 MB. The machine is shared,
+// so after a warm-up each size runs twice, in turn: the total is the lower one, the worst frame the worse
+// one.
+// `--shapes [table|paragraph|token|fences|list]` runs only that part.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -114,6 +114,10 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
         for (qsizetype i = 0; i < bytes; ++i) {
             text += alphabet[i % alphabet.size()];
         }
+    } else if (std::strcmp(shape, "list") == 0) {
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("- item %1 with some *text*\n").arg(n);
+        }
     } else { // fence after fence, no blank lines between them
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("```\nblock %1 line one\nline two\n```\n").arg(n);
@@ -203,7 +207,7 @@ void benchShapes(const char* only) {
                 kShapePieceSize);
     std::printf("%-10s %10s %12s %10s %13s %8s %9s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
                 "1 MB worst", "1MB/64KB", "last/1st");
-    for (const char* shape : {"table", "paragraph", "token", "fences"}) {
+    for (const char* shape : {"table", "paragraph", "token", "fences", "list"}) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
         }

@@ -379,9 +379,15 @@ const std::vector<MarkdownRenderer::ParagraphCut>& MarkdownRenderer::paragraphCu
 void MarkdownRenderer::beginTopLevelList(cmark_node* list, const ListResume* resume) {
     enterList(list);
     if (resume != nullptr) {
-        lists_.back().list = resume->list.data();
-        lists_.back().nextNumber = resume->nextNumber;
-        lists_.back().itemsInList = resume->itemsInList;
+        ListState& state = lists_.back();
+        state.list = resume->list.data();
+        state.nextNumber = resume->nextNumber;
+        state.itemsInList = resume->itemsInList;
+        state.format = resume->format;
+        state.writesNumbers = resume->writesNumbers;
+        state.chunked = resume->chunked;
+        state.tight = resume->tight;
+        state.delimiter = resume->delimiter;
     }
 }
 
@@ -392,9 +398,15 @@ void MarkdownRenderer::renderListItem(cmark_node* item) {
 MarkdownRenderer::ListResume MarkdownRenderer::listResume() const {
     ListResume resume;
     if (!lists_.empty()) {
-        resume.list = lists_.back().list;
-        resume.nextNumber = lists_.back().nextNumber;
-        resume.itemsInList = lists_.back().itemsInList;
+        const ListState& state = lists_.back();
+        resume.list = state.list;
+        resume.nextNumber = state.nextNumber;
+        resume.itemsInList = state.itemsInList;
+        resume.format = state.format;
+        resume.writesNumbers = state.writesNumbers;
+        resume.chunked = state.chunked;
+        resume.tight = state.tight;
+        resume.delimiter = state.delimiter;
     }
     return resume;
 }

@@ -140,10 +140,17 @@ class MarkdownRenderer {
 
     // A top-level list item by item, so that a stream can keep the items that are complete
     // and render the list on from there later.
+    // How the list renders goes with it, so that its later items may be parsed without the
+    // earlier ones (which would start a list of other numbers).
     struct ListResume {
         QPointer<QTextList> list;
         int nextNumber = 1;
         int itemsInList = 0;
+        QTextListFormat format;
+        bool writesNumbers = false;
+        bool chunked = false;
+        bool tight = true;
+        QString delimiter;
     };
     void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
     void renderListItem(cmark_node* item);

@@ -76,6 +76,22 @@ std::vector<size_t> lineStartsOf(std::string_view text) {
     return starts;
 }
 
+// Whether the line that ends where `text` ends (at a line start) holds nothing but blanks.
+bool lineBeforeIsBlank(std::string_view text) {
+    size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n') {
+        --end;
+    }
+    if (end > 0 && text[end - 1] == '\r') {
+        --end;
+    }
+    size_t start = end;
+    while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') {
+        --start;
+    }
+    return text.substr(start, end - start).find_first_not_of(" \t") == std::string_view::npos;
+}
+
 bool isBreak(cmark_node* node) {
     const cmark_node_type type = cmark_node_get_type(node);
     return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
@@ -637,6 +653,65 @@ void MarkdownStreamRenderer::startPageAtSettled() {
     keptItems_ = KeptItems{};
 }
 
+// The items of a list at the start of the tail after the kept ones, parsed alone: while they
+// are still items of that one list, nothing follows it and it stays as tight or loose as it was,
+// they are rendered again after the kept items, so a long list is parsed in proportion to its
+// last items. False otherwise; the tail is then parsed and rendered again as a whole.
+bool MarkdownStreamRenderer::appendToOpenList() {
+    const qsizetype from = keptItems_.itemBytes;
+    if (from <= settledBytes_ || from > shownBytes_ || keptItems_.resume.list.isNull()) {
+        return false;
+    }
+    const std::string_view source(source_.constData() + from, static_cast<size_t>(shownBytes_ - from));
+    const std::vector<size_t> lineStarts = lineStartsOf(source);
+    const int completeLines = static_cast<int>(lineStarts.size()) - 1;
+    const MarkdownTree tree = MarkdownParser::parse(source);
+    cmark_node* const list = cmark_node_first_child(tree.get());
+    if (list == nullptr || cmark_node_get_type(list) != CMARK_NODE_LIST || cmark_node_next(list) != nullptr ||
+        cmark_node_get_list_type(list) != keptItems_.listType ||
+        cmark_node_get_list_delim(list) != keptItems_.listDelim) {
+        return false;
+    }
+    cmark_node* const firstItem = cmark_node_first_child(list);
+    if (firstItem == nullptr || cmark_node_get_start_line(firstItem) != 1) {
+        return false;
+    }
+    // A tight list turns loose when a blank line comes between two items (just before the first
+    // one parsed here) or into an item; a loose one stays loose.
+    if (keptItems_.tight &&
+        (cmark_node_get_list_tight(list) == 0 ||
+         lineBeforeIsBlank(std::string_view(source_.constData() + settledBytes_,
+                                            static_cast<size_t>(from - settledBytes_))))) {
+        return false;
+    }
+    QTextDocument* const page = pages_[static_cast<size_t>(settledPage_)];
+    QTextCursor edit(page);
+    edit.beginEditBlock();
+    removeFrom(page, keptItems_.position, keptItems_.fresh);
+    MarkdownRenderer renderer(*page, keptItems_.position, keptItems_.fresh);
+    renderer.setPageSource(this);
+    renderer.beginTopLevelList(list, &keptItems_.resume);
+    KeptItems kept = keptItems_;
+    int index = 0;
+    for (cmark_node* item = firstItem; item != nullptr; item = cmark_node_next(item), ++index) {
+        // An item that began on a complete line closes the one before it for good.
+        const int line = cmark_node_get_start_line(item);
+        if (index > 0 && line <= completeLines) {
+            kept.items = keptItems_.items + index;
+            kept.startLine = keptItems_.startLine + line - 1;
+            kept.itemBytes = from + static_cast<qsizetype>(lineStarts[static_cast<size_t>(line - 1)]);
+            kept.position = renderer.position();
+            kept.fresh = renderer.atFreshBlock();
+            kept.resume = renderer.listResume();
+        }
+        renderer.renderListItem(item);
+    }
+    renderer.endTopLevelList();
+    edit.endEditBlock();
+    keptItems_ = kept;
+    return true;
+}
+
 // Removes everything after `position` of `page` (the pages after it too), leaving the block
 // there as it was first rendered.
 void MarkdownStreamRenderer::removeFrom(QTextDocument* page, int position, bool fresh) {
@@ -692,7 +767,8 @@ void MarkdownStreamRenderer::render(qsizetype maxBytes) {
 void MarkdownStreamRenderer::renderShown() {
     scanForReferenceDefinitions();
     if ((openTable_.valid && !wholeText_ && appendToOpenTable()) ||
-        (openParagraph_.valid && !wholeText_ && appendToOpenParagraph())) {
+        (openParagraph_.valid && !wholeText_ && appendToOpenParagraph()) ||
+        (keptItems_.valid && !wholeText_ && appendToOpenList())) {
         return;
     }
     openTable_ = OpenTable{};
@@ -816,6 +892,10 @@ void MarkdownStreamRenderer::renderShown() {
                 kept.valid = true;
                 kept.items = static_cast<int>(index);
                 kept.startLine = line;
+                kept.listType = cmark_node_get_list_type(first);
+                kept.listDelim = cmark_node_get_list_delim(first);
+                kept.itemBytes =
+                    tailStart + static_cast<qsizetype>(lineStarts[static_cast<size_t>(line - 1)]);
                 kept.tight = cmark_node_get_list_tight(first) != 0;
                 kept.position = renderer.position();
                 kept.fresh = renderer.atFreshBlock();

@@ -71,7 +71,10 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     struct KeptItems {
         bool valid = false;
         int items = 0;
-        int startLine = 0; // line of the first item still rendered, in the tail
+        int startLine = 0;       // line of the first item still rendered, in the tail
+        qsizetype itemBytes = 0; // where that line begins in the source
+        cmark_list_type listType = CMARK_NO_LIST;
+        cmark_delim_type listDelim = CMARK_NO_DELIM;
         bool tight = true;
         int position = 0;
         bool fresh = false;
@@ -119,6 +122,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     QTextDocument* lastPage() const;
     void endPageEdits();
     bool appendToOpenTable();
+    bool appendToOpenList();
     bool appendToOpenParagraph();
     void keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
                             const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset,

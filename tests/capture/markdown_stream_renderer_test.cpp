@@ -449,6 +449,40 @@ TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
     }
 }
 
+TEST(MarkdownStreamRendererTest, LongListsEqualOneShotRenderAndKeepTheirItems) {
+    // GIVEN long lists: tight bullets with nested items and a lazy line, a numbered list that
+    // turns loose far down, one that starts at 7, and bullets whose marker changes
+    QString bullets;
+    QString numbered;
+    QString fromSeven;
+    for (int n = 1; n <= 60; ++n) {
+        bullets += QStringLiteral("- item %1 *x*\n").arg(n);
+        if (n % 9 == 0) {
+            bullets += QStringLiteral("  - nested %1\nlazy %1\n").arg(n);
+        }
+        numbered += QStringLiteral("%1. step %1\n").arg(n) + (n == 50 ? QStringLiteral("\n") : QString());
+        fromSeven += QStringLiteral("%1) go `%1`\n").arg(n + 6);
+    }
+    const std::pair<const char*, QString> texts[] = {
+        {"bullets", bullets + QStringLiteral("\nafter\n")},
+        {"numbered turning loose", numbered},
+        {"numbered from seven", fromSeven + QStringLiteral("* other marker\n- back\n")},
+    };
+    for (const auto& [name, text] : texts) {
+        for (unsigned seed = 0; seed < 2; ++seed) {
+            // WHEN it streams in pieces of 1 to 80 characters
+            // THEN after every piece the document equals a one-shot render
+            expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                       std::string(name) + ", seed " + std::to_string(seed));
+        }
+    }
+    // AND a list still growing keeps its complete items
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    streamInPieces(stream, bullets, 7);
+    EXPECT_GT(stream.keptListItems(), 55);
+}
+
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
     std::vector<Sample> corpus(std::begin(kPropertyCorpus), std::end(kPropertyCorpus));
     corpus.insert(corpus.end(), std::begin(kSamples), std::end(kSamples));
