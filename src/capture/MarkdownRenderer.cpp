@@ -456,6 +456,15 @@ void MarkdownRenderer::startBlock(QTextBlockFormat blockFormat, const QTextCharF
     if (quoteDepth_ > 0) {
         blockFormat.setProperty(QTextFormat::BlockQuoteLevel, quoteDepth_);
     }
+    // A long top-level list whose markers do not count goes on on a new page with a new part.
+    if (item != nullptr && lists_.size() == 1 && quoteDepth_ == 0 && item->list != nullptr && item->chunked &&
+        item->itemsInList >= kListChunk && pages_ != nullptr &&
+        document_->characterCount() >= pages_->pageCharacters()) {
+        document_ = pages_->pageAfter(document_);
+        cursor_ = QTextCursor(document_);
+        markPageSeam(cursor_);
+        fresh_ = false;
+    }
     if (fresh_) {
         cursor_.setBlockFormat(blockFormat);
         cursor_.setBlockCharFormat(charFormat);

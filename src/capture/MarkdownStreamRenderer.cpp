@@ -684,7 +684,10 @@ bool MarkdownStreamRenderer::appendToOpenList() {
                                             static_cast<size_t>(from - settledBytes_))))) {
         return false;
     }
-    QTextDocument* const page = pages_[static_cast<size_t>(settledPage_)];
+    if (keptItems_.page >= static_cast<int>(pages_.size())) {
+        return false;
+    }
+    QTextDocument* const page = pages_[static_cast<size_t>(keptItems_.page)];
     QTextCursor edit(page);
     edit.beginEditBlock();
     removeFrom(page, keptItems_.position, keptItems_.fresh);
@@ -699,6 +702,7 @@ bool MarkdownStreamRenderer::appendToOpenList() {
         if (index > 0 && line <= completeLines) {
             kept.items = keptItems_.items + index;
             kept.startLine = keptItems_.startLine + line - 1;
+            kept.page = pageIndex(&renderer.document());
             kept.itemBytes = from + static_cast<qsizetype>(lineStarts[static_cast<size_t>(line - 1)]);
             kept.position = renderer.position();
             kept.fresh = renderer.atFreshBlock();
@@ -844,6 +848,7 @@ void MarkdownStreamRenderer::renderShown() {
     }
     const bool resume =
         listFirst && keptItems_.valid && !keptItems_.resume.list.isNull() &&
+        keptItems_.page < static_cast<int>(pages_.size()) &&
         keptItems_.tight == (cmark_node_get_list_tight(first) != 0) &&
         static_cast<int>(items.size()) > keptItems_.items &&
         cmark_node_get_start_line(items[static_cast<size_t>(keptItems_.items)]) == keptItems_.startLine;
@@ -860,7 +865,7 @@ void MarkdownStreamRenderer::renderShown() {
     const int keptPosition = resume ? keptItems_.position : settledPosition_;
     const bool keptFresh = resume ? keptItems_.fresh : settledFresh_;
     // One edit block: the layout runs once per update, not after every insertion.
-    QTextDocument* const page = pages_[static_cast<size_t>(settledPage_)];
+    QTextDocument* const page = pages_[static_cast<size_t>(resume ? keptItems_.page : settledPage_)];
     QTextCursor edit(page);
     edit.beginEditBlock();
     if (settledBytes_ > 0 || resume) {
@@ -892,6 +897,7 @@ void MarkdownStreamRenderer::renderShown() {
                 kept.valid = true;
                 kept.items = static_cast<int>(index);
                 kept.startLine = line;
+                kept.page = pageIndex(&renderer.document());
                 kept.listType = cmark_node_get_list_type(first);
                 kept.listDelim = cmark_node_get_list_delim(first);
                 kept.itemBytes =

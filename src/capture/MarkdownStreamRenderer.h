@@ -76,6 +76,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
         cmark_list_type listType = CMARK_NO_LIST;
         cmark_delim_type listDelim = CMARK_NO_DELIM;
         bool tight = true;
+        int page = 0; // the page that `position` is in
         int position = 0;
         bool fresh = false;
         MarkdownRenderer::ListResume resume;

@@ -470,17 +470,27 @@ TEST(MarkdownStreamRendererTest, LongListsEqualOneShotRenderAndKeepTheirItems) {
     };
     for (const auto& [name, text] : texts) {
         for (unsigned seed = 0; seed < 2; ++seed) {
-            // WHEN it streams in pieces of 1 to 80 characters
-            // THEN after every piece the document equals a one-shot render
-            expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
-                                       std::string(name) + ", seed " + std::to_string(seed));
+            // WHEN it streams in pieces of 1 to 80 characters, on pages of the usual size or on
+            // pages that every part of a list fills
+            // THEN after every piece the pages equal a one-shot render
+            for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
+                expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                           std::string(name) + ", seed " + std::to_string(seed) +
+                                               ", pages of " + std::to_string(pageCharacters),
+                                           pageCharacters);
+            }
         }
     }
-    // AND a list still growing keeps its complete items
+    // AND a list still growing keeps its complete items, also when it goes on on new pages
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
     streamInPieces(stream, bullets, 7);
     EXPECT_GT(stream.keptListItems(), 55);
+    MarkdownStreamRenderer paged(new QTextDocument(&stream));
+    paged.setPageCharacters(100);
+    streamInPieces(paged, bullets, 7);
+    EXPECT_GT(paged.keptListItems(), 55);
+    EXPECT_GT(paged.pages().size(), 2U);
 }
 
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
