@@ -4,6 +4,7 @@
 #include "services/OpenAIConfiguration.h"
 #include "support/ChatStreamDrain.h"
 #include "support/FakeChatServer.h"
+#include "support/TestCaseName.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,15 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesCase{"no picture", std::nullopt, std::nullopt, R"([{"role":"user","content":"Explain"}])"},
         MessagesCase{"no picture, system message", std::nullopt, QStringLiteral("Be brief"),
                      R"([{"role":"user","content":"Explain"},{"role":"system","content":"Be brief"}])"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    brivane::test::TestCaseName());
 
 TEST(ChatRequester, SendsOnlyModelMessagesAndStream) {
     // GIVEN a fake service

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestCaseName.h"
+
 #include <string>
 
 using brivane::services::ChatChunkDecoder;
@@ -83,15 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ChatError::Kind::malformedChunk, "content"},
         ChunkCase{"finish reason not text", R"({"choices":[{"delta":{},"finish_reason":1}]})", std::nullopt,
                   ChatError::Kind::malformedChunk, "finish"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    brivane::test::TestCaseName());
 
 TEST(ChatChunkDecoder, RecognisesOnlyTheExactEndMarker) {
     // GIVEN / WHEN / THEN only "[DONE]" ends the stream

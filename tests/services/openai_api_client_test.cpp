@@ -3,6 +3,7 @@
 #include "support/ChatStreamDrain.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeChatServer.h"
+#include "support/TestCaseName.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -65,16 +66,6 @@ struct StreamCase {
 };
 
 class StreamTable : public ::testing::TestWithParam<StreamCase> {};
-
-std::string name(const char* text) {
-    std::string out = text;
-    for (char& ch : out) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> bytesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -192,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QString(), std::nullopt, ChatError::Kind::httpStatus, "500: The server had an error"},
         StreamCase{"503 without json", FakeChatServer::json(503, "<html>upstream down</html>"), QString(),
                    std::nullopt, ChatError::Kind::httpStatus, "503"}),
-    [](const auto& info) { return name(info.param.name); });
+    brivane::test::TestCaseName());
 
 TEST(OpenAIApiClient, SendsTheQueryWithTheKeyAsAStreamingRequest) {
     // GIVEN a fake service and a client with a key

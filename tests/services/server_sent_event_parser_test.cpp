@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestCaseName.h"
+
 #include <string>
 #include <vector>
 
@@ -70,15 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"utf-8 content",
                   "data: \xE2\x80\x99\xF0\x9F\x93\x9A\n\n",
                   {{"", "\xE2\x80\x99\xF0\x9F\x93\x9A"}}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    brivane::test::TestCaseName());
 
 TEST(ServerSentEventParser, OneByteAtATimeGivesTheSameEvents) {
     // GIVEN a mixed body with CRLF, comments and a split data line
