@@ -157,11 +157,11 @@ void restoreBlock(QTextCursor& cursor, const QTextBlockFormat& format, const QTe
 } // namespace
 
 MarkdownStreamRenderer::MarkdownStreamRenderer(QTextDocument* document, QObject* parent)
-    : QObject(parent), document_(document), pages_{document} {
+    : QObject(parent), pages_{document} {
     frameTimer_.setSingleShot(true);
     frameTimer_.setInterval(kFrameIntervalMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { render(kMaxBytesPerFrame); });
-    MarkdownRenderer::resetDocument(*document_);
+    MarkdownRenderer::resetDocument(*document);
 }
 
 void MarkdownStreamRenderer::append(QStringView piece) {
@@ -244,7 +244,7 @@ QTextDocument* MarkdownStreamRenderer::pageAfter(QTextDocument* page) {
     keepPages(pageIndex(page) + 1);
     auto* next = new QTextDocument(this);
     MarkdownRenderer::resetDocument(*next);
-    next->setDocumentMargin(document_->documentMargin());
+    next->setDocumentMargin(pages_.front()->documentMargin());
     pages_.push_back(next);
     // Layout waits for the end of the frame, as on the page the frame began with.
     pageEdits_.emplace_back(next);
@@ -702,11 +702,8 @@ bool MarkdownStreamRenderer::appendToOpenList() {
         if (index > 0 && line <= completeLines) {
             kept.items = keptItems_.items + index;
             kept.startLine = keptItems_.startLine + line - 1;
-            kept.page = pageIndex(&renderer.document());
             kept.itemBytes = from + static_cast<qsizetype>(lineStarts[static_cast<size_t>(line - 1)]);
-            kept.position = renderer.position();
-            kept.fresh = renderer.atFreshBlock();
-            kept.resume = renderer.listResume();
+            keepListAt(kept, renderer);
         }
         renderer.renderListItem(item);
     }
@@ -714,6 +711,14 @@ bool MarkdownStreamRenderer::appendToOpenList() {
     edit.endEditBlock();
     keptItems_ = kept;
     return true;
+}
+
+// The items rendered so far stay: the list goes on from where `renderer` is now.
+void MarkdownStreamRenderer::keepListAt(KeptItems& kept, const MarkdownRenderer& renderer) const {
+    kept.page = pageIndex(&renderer.document());
+    kept.position = renderer.position();
+    kept.fresh = renderer.atFreshBlock();
+    kept.resume = renderer.listResume();
 }
 
 // Removes everything after `position` of `page` (the pages after it too), leaving the block
@@ -857,7 +862,7 @@ void MarkdownStreamRenderer::renderShown() {
     }
     if (settledBytes_ == 0 && !resume) {
         keepPages(1);
-        MarkdownRenderer::resetDocument(*document_);
+        MarkdownRenderer::resetDocument(*pages_.front());
         settledPage_ = 0;
         settledPosition_ = 0;
         settledFresh_ = true;
@@ -897,15 +902,12 @@ void MarkdownStreamRenderer::renderShown() {
                 kept.valid = true;
                 kept.items = static_cast<int>(index);
                 kept.startLine = line;
-                kept.page = pageIndex(&renderer.document());
                 kept.listType = cmark_node_get_list_type(first);
                 kept.listDelim = cmark_node_get_list_delim(first);
                 kept.itemBytes =
                     tailStart + static_cast<qsizetype>(lineStarts[static_cast<size_t>(line - 1)]);
                 kept.tight = cmark_node_get_list_tight(first) != 0;
-                kept.position = renderer.position();
-                kept.fresh = renderer.atFreshBlock();
-                kept.resume = renderer.listResume();
+                keepListAt(kept, renderer);
             }
             renderer.renderListItem(items[index]);
         }

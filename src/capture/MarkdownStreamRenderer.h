@@ -124,6 +124,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     void endPageEdits();
     bool appendToOpenTable();
     bool appendToOpenList();
+    void keepListAt(KeptItems& kept, const MarkdownRenderer& renderer) const;
     bool appendToOpenParagraph();
     void keepParagraphLines(cmark_node* paragraph, const MarkdownRenderer& renderer, std::string_view source,
                             const std::vector<size_t>& lineStarts, int firstLine, qsizetype sourceOffset,
@@ -135,8 +136,7 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     void scanForReferenceDefinitions();
     void removeFrom(QTextDocument* page, int position, bool fresh);
 
-    QTextDocument* document_;
-    std::vector<QTextDocument*> pages_;  // the first is document_; the others are children of this
+    std::vector<QTextDocument*> pages_;  // the first is the one given; the others are children of this
     std::vector<QTextCursor> pageEdits_; // edit blocks open on pages begun in this frame
     QByteArray source_;
     qsizetype shownBytes_ = 0; // the part of source_ the document shows

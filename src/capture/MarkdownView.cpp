@@ -55,7 +55,7 @@ QString MarkdownView::markdown() const {
 
 int MarkdownView::contentHeight() const {
     placePages();
-    return contentHeight_;
+    return tops_.back() + kMargin;
 }
 
 int MarkdownView::pageCount() const {
@@ -137,9 +137,9 @@ void MarkdownView::placePages() const {
         tops_[static_cast<size_t>(index) + 1] = top;
     }
     firstUnplaced_ = count;
-    contentHeight_ = tops_[static_cast<size_t>(count)] + kMargin;
-    if (content_->width() != viewport()->width() || content_->height() != contentHeight_) {
-        content_->resize(viewport()->width(), contentHeight_);
+    const int height = tops_.back() + kMargin;
+    if (content_->width() != viewport()->width() || content_->height() != height) {
+        content_->resize(viewport()->width(), height);
     }
 }
 

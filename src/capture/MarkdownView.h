@@ -73,7 +73,6 @@ class MarkdownView : public QScrollArea {
     mutable std::vector<int> tops_;
     mutable int firstUnplaced_ = 0;
     mutable int placedWidth_ = -1;
-    mutable int contentHeight_ = 0;
     LinkOpener openLink_;
     int reportedHeight_ = -1;
 };
