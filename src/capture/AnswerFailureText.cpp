@@ -35,6 +35,8 @@ QString AnswerFailureText::forChatError(const services::ChatError& error) {
         return QStringLiteral("The service reported an error.");
     case Kind::malformedChunk:
         return QStringLiteral("The service sent an answer that could not be read.");
+    case Kind::tooLarge:
+        return QStringLiteral("The service sent more than one answer may hold; it was stopped.");
     }
     return {};
 }

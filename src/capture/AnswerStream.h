@@ -19,10 +19,15 @@ class AnswerStream {
         std::optional<QString> error;
         // With a failure: why it failed, in one or two lines for the user; none when unknown.
         std::optional<QString> reason;
+        // With a failure: only that the answer passed its size limit; the text so far stands.
+        bool tooLong = false;
 
         static Step piece(AnswerChunk chunk) { return Step{std::move(chunk), std::nullopt, std::nullopt}; }
         static Step failure(QString error, std::optional<QString> reason = std::nullopt) {
             return Step{std::nullopt, std::move(error), std::move(reason)};
+        }
+        static Step cutForLength(QString error, std::optional<QString> reason = std::nullopt) {
+            return Step{std::nullopt, std::move(error), std::move(reason), true};
         }
         static Step end() { return Step{}; }
         bool isEnd() const noexcept { return !chunk && !error; }

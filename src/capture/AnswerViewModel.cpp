@@ -72,8 +72,7 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
     QString reason;
     try {
         if (self->services_.chat) {
-            stream = self->services_.chat->open(self->prompt_.instruction(),
-                                                platform::ImageEncoder::jpegData(self->image_));
+            stream = self->services_.chat->open(self->prompt_.instruction(), self->jpeg());
         }
         if (!stream) {
             failure = QStringLiteral("The chat service is not available.");
@@ -82,7 +81,8 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
             AnswerStream::Step step = co_await stream->next();
             if (step.error) {
                 failure = *step.error;
-                reason = step.reason.value_or(QString());
+                reason = step.tooLong && !self->resultText_.isEmpty() ? self->cutForLength()
+                                                                      : step.reason.value_or(QString());
                 break;
             }
             if (step.isEnd()) {
@@ -95,12 +95,9 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
             const AnswerChoice& first = step.chunk->choices.front();
             const QString text = first.text.value_or(QString());
             if (self->resultText_.size() + text.size() > kMaxAnswerLength) {
-                // What was shown stays, with a notice after it; the rest of the answer is not read.
-                self->isAnswerCut_ = true;
-                emit self->textAppended(AnswerFailureText::tooLongNotice());
                 failure = QStringLiteral("The answer is longer than %1 characters; it was cut.")
                               .arg(kMaxAnswerLength);
-                reason = AnswerFailureText::tooLong();
+                reason = self->cutForLength();
                 break;
             }
             self->applyPiece(text);
@@ -139,6 +136,23 @@ void AnswerViewModel::fail(const QString& error, const QString& reason) {
     emit requestFinished();
 }
 
+// The picture never changes: a Try Again and the upload send the bytes of the first request.
+const QByteArray& AnswerViewModel::jpeg() {
+    if (jpeg_.isEmpty()) {
+        jpeg_ = platform::ImageEncoder::jpegData(image_);
+    }
+    return jpeg_;
+}
+
+// What was shown stays, with a notice after it and its scroll bar; the rest of the answer is
+// not read. Returns the reason the request failed.
+QString AnswerViewModel::cutForLength() {
+    isAnswerCut_ = true;
+    emit textAppended(AnswerFailureText::tooLongNotice());
+    setScrollBarVisible(true);
+    return AnswerFailureText::tooLong();
+}
+
 void AnswerViewModel::applyPiece(const QString& text) {
     setLoading(false);
     if (!text.isEmpty()) {
@@ -149,9 +163,6 @@ void AnswerViewModel::applyPiece(const QString& text) {
 }
 
 QCoro::Task<> AnswerViewModel::complete(std::shared_ptr<AnswerViewModel> self) {
-    // A stream that ended before any piece leaves an empty answer, never a progress indicator
-    // that no retry can leave.
-    self->setLoading(false);
     self->setScrollBarVisible(true);
     // The text as it is now: a Try Again during the save must not change what gets stored.
     co_await self->savePromptHistory(self->resultText_);
@@ -180,8 +191,7 @@ QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
     const QString id = *saved.id;
     logLine(QStringLiteral("Save prompt entry id: ") + id, logger::Level::debug, "savePromptHistory()",
             __LINE__);
-    const std::optional<QString> uploadError =
-        co_await history->uploadImage(platform::ImageEncoder::jpegData(image_), *userId, id);
+    const std::optional<QString> uploadError = co_await history->uploadImage(jpeg(), *userId, id);
     if (uploadError) {
         logLine(QStringLiteral("Failed to upload picture for entry with id:") + id +
                     QStringLiteral(" to supabase storage: ") + *uploadError,

@@ -6,6 +6,7 @@
 #include "capture/PromptHistoryWriter.h"
 #include "capture/RequestEventSink.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -92,6 +93,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     QCoro::Task<> savePromptHistory(QString text);
 
     void applyPiece(const QString& text);
+    QString cutForLength();
+    const QByteArray& jpeg();
     void fail(const QString& error, const QString& reason);
     void setLoading(bool loading);
     void setResultText(QString text);
@@ -101,6 +104,7 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     void updateDisplayState();
 
     QImage image_;
+    QByteArray jpeg_; // the picture as sent and uploaded, encoded once on first use
     actions::CaptureAction prompt_;
     Services services_;
 

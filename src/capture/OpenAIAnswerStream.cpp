@@ -10,7 +10,10 @@ OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, se
 QCoro::Task<AnswerStream::Step> OpenAIAnswerStream::next() {
     const services::ChatStreamStep step = co_await stream_.next();
     if (step.error) {
-        co_return Step::failure(step.error->message, AnswerFailureText::forChatError(*step.error));
+        const QString reason = AnswerFailureText::forChatError(*step.error);
+        co_return step.error->kind == services::ChatError::Kind::tooLarge
+            ? Step::cutForLength(step.error->message, reason)
+            : Step::failure(step.error->message, reason);
     }
     if (!step.result) {
         co_return Step::end();

@@ -16,6 +16,7 @@ struct ChatError {
         serviceError,   // an "error" object inside the stream
         malformedChunk, // a piece that is not a chat-completion chunk
         truncated,      // the stream ended before the answer did
+        tooLarge,       // more bytes than one answer may have: the stream was stopped there
     };
 
     Kind kind;

@@ -110,7 +110,7 @@ bool ChatRequestJob::withinLimit(qint64 size) {
     const QString limit = maxBytes_ % (1024 * 1024) == 0
                               ? QStringLiteral("%1 MiB").arg(maxBytes_ / (1024 * 1024))
                               : QStringLiteral("%1 KiB").arg(maxBytes_ / 1024);
-    end(ChatError{ChatError::Kind::malformedChunk,
+    end(ChatError{ChatError::Kind::tooLarge,
                   QStringLiteral("The chat service sent more than %1 for one answer; the answer was stopped.")
                       .arg(limit),
                   httpStatus()});

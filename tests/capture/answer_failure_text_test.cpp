@@ -29,6 +29,7 @@ TEST(AnswerFailureTextTest, EachFailureHasAShortReasonNamingWhatWentWrong) {
         {Kind::network, std::nullopt, {QStringLiteral("could not be reached")}},
         {Kind::serviceError, std::nullopt, {QStringLiteral("reported an error")}},
         {Kind::malformedChunk, std::nullopt, {QStringLiteral("could not be read")}},
+        {Kind::tooLarge, std::nullopt, {QStringLiteral("more than one answer may hold")}},
     };
     for (const Case& c : cases) {
         // GIVEN a failure whose log message holds details and control characters

@@ -1,6 +1,8 @@
 // The answer window's state: loading, streaming, completion, failure, retry, copy and history.
 #include "capture/AnswerViewModel.h"
 
+#include "capture/AnswerFailureText.h"
+
 #include "brivane/logger/LogManager.h"
 #include "brivane/logger/Sink.h"
 #include "support/EventLoopWait.h"
@@ -262,6 +264,38 @@ TEST_F(AnswerViewModelTest, AnAnswerBeyondTheSizeLimitIsCutWithANoticeAndFails) 
     EXPECT_FALSE(model->isReading());
     EXPECT_TRUE(history->rows.empty());
     EXPECT_EQ(script()->pending(), 1U);
+    // AND the cut answer can be scrolled
+    EXPECT_TRUE(model->isScrollBarVisible());
+}
+
+TEST_F(AnswerViewModelTest, AnAnswerTheServiceStopsForItsSizeIsCutTheSameWay) {
+    // GIVEN a signed-in user and an answer whose stream passes the service's byte limit
+    history->userId = QStringLiteral("USER");
+    QStringList shown;
+    QObject::connect(model.get(), &AnswerViewModel::textAppended,
+                     [&](const QString& piece) { shown << piece; });
+    model->sendMessage();
+    script()->piece(QStringLiteral("The first part."));
+    script()->stopForLength(QStringLiteral("The chat service sent more than 32 MiB for one answer"));
+    ASSERT_TRUE(waitFinished());
+    // THEN the text stays on screen with the notice and a scroll bar, the reason says it was cut,
+    // and nothing is stored
+    EXPECT_EQ(model->resultText(), QStringLiteral("The first part."));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.back().contains(QStringLiteral("too long")));
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+    EXPECT_TRUE(model->isAnswerCut());
+    EXPECT_TRUE(model->isScrollBarVisible());
+    EXPECT_EQ(model->errorReason(), AnswerFailureText::tooLong());
+    EXPECT_TRUE(history->rows.empty());
+
+    // AND a stream stopped for its size before any text is a plain failure
+    model->sendMessage();
+    ASSERT_TRUE(processEventsUntil([&] { return chat->requestCount() == 2; }));
+    chat->script(1)->stopForLength(QStringLiteral("The chat service sent more than 32 MiB for one answer"));
+    ASSERT_TRUE(processEventsUntil([&] { return model->displayState() == AnswerDisplayState::failed; }));
+    EXPECT_FALSE(model->isAnswerCut());
+    EXPECT_EQ(model->errorReason(), QStringLiteral("The service sent too much."));
 }
 
 TEST_F(AnswerViewModelTest, TryAgainIsIgnoredWhileLoadingAndWhileStreaming) {

@@ -494,6 +494,7 @@ TEST(OpenAIApiClient, AStreamLargerThanTheLimitIsCut) {
 
         // THEN it ends with an error naming the limit, having passed on less than the limit
         ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->kind, ChatError::Kind::tooLarge);
         EXPECT_TRUE(outcome.error->message.contains(QStringLiteral("more than 64 KiB")))
             << outcome.error->message.toStdString();
         EXPECT_LT(outcome.text().size(), 64 * 1024);

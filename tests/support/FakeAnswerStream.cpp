@@ -41,6 +41,10 @@ void AnswerScript::fail(const QString& error, std::optional<QString> reason) {
     push(capture::AnswerStream::Step::failure(error, std::move(reason)));
 }
 
+void AnswerScript::stopForLength(const QString& error) {
+    push(capture::AnswerStream::Step::cutForLength(error, QStringLiteral("The service sent too much.")));
+}
+
 void AnswerScript::push(capture::AnswerStream::Step step) {
     steps_.push_back(std::move(step));
     if (reader_) {

@@ -27,6 +27,8 @@ class AnswerScript final : public QObject {
     void chunk(capture::AnswerChunk chunk);
     void end();
     void fail(const QString& error, std::optional<QString> reason = std::nullopt);
+    // Ends the answer as the service's size limit does.
+    void stopForLength(const QString& error);
 
     QCoro::Task<capture::AnswerStream::Step> next();
     // Steps fed but not read yet.
