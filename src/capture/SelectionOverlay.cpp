@@ -1,14 +1,13 @@
 #include "capture/SelectionOverlay.h"
 
 #include "capture/ActionBarPlacement.h"
-#include "platform/ImageEncoder.h"
+#include "capture/PictureMimeData.h"
 #include "platform/ScreenCapture.h"
 
 #include "brivane/logger/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,13 +119,7 @@ void SelectionOverlay::captureSelection(const actions::CaptureAction& prompt) {
         return;
     }
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        // Our own PNG, so that it records the screen's density.
-        auto* data = new QMimeData;
-        data->setImageData(*image);
-        data->setData(QStringLiteral("image/png"),
-                      platform::ImageEncoder::png(
-                          *image, platform::ImageEncoder::dpiForScale(image->devicePixelRatio())));
-        clipboard->setMimeData(data);
+        clipboard->setMimeData(new PictureMimeData(*image));
     }
     emit selectionCaptured(*image, prompt);
 }

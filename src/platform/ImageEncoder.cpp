@@ -30,13 +30,17 @@ QByteArray ImageEncoder::png(const QImage& image, int dpi, int quality) {
 }
 
 QByteArray ImageEncoder::jpegData(const QImage& image, int quality) {
-    if (image.isNull()) {
-        logger::log("Cannot encode an empty picture as JPEG", logger::Level::error);
-        return {};
-    }
+    return encodeAtRecordedDensity(image, "jpeg", quality);
+}
+
+QByteArray ImageEncoder::pngData(const QImage& image, int quality) {
+    return encodeAtRecordedDensity(image, "png", quality);
+}
+
+QByteArray ImageEncoder::encodeAtRecordedDensity(const QImage& image, const char* format, int quality) {
     const int dpm = image.dotsPerMeterX();
     const int dpi = dpm > 0 ? static_cast<int>(std::lround(dpm * 0.0254)) : 72;
-    return encode(image, dpi, "jpeg", quality);
+    return encode(image, dpi, format, quality);
 }
 
 QByteArray ImageEncoder::encode(const QImage& image, int dpi, const char* format, int quality) {

@@ -25,11 +25,14 @@ class ImageEncoder {
     // JPEG of an image at its full pixel size, keeping the resolution the image already records
     // (the picture that goes into a chat request or an upload).
     static QByteArray jpegData(const QImage& image, int quality = kDefaultJpegQuality);
+    // The same as a PNG (the picture that goes to the clipboard).
+    static QByteArray pngData(const QImage& image, int quality = kFastPngQuality);
 
     // dots per inch -> dots per metre, as QImage stores the resolution.
     static int dotsPerMeter(int dpi);
 
   private:
+    static QByteArray encodeAtRecordedDensity(const QImage& image, const char* format, int quality);
     static QByteArray encode(const QImage& image, int dpi, const char* format, int quality);
 };
 
