@@ -8,11 +8,6 @@ FileLogger::FileLogger() : FileLogger(FileLoggerManager::shared()) {}
 
 FileLogger::FileLogger(std::shared_ptr<FileLoggerManager> manager) : manager_(std::move(manager)) {}
 
-void FileLogger::setNumOfLogFiles(int count) {
-    numOfLogFiles_.store(FileLoggerManager::clampedNumOfLogFiles(count));
-    manager_->setNumOfLogFiles(count);
-}
-
 void FileLogger::log(const std::string& message, Level level) {
     manager_->writeLine(message, linePrefix(level, manager_->clock().now()));
 }

@@ -13,8 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -48,10 +46,6 @@ std::string fileUrlText(const fs::path& directory) {
         url += '/';
     }
     return url;
-}
-
-std::int64_t wrap(std::int64_t value, int count) {
-    return FileLoggerManager::wrappedPosition(value, count);
 }
 
 std::size_t utf8Length(unsigned char lead) {
@@ -294,7 +288,7 @@ void FileLoggerManager::rotateIfNeeded() {
 void FileLoggerManager::rotateIfNeededLocked() {
     const TimePoint now = clock_->now();
     if (dayText(now) != dayOfLastLog_) {
-        setCurrentLogFileNumberLocked(wrap(currentLogFileNumber_ + 1, numOfLogFiles_));
+        setCurrentLogFileNumberLocked(currentLogFileNumber_ + 1); // wrapped there
         setDateOfLastLogLocked(now);
     }
     if (fd_ < 0) {
@@ -408,10 +402,12 @@ void FileLoggerManager::writeBufferLocked() {
             continue;
         }
         if (written <= 0) {
+            // Saved first: building the file's path may change errno.
+            const int error = written < 0 ? errno : ENOSPC;
             reportFailureLocked(
                 "Log lines could not be written to %s: %s. Lines are dropped until writing works "
                 "again.\n",
-                fileUrl(currentLogFileNumber_).value_or("?"), written < 0 ? errno : ENOSPC);
+                fileUrl(currentLogFileNumber_).value_or("?"), error);
             buffer_.clear();
             closeHandleLocked(); // the next line opens the file afresh
             return;
@@ -506,7 +502,7 @@ std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     }
     std::vector<LogFileRecord> records;
     for (int i = 0; i < count; ++i) {
-        const auto text = readText(*fileUrl(wrap(current + i, count)));
+        const auto text = readText(*fileUrl(wrappedPosition(current + i, count)));
         if (!text) {
             continue;
         }

@@ -2,9 +2,7 @@
 
 #include "brivane/logger/RegularFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -343,7 +343,7 @@ TEST_F(LogManagerTest, ConfigureMayReadTheSinksAndLogInEveryMode) {
         // WHEN a sink whose configure() touches the hub is added
         auto sink = std::make_shared<HubTouchingSink>(*local);
         auto added = std::async(std::launch::async, [&] { return local->add(sink); });
-        if (added.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        if (added.wait_for(kThreadWait) != std::future_status::ready) {
             // The hub is stuck for good: leave it, and the thread, behind rather than hang the test.
             static std::vector<std::pair<std::shared_ptr<LogManager>, std::future<bool>>> stuck;
             stuck.emplace_back(local, std::move(added));

@@ -88,12 +88,12 @@ TEST(LogManagerShutdown, LinesAfterShutdownAreDroppedCountedAndReportedOnce) {
     hub->add(blocker);
     hub->log("accepted one", Level::info);
     hub->log("accepted two", Level::info);
-    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(entered.get_future().wait_for(kThreadWait), std::future_status::ready);
 
     // WHEN the hub shuts down while that line is still being written, and three more lines arrive
     ::testing::internal::CaptureStderr();
     auto shutdown = std::async(std::launch::async, [&] { hub->shutdown(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kThreadWait;
     while (hub->isAccepting() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -102,7 +102,7 @@ TEST(LogManagerShutdown, LinesAfterShutdownAreDroppedCountedAndReportedOnce) {
         hub->log("too late", Level::info);
     }
     release.set_value();
-    ASSERT_EQ(shutdown.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(shutdown.wait_for(kThreadWait), std::future_status::ready);
     const std::string reported = ::testing::internal::GetCapturedStderr();
 
     // THEN what was accepted before is written, the rest dropped and reported once

@@ -1,3 +1,4 @@
+#include "LoggerTestSupport.h"
 #include "brivane/logger/ConcurrentQueue.h"
 #include "brivane/logger/LogManager.h"
 #include "brivane/logger/SerialQueue.h"
@@ -38,7 +39,8 @@ TEST(LoggingQueues, WorkersRunBelowTheInterfaceAndAreNamedAfterTheirLabels) {
     std::promise<ThreadFacts> onConcurrent;
     auto concurrentFacts = onConcurrent.get_future();
     concurrent.async([&] { onConcurrent.set_value(currentThreadFacts()); });
-    ASSERT_EQ(concurrentFacts.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(concurrentFacts.wait_for(brivane::logger::test_support::kThreadWait),
+              std::future_status::ready);
     const ThreadFacts pooled = concurrentFacts.get();
     // THEN the threads carry the labels' last parts and the lowest priority
     EXPECT_EQ(onSerial.name, "loggerSerial");

@@ -3,8 +3,6 @@
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/Sink.h"
 
-#include <atomic>
-
 namespace brivane::logger {
 
 // The sink that keeps the log on disk, in the ring of daily files of its FileLoggerManager.
@@ -15,8 +13,9 @@ class FileLogger final : public Sink {
 
     const std::shared_ptr<FileLoggerManager>& fileLoggerManager() const noexcept { return manager_; }
 
-    int numOfLogFiles() const noexcept { return numOfLogFiles_.load(); }
-    void setNumOfLogFiles(int count);
+    // The manager's ring size: the one stored number, whoever changed it last.
+    int numOfLogFiles() const { return manager_->numOfLogFiles(); }
+    void setNumOfLogFiles(int count) { manager_->setNumOfLogFiles(count); }
 
     void log(const std::string& message, Level level) override;
     void flush() override;
@@ -33,7 +32,6 @@ class FileLogger final : public Sink {
 
   private:
     std::shared_ptr<FileLoggerManager> manager_;
-    std::atomic<int> numOfLogFiles_{FileLoggerManager::kDefaultNumOfLogFiles};
 };
 
 } // namespace brivane::logger

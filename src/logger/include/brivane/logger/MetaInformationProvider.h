@@ -8,8 +8,8 @@
 
 namespace brivane::logger {
 
-// Where the meta-information source reads its facts. The defaults read this build and this machine;
-// tests override single facts.
+// Where the meta-information source reads its facts. The defaults read this machine and the
+// program's facts as the program handed them in; tests override single facts.
 class MetaInformationProvider {
   public:
     using BundleInfo = std::map<std::string, std::string>;
