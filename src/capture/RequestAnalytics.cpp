@@ -58,8 +58,4 @@ RequestAnalytics& RequestAnalytics::shared() {
     return analytics;
 }
 
-void logEvent(const actions::CaptureAction& prompt) {
-    RequestAnalytics::shared().logEvent(prompt);
-}
-
 } // namespace brivane::capture

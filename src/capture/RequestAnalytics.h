@@ -44,8 +44,4 @@ class RequestAnalytics final : public RequestEventSink {
     EmailSource currentEmail_;
 };
 
-// Counts one request of the signed-in user (nothing, and a warning, when nobody with an e-mail is
-// signed in). Never fails towards the caller.
-void logEvent(const actions::CaptureAction& prompt);
-
 } // namespace brivane::capture
