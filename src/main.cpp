@@ -1,6 +1,5 @@
 #include "BuildInfo.h"
 #include "app/Application.h"
-#include "brivane/logger/LogManager.h"
 #include "brivane/logger/MetaInformationProvider.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -15,7 +14,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brivane"));
     QApplication::setApplicationName(QStringLiteral("Brivane"));
-    QApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
+    // The keyring service, autostart entry and lock take this identity: one spelling of it.
+    QApplication::setDesktopFileName(QString::fromLatin1(build::kIdentifier));
     // A tray program: closing its last window does not end it; only "Quit" does.
     QApplication::setQuitOnLastWindowClosed(false);
     logger::MetaInformationProvider::setProgramFacts({{"CFBundleIdentifier", build::kIdentifier},
@@ -36,9 +36,6 @@ int main(int argc, char* argv[]) {
 
     app::Application brivane;
     brivane.start();
-    const int status = QApplication::exec();
-
-    // Everything queued reaches the log files before the process ends.
-    logger::LogManager::shared().flush();
-    return status;
+    // Lines still queued at exit reach the log files through the logger's own shutdown.
+    return QApplication::exec();
 }
