@@ -30,7 +30,6 @@
 #include <utility>
 
 #include <cstdio>
-#include <utility>
 
 namespace brivane::app {
 
@@ -79,7 +78,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
     runningDelegate = this;
     updaterController_ = std::make_unique<SoftwareUpdateController>();
-    registerLogSinks();
 
     if (PermissionGate::shared().hasPermission()) {
         initialSetup();
@@ -89,9 +87,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::registerLogSinks() {
-    if (std::exchange(logSinksRegistered_, true)) {
-        return;
-    }
     auto& hub = logger::LogManager::shared();
     logger::FileLoggerManager::setSharedEnvironment(
         {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),
@@ -121,7 +116,7 @@ void AppDelegate::initialSetup() {
         [this] { visitArchive(); });
 
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    shortcuts.ensureShortcut(app::kCaptureShortcut, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
             WindowController::shared().showGettingImageWindows();
@@ -149,7 +144,8 @@ void AppDelegate::initialSetup() {
 
 void AppDelegate::tellWhatStartupFound() {
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    const QKeySequence shortcut = shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
+    const QKeySequence shortcut =
+        shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys);
     const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
     if (!trayAvailable_()) {
         // The tray item shows up by itself once a tray starts.

@@ -43,7 +43,7 @@ class AppDelegate final : public QObject {
     static bool showOnboarding();
 
     void applicationDidFinishLaunching();
-    // Registers the file and console sinks with the logging hub; once, however often called.
+    // Registers the file and console sinks with the logging hub; start-up calls it first, once.
     void registerLogSinks();
     // The rest of start-up, run once: at once with screen-capture access, else once it is granted.
     void initialSetup();
@@ -77,7 +77,6 @@ class AppDelegate final : public QObject {
     std::unique_ptr<TrayMenu> statusbarController_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
-    bool logSinksRegistered_ = false;
     account::AuthManager* authManager_ = nullptr;
     Notifier notifier_;
     std::function<bool()> trayAvailable_;

@@ -1,5 +1,7 @@
 #include "app/OnboardingView.h"
 
+#include "app/ShortcutNames.h"
+#include "app/StartupNotices.h"
 #include "platform/KeyboardShortcuts.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
@@ -33,14 +35,7 @@ QString OnboardingView::shortcutText(const QKeySequence& shortcut) {
 
 void OnboardingView::setHotKey(const QKeySequence& shortcut, platform::HotKeyStatus status) {
     shortcut_->setText(shortcutText(shortcut));
-    const bool works = status == platform::HotKeyStatus::active || status == platform::HotKeyStatus::none;
-    QString problem;
-    if (!works) {
-        problem = platform::hotKeyStatusText(status);
-        if (status != platform::HotKeyStatus::unavailable) {
-            problem += QLatin1Char(' ') + tr("Choose another shortcut under Settings > General.");
-        }
-    }
+    const QString problem = StartupNotices::hotKeyProblem(status);
     hotKeyProblem_->setText(problem);
     hotKeyProblem_->setVisible(!problem.isEmpty());
 }
@@ -65,7 +60,7 @@ OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::functio
     icon->setGraphicsEffect(shadow);
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto* shortcut = new QLabel(shortcutText(QKeySequence(Qt::META | Qt::Key_2)), this);
+    auto* shortcut = new QLabel(shortcutText(kDefaultCaptureKeys), this);
     shortcut_ = shortcut;
     QFont largeTitle = shortcut->font();
     largeTitle.setPointSizeF(largeTitle.pointSizeF() * 2.0);

@@ -18,19 +18,26 @@ bool works(platform::HotKeyStatus status) {
 
 } // namespace
 
+QString StartupNotices::hotKeyProblem(platform::HotKeyStatus status) {
+    if (works(status)) {
+        return {};
+    }
+    QString problem = platform::hotKeyStatusText(status);
+    // Another shortcut helps unless the session has no global shortcuts at all.
+    if (status != platform::HotKeyStatus::unavailable) {
+        problem += QLatin1Char(' ') + tr("Choose another shortcut under Settings > General.");
+    }
+    return problem;
+}
+
 std::optional<StartupNotices::Notice> StartupNotices::hotKey(platform::HotKeyStatus status,
                                                              const QKeySequence& shortcut) {
     if (works(status) || status == platform::HotKeyStatus::disabled) {
         return std::nullopt;
     }
-    QString body = platform::hotKeyStatusText(status);
-    // Another shortcut helps unless the session has no global shortcuts at all.
-    if (status != platform::HotKeyStatus::unavailable) {
-        body += QLatin1Char(' ') + tr("Choose another shortcut under Settings > General.");
-    }
     return Notice{
         tr("Brivane: %1 does not start a capture").arg(platform::KeyboardShortcuts::displayText(shortcut)),
-        body};
+        hotKeyProblem(status)};
 }
 
 StartupNotices::Notice StartupNotices::noTray(const QKeySequence& shortcut, platform::HotKeyStatus status) {

@@ -18,7 +18,10 @@ class StartupNotices {
         QString body;
     };
 
-    // Why the capture hot key `shortcut` does not work; none when it is in force.
+    // Why the capture hot key does not work and what to do about it; empty when it works.
+    static QString hotKeyProblem(platform::HotKeyStatus status);
+    // The notice of why the capture hot key `shortcut` does not work; none when it is in force or
+    // paused on purpose.
     static std::optional<Notice> hotKey(platform::HotKeyStatus status, const QKeySequence& shortcut);
     // The desktop has no system tray: how to reach the program anyway.
     static Notice noTray(const QKeySequence& shortcut, platform::HotKeyStatus status);

@@ -148,6 +148,7 @@ TEST(AppDelegateLaterLaunch, AWarningReachesNeitherTheConsoleNorTheLogFiles) {
     FakeAuth auth;
     AppDelegate delegate;
     delegate.setAuthManager(auth.manager.get());
+    delegate.registerLogSinks(); // as start-up does first
     delegate.applicationDidFinishLaunching();
 
     // WHEN a warning and an error are logged
