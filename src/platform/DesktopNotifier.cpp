@@ -2,6 +2,7 @@
 
 #include "brivane/logger/Log.h"
 #include "platform/ApplicationIdentity.h"
+#include "platform/Keychain.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -32,8 +33,8 @@ DesktopNotifier& DesktopNotifier::shared() {
 bool DesktopNotifier::notify(const QString& summary, const QString& body) {
     logger::log("Desktop notification: " + summary.toStdString() + " " + body.toStdString(),
                 logger::Level::info);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    // Asking Qt for the session bus when there is none would autolaunch one.
+    if (!Keychain::sessionBusAvailable() || !QDBusConnection::sessionBus().isConnected()) {
         logger::log("The desktop notification was not shown: no session bus.", logger::Level::error);
         emit failed(QStringLiteral("no session bus"));
         return false;
@@ -43,7 +44,8 @@ bool DesktopNotifier::notify(const QString& summary, const QString& body) {
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     call << QCoreApplication::applicationName() << 0U << applicationIdentity() << summary << body
          << QStringList() << QVariantMap() << kExpireMs;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReplyTimeoutMs), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kReplyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;

@@ -1,5 +1,7 @@
 #include "services/SupabaseStorageClient.h"
 
+#include "services/PrintableText.h"
+
 #include "services/SupabaseError.h"
 
 #include <QMimeDatabase>
@@ -34,12 +36,11 @@ QString SupabaseStorageClient::segmentProblem(const QString& key) {
         QString shown;
         for (const QChar c : segment) {
             const char16_t u = c.unicode();
-            if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            if (PrintableText::isControl(u) || u == u'\t') {
                 control = true;
-                shown += QStringLiteral("\\u%1")
-                             .arg(static_cast<unsigned>(u), 4, 16, QLatin1Char('0'))
-                             .toUpper()
-                             .replace(QLatin1String("\\U"), QLatin1String("\\u"));
+                shown += QStringLiteral("\\u") + QString::number(static_cast<unsigned>(u), 16)
+                                                     .toUpper()
+                                                     .rightJustified(4, QLatin1Char('0'));
             } else {
                 shown += c;
             }

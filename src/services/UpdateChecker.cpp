@@ -18,19 +18,17 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 30'000;
 
-// Nothing when the address may be fetched, else why not.
+// Nothing when the address may be fetched (the rule every service address follows), else why not.
 QString refusal(const QUrl& url, const QString& text) {
-    // Shown and logged without credentials or query, which may carry a token.
-    const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) : text;
-    if (!url.isValid() || url.host().isEmpty()) {
-        return QStringLiteral("The update feed address is not valid: %1").arg(shown);
-    }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https") ||
-        (scheme == QLatin1String("http") && ServiceAddress::isLoopback(url))) {
+    if (ServiceAddress::problem(url, QString()).isEmpty()) {
         return {};
     }
-    return QStringLiteral("The update feed must be fetched over HTTPS: %1").arg(shown);
+    if (!url.isValid() || url.host().isEmpty()) {
+        return QStringLiteral("The update feed address is not valid: %1")
+            .arg(url.isValid() ? ServiceAddress::shown(url) : text);
+    }
+    // Shown and logged without credentials or query, which may carry a token.
+    return QStringLiteral("The update feed must be fetched over HTTPS: %1").arg(ServiceAddress::shown(url));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Without a reachable session bus the keychain answers at once as "no item" instead of hanging.
+// Without a reachable session bus the keychain answers at once as "no item" instead of hanging,
+// and a desktop notification fails at once; neither starts a bus of its own.
 // (Its own executable: a process that has already reached a bus keeps that connection.)
+#include "platform/DesktopNotifier.h"
 #include "platform/Keychain.h"
 #include "services/SupabaseClient.h"
 #include "support/FakeBackend.h"
@@ -32,6 +34,20 @@ TEST(KeychainWithoutBus, NoAddressAndNoUserBusMeansNoBus) {
     // WHEN asked / THEN no bus, and a read answers none at once
     EXPECT_FALSE(Keychain::sessionBusAvailable());
     EXPECT_EQ(runTask(Keychain().read(QStringLiteral("item"))), std::nullopt);
+}
+
+TEST(KeychainWithoutBus, ANotificationWithoutAnyBusFailsAtOnce) {
+    // GIVEN neither an address nor a per-user bus socket
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent/brivane-runtime");
+    brivane::platform::DesktopNotifier notifier(QStringLiteral("org.freedesktop.Notifications"));
+    QStringList failures;
+    QObject::connect(&notifier, &brivane::platform::DesktopNotifier::failed,
+                     [&](const QString& why) { failures << why; });
+
+    // WHEN a notification is sent / THEN it fails at once, saying there is no bus
+    EXPECT_FALSE(notifier.notify(QStringLiteral("Summary"), QStringLiteral("Body")));
+    EXPECT_EQ(failures, QStringList{QStringLiteral("no session bus")});
 }
 
 TEST(KeychainWithoutBus, SignInStillWorksForTheRunAndSaysTheSessionIsNotKept) {
