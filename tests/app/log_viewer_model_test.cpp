@@ -4,6 +4,7 @@
 #include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "support/LogFileText.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,9 @@ using brivane::logger::FileLoggerManager;
 using brivane::logger::LogClock;
 using brivane::logger::LogFileRecord;
 using brivane::logger::MemorySettingsStore;
+using brivane::test::LogFileText;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QByteArray record(const char* header, const char* body) {
-    return QByteArray("[Selvo-Logger] ") + header + " " + body + "\n";
-}
 
 // A file sink over a temporary Documents folder whose ring stands at the given file.
 std::unique_ptr<FileLogger> fileLoggerAt(const QString& documents, int currentLogFileNumber) {
@@ -52,11 +44,12 @@ TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
     const QString logs = documents.path() + "/logs/";
-    writeFile(logs + "0.log", record("[INFO 2024-01-03 10:00:00]", "zero"));
-    writeFile(logs + "1.log", record("[INFO 2024-01-04 10:00:00]", "one"));
-    writeFile(logs + "2.log", record("[ERROR 2024-01-05 10:00:00]", "two a") +
-                                  record("[DEBUG 2024-01-05 10:00:01]", "two b\nsecond line"));
-    writeFile(logs + "3.log", record("[INFO 2024-01-02 10:00:00]", "three"));
+    LogFileText::write(logs + "0.log", LogFileText::record("[INFO 2024-01-03 10:00:00]", "zero"));
+    LogFileText::write(logs + "1.log", LogFileText::record("[INFO 2024-01-04 10:00:00]", "one"));
+    LogFileText::write(logs + "2.log",
+                       LogFileText::record("[ERROR 2024-01-05 10:00:00]", "two a") +
+                           LogFileText::record("[DEBUG 2024-01-05 10:00:01]", "two b\nsecond line"));
+    LogFileText::write(logs + "3.log", LogFileText::record("[INFO 2024-01-02 10:00:00]", "three"));
     const auto fileLogger = fileLoggerAt(documents.path(), 2);
 
     // WHEN the log window's model is made
@@ -105,13 +98,15 @@ TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
     // GIVEN a model made over one record
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
-    writeFile(documents.path() + "/logs/0.log", record("[INFO 2024-01-03 10:00:00]", "first"));
+    LogFileText::write(documents.path() + "/logs/0.log",
+                       LogFileText::record("[INFO 2024-01-03 10:00:00]", "first"));
     const auto fileLogger = fileLoggerAt(documents.path(), 0);
     LogViewerModel model(*fileLogger);
 
     // WHEN a record is written afterwards
-    writeFile(documents.path() + "/logs/0.log",
-              record("[INFO 2024-01-03 10:00:00]", "first") + record("[INFO 2024-01-03 10:00:01]", "later"));
+    LogFileText::write(documents.path() + "/logs/0.log",
+                       LogFileText::record("[INFO 2024-01-03 10:00:00]", "first") +
+                           LogFileText::record("[INFO 2024-01-03 10:00:01]", "later"));
 
     // THEN the open model keeps what it read; a new one sees both
     EXPECT_EQ(model.rowCount(), 1);

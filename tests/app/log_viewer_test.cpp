@@ -10,6 +10,7 @@
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
 #include "platform/AppPaths.h"
+#include "support/LogFileText.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -36,16 +37,7 @@ using brivane::logger::FileLoggerEnvironment;
 using brivane::logger::FileLoggerManager;
 using brivane::logger::LogClock;
 using brivane::logger::MemorySettingsStore;
-
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QByteArray record(const char* header, const char* body) {
-    return QByteArray("[Selvo-Logger] ") + header + " " + body + "\n";
-}
+using brivane::test::LogFileText;
 
 FileLogger fileLoggerAt(const QString& documents, int currentLogFileNumber) {
     auto settings = std::make_shared<MemorySettingsStore>();
@@ -61,11 +53,12 @@ TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
     const QString logs = documents.path() + "/logs/";
-    writeFile(logs + "0.log", record("[INFO 2024-01-03 10:00:00]", "zero"));
-    writeFile(logs + "1.log", record("[INFO 2024-01-04 10:00:00]", "one"));
-    writeFile(logs + "2.log",
-              record("[ERROR 2024-01-05 10:00:00]", "two") + record("[ERROR 2024-01-05 10:00:00]", "two"));
-    writeFile(logs + "3.log", record("[INFO 2024-01-02 10:00:00]", "three\nsecond line"));
+    LogFileText::write(logs + "0.log", LogFileText::record("[INFO 2024-01-03 10:00:00]", "zero"));
+    LogFileText::write(logs + "1.log", LogFileText::record("[INFO 2024-01-04 10:00:00]", "one"));
+    LogFileText::write(logs + "2.log", LogFileText::record("[ERROR 2024-01-05 10:00:00]", "two") +
+                                           LogFileText::record("[ERROR 2024-01-05 10:00:00]", "two"));
+    LogFileText::write(logs + "3.log",
+                       LogFileText::record("[INFO 2024-01-02 10:00:00]", "three\nsecond line"));
     const FileLogger fileLogger = fileLoggerAt(documents.path(), 2);
 
     // WHEN the log view is made and shown
@@ -204,10 +197,10 @@ TEST(LogViewerTest, CtrlCCopiesTheSelectedRecordsAsTheFileHoldsThem) {
     // GIVEN a log file with three records, one of them of two lines
     QTemporaryDir documents;
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
-    const QByteArray first = record("[INFO 2024-01-03 10:00:00]", "zero");
-    const QByteArray second = record("[ERROR 2024-01-03 10:00:01]", "one\n  with a detail line");
-    const QByteArray third = record("[INFO 2024-01-03 10:00:02]", "two");
-    writeFile(documents.path() + "/logs/0.log", first + second + third);
+    const QByteArray first = LogFileText::record("[INFO 2024-01-03 10:00:00]", "zero");
+    const QByteArray second = LogFileText::record("[ERROR 2024-01-03 10:00:01]", "one\n  with a detail line");
+    const QByteArray third = LogFileText::record("[INFO 2024-01-03 10:00:02]", "two");
+    LogFileText::write(documents.path() + "/logs/0.log", first + second + third);
     const FileLogger fileLogger = fileLoggerAt(documents.path(), 0);
     LogViewer view(fileLogger);
     view.resize(500, 600);
