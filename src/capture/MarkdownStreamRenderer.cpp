@@ -347,10 +347,13 @@ bool MarkdownStreamRenderer::appendToOpenTable() {
         return false;
     }
     // A block after the table that began on a complete line: no later text changes the table.
+    // Paragraph lines that a later table split off come out with line 0 and belong to the block
+    // after them (which carries their first line), so they never close the table themselves.
     cmark_node* closing = nullptr;
     for (cmark_node* after = cmark_node_next(parsed); after != nullptr && closing == nullptr;
          after = cmark_node_next(after)) {
-        if (cmark_node_get_start_line(after) <= completeLines) {
+        const int line = cmark_node_get_start_line(after);
+        if (line > 0 && line <= completeLines) {
             closing = after;
         }
     }

@@ -357,6 +357,9 @@ namespace {
 
 // Answers whose later text can change how an earlier, unfinished block renders.
 const Sample kPropertyCorpus[] = {
+    {"table, blank line, line, table",
+     "Some tools for text:\n\n| Tool | Speed |\n|---|--:|\n| grep | fast |\n| sed | *medium* |\n"
+     "| awk | **fast** |\n\nAnd a second one:\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\nThat is all.\n"},
     {"table right after a line", "Intro\n\nHere is the table:\n| A |\n|--|\n| 1 |\n\nThe end.\n"},
     {"realistic answer",
      "The results are below.\n\nHere is the comparison of the two options:\n| Option | Cost | Speed |\n"
@@ -435,6 +438,17 @@ TEST(MarkdownStreamRendererTest, EveryTwoPieceSplitEqualsOneShotRender) {
                                        std::string(sample.name) + ", cut " + std::to_string(cut));
         }
     }
+}
+
+TEST(MarkdownStreamRendererTest, OneFrameFromATablesLastRowThroughTheNextTablesDelimiterRow) {
+    // GIVEN a table whose last row is still arriving
+    const QString text = QStringLiteral("| Tool | Speed |\n|---|--:|\n| awk | **fast** |\n\n"
+                                        "And a second one:\n| a | b |\n|---|---|\n");
+    const qsizetype inLastRow = text.indexOf(QStringLiteral("| awk")) + 3; // "| a" shown
+    // WHEN one frame brings the rest of its last row, a blank line, a paragraph line and a
+    // second table
+    // THEN the second table is shown as a table, as the one-shot render shows it
+    expectStreamMatchesOneShot(text, {inLastRow, text.size()}, "table, line, table");
 }
 
 TEST(MarkdownStreamRendererTest, RandomPieceSizesEqualOneShotRender) {
