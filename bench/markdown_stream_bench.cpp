@@ -18,11 +18,11 @@
 #include <QString>
 #include <QTextDocument>
 
-#include "capture/MarkdownRenderer.h"
-#include "capture/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownRenderer.h"
+#include "markdown/MarkdownStreamRenderer.h"
 
-using brivane::capture::MarkdownRenderer;
-using brivane::capture::MarkdownStreamRenderer;
+using brivane::markdown::MarkdownRenderer;
+using brivane::markdown::MarkdownStreamRenderer;
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "capture/AnswerView.h"
 
 #include "capture/AnswerViewModel.h"
-#include "capture/MarkdownView.h"
+#include "markdown/MarkdownView.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
 #include "ui/GenerateGradientStops.h"

@@ -18,10 +18,14 @@ class QStackedWidget;
 class QAbstractButton;
 class QLabel;
 
+namespace brivane::markdown {
+class MarkdownView;
+}
+
 namespace brivane::capture {
 
 class AnswerViewModel;
-class MarkdownView;
+using markdown::MarkdownView;
 
 // The content of an answer window: header with the close button, the progress indicator, the
 // error view or the streamed answer, and the bottom bar with Copy and Try Again. All state lives in

@@ -2,8 +2,8 @@
 #include "capture/AnswerView.h"
 
 #include "capture/AnswerViewModel.h"
-#include "capture/MarkdownRenderer.h"
-#include "capture/MarkdownView.h"
+#include "markdown/MarkdownRenderer.h"
+#include "markdown/MarkdownView.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "ui/GlowModel.h"
@@ -17,6 +17,7 @@
 namespace brivane::capture {
 namespace {
 
+using markdown::MarkdownRenderer;
 using test::processEventsUntil;
 
 class AnswerViewTest : public ::testing::Test {

@@ -5,8 +5,9 @@
 #   services  -> logger, platform (and the generated BuildInfo.h for the build-time service defaults)
 #   ui        -> logger
 #   actions   -> (nothing)
+#   markdown  -> logger, ui
 #   account   -> logger, platform, services, ui, actions
-#   capture   -> logger, platform, services, ui, actions, account
+#   capture   -> logger, platform, services, ui, actions, markdown, account
 #   app       -> everything, and BuildInfo.h
 # Usage: check_includes.sh [source root]   (default: the src/ folder beside tests/)
 set -euo pipefail
@@ -18,9 +19,10 @@ declare -A allowed=(
     [services]="brivane platform services BuildInfo.h"
     [ui]="brivane ui"
     [actions]="actions"
+    [markdown]="brivane ui markdown"
     [account]="brivane platform services ui actions account"
-    [capture]="brivane platform services ui actions account capture"
-    [app]="brivane platform services ui actions account capture app BuildInfo.h"
+    [capture]="brivane platform services ui actions markdown account capture"
+    [app]="brivane platform services ui actions markdown account capture app BuildInfo.h"
 )
 
 status=0

@@ -13,6 +13,8 @@ cases=(
     "account/LoginView.cpp|#include \"capture/SelectionModel.h\""
     "logger/Level.cpp|#include <QString>"
     "services/ChatStream.cpp|#include \"ui/ColorScheme.h\""
+    "markdown/MarkdownView.cpp|#include \"capture/AnswerView.h\""
+    "account/LoginView.cpp|#include \"markdown/MarkdownView.h\""
 )
 for c in "${cases[@]}"; do
     file=${c%%|*}

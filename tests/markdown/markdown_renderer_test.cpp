@@ -1,4 +1,4 @@
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownRenderer.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using brivane::capture::MarkdownRenderer;
+using brivane::markdown::MarkdownRenderer;
 
 namespace {
 

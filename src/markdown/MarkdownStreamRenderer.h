@@ -10,12 +10,12 @@
 
 #include <vector>
 
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownRenderer.h"
 
 class QTextDocument;
 class QTextTable;
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 // Renders Markdown that arrives in pieces into a QTextDocument without redoing the whole
 // text for every piece. Top-level blocks that nothing later can change (a later top-level
@@ -157,4 +157,4 @@ class MarkdownStreamRenderer : public QObject, private MarkdownRenderer::PageSou
     QTimer frameTimer_;
 };
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

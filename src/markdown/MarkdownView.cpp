@@ -1,4 +1,4 @@
-#include "capture/MarkdownView.h"
+#include "markdown/MarkdownView.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include <QEvent>
 #include <QScrollBar>
 
-#include "capture/MarkdownPage.h"
+#include "markdown/MarkdownPage.h"
 #include "ui/DesktopOpener.h"
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 MarkdownView::MarkdownView(QWidget* parent)
     : QScrollArea(parent), renderer_(&document_), content_(new QWidget),
@@ -166,4 +166,4 @@ void MarkdownView::reportContentHeight() {
     }
 }
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

@@ -1,4 +1,4 @@
-#include "capture/MarkdownView.h"
+#include "markdown/MarkdownView.h"
 
 #include <vector>
 
@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/MarkdownPage.h"
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownPage.h"
+#include "markdown/MarkdownRenderer.h"
 #include "support/EventLoopWait.h"
 #include "support/WidgetMouse.h"
 
-using brivane::capture::MarkdownPage;
-using brivane::capture::MarkdownRenderer;
-using brivane::capture::MarkdownView;
+using brivane::markdown::MarkdownPage;
+using brivane::markdown::MarkdownRenderer;
+using brivane::markdown::MarkdownView;
 
 TEST(MarkdownViewTest, OnlyWebAndMailLinksLeaveTheView) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownRenderer.h"
 
 #include <algorithm>
 
@@ -15,9 +15,9 @@
 
 #include <cmark-gfm-core-extensions.h>
 
-#include "capture/MarkdownParser.h"
+#include "markdown/MarkdownParser.h"
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 namespace {
 
@@ -923,4 +923,4 @@ void MarkdownRenderer::renderLiteralBlock(cmark_node* node) {
     insertText(asBlockText(literalOf(node)));
 }
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

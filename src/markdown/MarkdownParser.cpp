@@ -1,11 +1,11 @@
-#include "capture/MarkdownParser.h"
+#include "markdown/MarkdownParser.h"
 
 #include <array>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 void MarkdownNodeDeleter::operator()(cmark_node* node) const noexcept {
     cmark_node_free(node);
@@ -33,4 +33,4 @@ MarkdownTree MarkdownParser::parse(std::string_view utf8) {
     return tree;
 }
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

@@ -1,4 +1,4 @@
-#include "capture/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownStreamRenderer.h"
 
 #include <map>
 #include <memory>
@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownRenderer.h"
 #include "support/EventLoopWait.h"
 #include "support/TextDocumentDump.h"
 
-using brivane::capture::MarkdownRenderer;
-using brivane::capture::MarkdownStreamRenderer;
+using brivane::markdown::MarkdownRenderer;
+using brivane::markdown::MarkdownStreamRenderer;
 using brivane::test::TextDocumentDump;
 
 namespace {

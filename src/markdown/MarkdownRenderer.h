@@ -17,7 +17,7 @@
 class QTextDocument;
 class QTextTable;
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 // Writes a parsed Markdown tree into a QTextDocument through a text cursor.
 // Every top-level block renders the same whatever follows it, so a caller may keep the
@@ -226,4 +226,4 @@ class MarkdownRenderer {
     int paragraphChars_ = -1; // characters in the block of a top-level paragraph; -1 elsewhere
 };
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

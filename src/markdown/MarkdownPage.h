@@ -4,7 +4,7 @@
 
 class QTextDocument;
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 // One page of an answer: a read-only browser over one of its documents, as tall as the
 // document, so that the pages of a long answer read as one text in the view that stacks them.
@@ -22,4 +22,4 @@ class MarkdownPage : public QTextBrowser {
     int seamHeight() const;
 };
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

@@ -5,7 +5,7 @@
 
 #include <cmark-gfm.h>
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 // Frees a parsed tree.
 struct MarkdownNodeDeleter {
@@ -21,4 +21,4 @@ class MarkdownParser {
     static MarkdownTree parse(std::string_view utf8);
 };
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

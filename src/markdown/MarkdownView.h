@@ -8,9 +8,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "capture/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownStreamRenderer.h"
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 class MarkdownPage;
 
@@ -77,4 +77,4 @@ class MarkdownView : public QScrollArea {
     int reportedHeight_ = -1;
 };
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

@@ -1,4 +1,4 @@
-#include "capture/MarkdownPage.h"
+#include "markdown/MarkdownPage.h"
 
 #include <cmath>
 
@@ -6,9 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownRenderer.h"
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrowser(parent) {
     // The widget font becomes the document's default font whenever it changes.
@@ -42,4 +42,4 @@ int MarkdownPage::seamHeight() const {
     return static_cast<int>(std::floor(document()->documentLayout()->blockBoundingRect(first).height()));
 }
 
-} // namespace brivane::capture
+} // namespace brivane::markdown

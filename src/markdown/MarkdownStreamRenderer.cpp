@@ -1,4 +1,4 @@
-#include "capture/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownStreamRenderer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +16,10 @@
 
 #include <cmark-gfm-core-extensions.h>
 
-#include "capture/MarkdownParser.h"
-#include "capture/MarkdownRenderer.h"
+#include "markdown/MarkdownParser.h"
+#include "markdown/MarkdownRenderer.h"
 
-namespace brivane::capture {
+namespace brivane::markdown {
 
 namespace {
 
@@ -964,4 +964,4 @@ void MarkdownStreamRenderer::renderShown() {
     edit.endEditBlock();
 }
 
-} // namespace brivane::capture
+} // namespace brivane::markdown
