@@ -19,7 +19,8 @@ using Kind = UpdateCheckResult::Kind;
 namespace {
 
 QByteArray fixture(const char* name) {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/fixtures/" + name);
+    // From the source tree: __FILE__ may be relative to the build folder (ccache's base folder).
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
