@@ -81,9 +81,8 @@ ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* p
     backing_->lower();
     glow_->raise();
 
-    connect(model_, &ActionBarModel::showingLanguagesAlertChanged, this, &ActionBar::showLanguagesSheet);
-    connect(model_, &ActionBarModel::showingConversationalStyleAlertChanged, this,
-            &ActionBar::showStylesSheet);
+    connect(model_, &ActionBarModel::languagePickerShownChanged, this, &ActionBar::showLanguagesSheet);
+    connect(model_, &ActionBarModel::stylePickerShownChanged, this, &ActionBar::showStylesSheet);
 }
 
 ActionBar::~ActionBar() {
@@ -173,9 +172,9 @@ PickerList* ActionBar::openSheet(bool languages) {
     sheet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     connect(sheet, &PickerList::dismissed, model, [model, languages] {
         if (languages) {
-            model->setShowingLanguagesAlert(false);
+            model->setLanguagePickerShown(false);
         } else {
-            model->setShowingConversationalStyleAlert(false);
+            model->setStylePickerShown(false);
         }
     });
 

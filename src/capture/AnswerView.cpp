@@ -66,11 +66,11 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     errorPage_ = makeErrorView();
     content_->addWidget(errorPage_);
 
-    answerView_ = new MarkdownView(content_);
-    answerView_->setMinimumHeight(10);
-    answerView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(answerView_, &MarkdownView::contentHeightChanged, this, &AnswerView::textBlockResized);
-    content_->addWidget(answerView_);
+    markdownView_ = new MarkdownView(content_);
+    markdownView_->setMinimumHeight(10);
+    markdownView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(markdownView_, &MarkdownView::contentHeightChanged, this, &AnswerView::textBlockResized);
+    content_->addWidget(markdownView_);
 
     auto* contentRow = new QHBoxLayout;
     contentRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
@@ -86,7 +86,7 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     connect(answer, &AnswerViewModel::isCopiedChanged, this, &AnswerView::showCopied);
     connect(answer, &AnswerViewModel::errorChanged, this, &AnswerView::showErrorReason);
     connect(answer, &AnswerViewModel::isScrollBarVisibleChanged, this, [this](bool visible) {
-        answerView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        markdownView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
     connect(answer, &AnswerViewModel::closeRequested, this, &AnswerView::closeClicked);
 
@@ -261,17 +261,17 @@ void AnswerView::showState(AnswerDisplayState state) {
         reportContentFrame(errorPage_, errorPage_->sizeHint().height());
         break;
     case AnswerDisplayState::answer:
-        content_->setCurrentWidget(answerView_);
+        content_->setCurrentWidget(markdownView_);
         break;
     }
 }
 
 void AnswerView::resetText(const QString& text) {
-    answerView_->showMarkdown(text);
+    markdownView_->showMarkdown(text);
 }
 
 void AnswerView::appendText(const QString& piece) {
-    answerView_->appendMarkdown(piece);
+    markdownView_->appendMarkdown(piece);
 }
 
 void AnswerView::showCopied(bool copied) {
@@ -285,7 +285,7 @@ void AnswerView::textBlockResized(int height) {
     }
     textBlockHeight_ = height;
     if (!firstLayout) {
-        reportContentFrame(answerView_, height);
+        reportContentFrame(markdownView_, height);
     }
 }
 

@@ -57,7 +57,7 @@ class AnswerView final : public QWidget {
     QAbstractButton* errorTryAgainButton() const;
     // The line under the error view's fixed text saying why the request failed; hidden when unknown.
     QLabel* errorReasonLabel() const noexcept { return errorReason_; }
-    MarkdownView* answerView() const noexcept { return answerView_; }
+    MarkdownView* markdownView() const noexcept { return markdownView_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -88,7 +88,7 @@ class AnswerView final : public QWidget {
     QStackedWidget* content_ = nullptr;
     QWidget* progressPage_ = nullptr;
     QWidget* errorPage_ = nullptr;
-    MarkdownView* answerView_ = nullptr;
+    MarkdownView* markdownView_ = nullptr;
     QAbstractButton* closeButton_ = nullptr;
     QStackedWidget* copySlot_ = nullptr;
     ui::ExpandableButton* copyButton_ = nullptr;

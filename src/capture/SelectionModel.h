@@ -52,7 +52,7 @@ class SelectionModel {
     const std::optional<QRectF>& box() const noexcept { return box_; }
     std::optional<QRectF> normalizedBox() const;
     const std::optional<QPointF>& mousePoint() const noexcept { return mousePoint_; }
-    const std::optional<QRectF>& wasScreenshotAreaRect() const noexcept { return wasBox_; }
+    const std::optional<QRectF>& boxAtGestureStart() const noexcept { return boxAtGestureStart_; }
     const std::optional<ResizeEdge>& resizeEdge() const noexcept { return resizeEdge_; }
     bool isMouseDown() const noexcept { return isMouseDown_; }
     bool isEdgeResizing() const noexcept { return isEdgeResizing_; }
@@ -79,7 +79,7 @@ class SelectionModel {
 
     std::optional<QPointF> mousePoint_;
     std::optional<QRectF> box_;
-    std::optional<QRectF> wasBox_;
+    std::optional<QRectF> boxAtGestureStart_;
     bool isMouseDown_ = false;
     bool isEdgeResizing_ = false;
     bool isMoving_ = false;

@@ -165,10 +165,10 @@ TEST_F(AnswerViewTest, AVeryLongAnswerGoesOnOnPagesAndIsSavedWhole) {
     }
     chat->script(0)->piece(QString(), QStringLiteral("stop"));
     ASSERT_TRUE(processEventsUntil([&] { return model->isScrollBarVisible(); }));
-    view->answerView()->flushMarkdown();
+    view->markdownView()->flushMarkdown();
 
     // THEN it is shown on several pages, whole, and saved whole
-    MarkdownView* answer = view->answerView();
+    MarkdownView* answer = view->markdownView();
     EXPECT_GT(answer->pageCount(), 2);
     EXPECT_EQ(answer->markdown(), text);
     EXPECT_EQ(model->resultText(), text);

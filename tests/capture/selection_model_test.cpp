@@ -293,6 +293,6 @@ TEST(SelectionModelTest, MouseUpResetsTheGestureFields) {
     EXPECT_FALSE(f.model.isEdgeResizing());
     EXPECT_FALSE(f.model.isMoving());
     EXPECT_FALSE(f.model.resizeEdge().has_value());
-    EXPECT_FALSE(f.model.wasScreenshotAreaRect().has_value());
+    EXPECT_FALSE(f.model.boxAtGestureStart().has_value());
     EXPECT_EQ(f.model.mousePoint(), QPointF(100, 100));
 }

@@ -1,7 +1,6 @@
 #include "services/AppcastParser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using brivane::services::AppcastItem;
@@ -10,8 +9,8 @@ using brivane::services::AppcastParser;
 namespace {
 
 QByteArray fixture(const char* name) {
-    // From the source tree: __FILE__ may be relative to the build folder (ccache's base folder).
-    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + name);
+    // The source folder, not __FILE__: a compiler cache may have made that path relative.
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

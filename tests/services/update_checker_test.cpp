@@ -6,7 +6,6 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -19,8 +18,8 @@ using Kind = UpdateCheckResult::Kind;
 namespace {
 
 QByteArray fixture(const char* name) {
-    // From the source tree: __FILE__ may be relative to the build folder (ccache's base folder).
-    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + name);
+    // The source folder, not __FILE__: a compiler cache may have made that path relative.
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
