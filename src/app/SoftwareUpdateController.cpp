@@ -68,12 +68,14 @@ QString SoftwareUpdateController::text(const UpdateCheckResult& result) {
         // A link reads as the host it leads to: its own text could claim anything.
         if (result.item.releaseNotesLink.isValid()) {
             text += QStringLiteral("<br><a href=\"%1\">Release notes (%2)</a>")
-                        .arg(result.item.releaseNotesLink.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toHtmlEscaped(),
+                        .arg(result.item.releaseNotesLink.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo)
+                                 .toHtmlEscaped(),
                              result.item.releaseNotesLink.host().toHtmlEscaped());
         }
         if (result.item.downloadUrl.isValid()) {
             text += QStringLiteral("<br>Download: <a href=\"%1\">%2</a>")
-                        .arg(result.item.downloadUrl.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toHtmlEscaped(),
+                        .arg(result.item.downloadUrl.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo)
+                                 .toHtmlEscaped(),
                              result.item.downloadUrl.host().toHtmlEscaped());
         }
         return text;

@@ -33,7 +33,8 @@ QString plainText(QXmlStreamReader& reader) {
 
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const char* name) {
     return PrintableText::of(
-               attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name)).toString())
+               attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name))
+                   .toString())
         .trimmed();
 }
 

@@ -41,8 +41,8 @@ TEST(SoftwareUpdateController, TextsPerResult) {
 
 TEST(SoftwareUpdateController, EachThingIsSaidOnce) {
     // GIVEN a feed that cannot be parsed, as the checker reports it
-    const UpdateCheckResult failed = brivane::services::UpdateChecker::evaluate(
-        "<rss><channel><item>", QStringLiteral("1"));
+    const UpdateCheckResult failed =
+        brivane::services::UpdateChecker::evaluate("<rss><channel><item>", QStringLiteral("1"));
     ASSERT_EQ(failed.kind, UpdateCheckResult::Kind::failed);
 
     // WHEN the dialog's text is made

@@ -105,9 +105,10 @@ TEST(AppcastParserTest, LinksMustBeHttpsExceptOnThisMachine) {
         {"ftp://brivane.example/1.3.tar.gz", ""},
     };
     for (const auto& c : cases) {
-        const QByteArray item = QByteArray("<item><sparkle:version>2</sparkle:version><sparkle:releaseNotesLink>") +
-                                c.link + "</sparkle:releaseNotesLink><enclosure url=\"" + c.link +
-                                "\" length=\"1\" type=\"application/gzip\"/></item>";
+        const QByteArray item =
+            QByteArray("<item><sparkle:version>2</sparkle:version><sparkle:releaseNotesLink>") + c.link +
+            "</sparkle:releaseNotesLink><enclosure url=\"" + c.link +
+            "\" length=\"1\" type=\"application/gzip\"/></item>";
 
         // WHEN parsed
         const auto result = AppcastParser::parse(feedWithItem(item));
@@ -121,9 +122,11 @@ TEST(AppcastParserTest, LinksMustBeHttpsExceptOnThisMachine) {
 
 TEST(AppcastParserTest, FeedTextsReachTheDialogWithoutControlCharacters) {
     // GIVEN an item whose title and versions hold C1 controls (XML allows them; CSI is one)
-    const QByteArray feed = feedWithItem("<item><title>Brivane\xc2\x9b" "2J 1.3</title>"
+    const QByteArray feed = feedWithItem("<item><title>Brivane\xc2\x9b"
+                                         "2J 1.3</title>"
                                          "<sparkle:version>13\xc2\x85</sparkle:version>"
-                                         "<sparkle:shortVersionString>1.3\xc2\x9b" "31m</sparkle:shortVersionString>"
+                                         "<sparkle:shortVersionString>1.3\xc2\x9b"
+                                         "31m</sparkle:shortVersionString>"
                                          "</item>");
 
     // WHEN parsed
