@@ -48,23 +48,14 @@ const capture::AnswerViewModel::Services& WindowController::answerServices() {
 capture::AnswerWindow* WindowController::showAnswerWindow(const QImage& image,
                                                           const actions::CaptureAction& prompt) {
     auto model = capture::AnswerViewModel::create(image, prompt, answerServices());
-    QPointer<WindowController> controller(this);
     auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {
         // The glow's timers belong to the window; its view stops them on close.
         auto* glowModel = new ui::GlowModel(host);
-        QPointer<capture::AnswerWindow> weakHost(host);
-        capture::AnswerView::Callbacks callbacks;
-        callbacks.onTextAreaResized = [controller, weakHost](const QRect& textArea) {
-            if (controller && weakHost) {
-                controller->resizeAnswerWindow(weakHost.data(), textArea);
-            }
-        };
-        callbacks.onCloseAction = [controller](QWidget* closing) {
-            if (controller) {
-                controller->closeAnswerWindow(closing);
-            }
-        };
-        return new capture::AnswerView(model, host, glowModel, std::move(callbacks), host);
+        auto* view = new capture::AnswerView(model, host, glowModel, host);
+        connect(view, &capture::AnswerView::textAreaResized, this,
+                [this, host](const QRect& textArea) { resizeAnswerWindow(host, textArea); });
+        connect(view, &capture::AnswerView::windowCloseRequested, this, &WindowController::closeAnswerWindow);
+        return view;
     });
     answerWindows_.append(window);
     return window;

@@ -75,9 +75,6 @@ void SelectionModel::mouseDown(QPointF p) {
     mousePoint_ = p;
     cursor_ = Cursor::crosshair;
     instructionVisible_ = false;
-    if (onMouseDown_) {
-        onMouseDown_();
-    }
 
     if (!box_) {
         startNewBox(p);

@@ -33,8 +33,6 @@ class SelectionModel {
 
     SelectionModel();
 
-    // Called at every press (the capture window hides its instruction then).
-    void setOnMouseDown(std::function<void()> callback) { onMouseDown_ = std::move(callback); }
     // Where the "Screenshot area rect: " trace goes; standard output by default.
     void setPrinter(std::function<void(const std::string&)> printer) { printer_ = std::move(printer); }
 
@@ -86,7 +84,6 @@ class SelectionModel {
     std::optional<ResizeEdge> resizeEdge_;
     bool instructionVisible_ = true;
     Cursor cursor_ = Cursor::crosshair;
-    std::function<void()> onMouseDown_;
     std::function<void(const std::string&)> printer_;
 };
 
