@@ -10,7 +10,7 @@
 #include "app/OnboardingView.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
-#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 #include "ui/WindowPlacement.h"
@@ -150,7 +150,7 @@ AppWindow* WindowController::showLoginWindow() {
 AppWindow* WindowController::showLogsWindow() {
     auto* window = new AppWindow(kLogsWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const logger::FileLogger fileLogger;
+    const logger::FileSink fileLogger;
     window->setContentView(new LogViewer(fileLogger));
     ui::WindowPlacement::bringForward(*window);
     return window;
