@@ -1,7 +1,6 @@
 #include "app/HotkeySettingsViewModel.h"
 #include "app/ShortcutNames.h"
 
-#include "app/WindowController.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
@@ -28,20 +27,15 @@ HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
     }
 }
 
-HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
-    : HotkeySettingsViewModel(
-          sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
-          [] { WindowController::shared().showLogsWindow(); }, parent) {}
-
 HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 
-HotkeySettingsViewModel::Shortcuts HotkeySettingsViewModel::sharedShortcuts() {
+HotkeySettingsViewModel::Shortcuts
+HotkeySettingsViewModel::captureShortcutOf(platform::KeyboardShortcuts& shortcuts) {
     const QString name = app::kCaptureShortcut;
-    return {[name] { return platform::KeyboardShortcuts::shared().getShortcut(name); },
-            [name](const QKeySequence& sequence) {
-                return platform::KeyboardShortcuts::shared().setShortcut(name, sequence);
-            },
-            [name] { return platform::KeyboardShortcuts::shared().status(name); }};
+    return {
+        [&shortcuts, name] { return shortcuts.getShortcut(name); },
+        [&shortcuts, name](const QKeySequence& sequence) { return shortcuts.setShortcut(name, sequence); },
+        [&shortcuts, name] { return shortcuts.status(name); }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {

@@ -31,11 +31,6 @@ QString KeyboardShortcuts::displayText(const QKeySequence& sequence) {
     return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
 }
 
-KeyboardShortcuts& KeyboardShortcuts::shared() {
-    static auto* instance = new KeyboardShortcuts(); // lives for the whole run
-    return *instance;
-}
-
 KeyboardShortcuts::KeyboardShortcuts(QObject* parent)
     : QObject(parent), grabber_(std::make_unique<X11HotKeyGrabber>()) {
     connect(grabber_.get(), &X11HotKeyGrabber::released, this, &KeyboardShortcuts::triggerKeyUp);

@@ -26,9 +26,6 @@ class KeyboardShortcuts final : public QObject {
     // A shortcut as the desktop names it, the logo key as "Super" ("Super+2").
     static QString displayText(const QKeySequence& sequence);
 
-    // The program's one instance, made on first use on the main thread.
-    static KeyboardShortcuts& shared();
-
     explicit KeyboardShortcuts(QObject* parent = nullptr);
     ~KeyboardShortcuts() override;
 
