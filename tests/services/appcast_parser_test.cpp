@@ -1,7 +1,6 @@
 #include "services/AppcastParser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using brivane::services::AppcastItem;
@@ -10,7 +9,8 @@ using brivane::services::AppcastParser;
 namespace {
 
 QByteArray fixture(const char* name) {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/fixtures/" + name);
+    // From the source folder: __FILE__ is relative to the build folder when ccache rewrites paths.
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
