@@ -73,7 +73,7 @@ bool AppDelegate::showOnboarding() {
     return platform::UserDefaults::open()->value(QString::fromLatin1(kShowOnboardingKey), true).toBool();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::checkScreenAccessAndStart() {
     services::AnalyticsClient::shared();
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
     runningDelegate = this;
@@ -106,10 +106,10 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    statusbarController_ = std::make_unique<TrayMenu>(
+    trayMenu_ = std::make_unique<TrayMenu>(
         [self] {
             if (self) {
-                WindowController::shared().showGettingImageWindows();
+                WindowController::shared().startCapture();
             }
         },
         [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
@@ -119,7 +119,7 @@ void AppDelegate::initialSetup() {
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
-            WindowController::shared().showGettingImageWindows();
+            WindowController::shared().startCapture();
         }
     });
     // Escape belongs to the cancel name only while a capture is open; a run that ended mid-capture
@@ -127,7 +127,7 @@ void AppDelegate::initialSetup() {
     shortcuts.reset(app::kCaptureCancelShortcut);
     shortcuts.onKeyUp(app::kCaptureCancelShortcut, [self] {
         if (self) {
-            WindowController::shared().closeGettingImageWindows();
+            WindowController::shared().endCapture();
         }
     });
     connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this,

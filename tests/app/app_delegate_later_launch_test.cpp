@@ -149,7 +149,7 @@ TEST(AppDelegateLaterLaunch, AWarningReachesNeitherTheConsoleNorTheLogFiles) {
     AppDelegate delegate;
     delegate.setAuthManager(auth.manager.get());
     delegate.registerLogSinks(); // as start-up does first
-    delegate.applicationDidFinishLaunching();
+    delegate.checkScreenAccessAndStart();
 
     // WHEN a warning and an error are logged
     testing::internal::CaptureStdout();

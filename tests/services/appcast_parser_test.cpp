@@ -9,7 +9,7 @@ using brivane::services::AppcastParser;
 namespace {
 
 QByteArray fixture(const char* name) {
-    // From the source folder: __FILE__ is relative to the build folder when ccache rewrites paths.
+    // The source folder, not __FILE__: a compiler cache may have made that path relative.
     QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
