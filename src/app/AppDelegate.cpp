@@ -10,10 +10,10 @@
 #include "app/StartupNotices.h"
 #include "app/TrayMenu.h"
 #include "app/WindowController.h"
-#include "brivane/logger/ConsoleLogger.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/sinks/ConsoleSink.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyboardShortcuts.h"
@@ -91,8 +91,8 @@ void AppDelegate::registerLogSinks() {
     logger::FileLoggerManager::setSharedEnvironment(
         {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),
          platform::AppPaths::documentsDirectory().toStdString(), logger::LogClock::system()});
-    auto fileLogger = std::make_shared<logger::FileLogger>();
-    auto consoleLogger = std::make_shared<logger::ConsoleLogger>();
+    auto fileLogger = std::make_shared<logger::FileSink>();
+    auto consoleLogger = std::make_shared<logger::ConsoleSink>();
     const std::vector levels{logger::Level::error, logger::Level::info, logger::Level::debug};
     consoleLogger->setLevels(levels);
     fileLogger->setLevels(levels);

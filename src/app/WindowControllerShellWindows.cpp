@@ -10,7 +10,7 @@
 #include "app/OnboardingView.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
-#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
@@ -167,7 +167,7 @@ AppWindow* WindowController::showLogsWindow() {
     auto* window = new AppWindow(kLogsWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
                                                       AppWindow::Style::fullSizeContentView);
     window->setReleasedWhenClosed(true);
-    const logger::FileLogger fileLogger;
+    const logger::FileSink fileLogger;
     window->setContentView(new LogViewer(fileLogger));
     window->makeKeyAndOrderFront();
     return window;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a folder that its layer may not use, in either spelling
 # ("layer/X.h" or <layer/X.h>), or includes a path with ".." or a leading "/".
-#   logger    -> (nothing of the program; no Qt)
+#   logger    -> (nothing of the program; no Qt; its own private detail/ folder)
 #   platform  -> logger
 #   services  -> logger, platform (and the generated BuildInfo.h for the build-time service defaults)
 #   ui        -> logger
@@ -18,7 +18,7 @@
 set -euo pipefail
 
 declare -A allowed=(
-    [logger]="brivane"
+    [logger]="brivane detail"
     [platform]="brivane platform"
     [services]="brivane platform services BuildInfo.h"
     [ui]="brivane ui"
@@ -30,7 +30,7 @@ declare -A allowed=(
 )
 # The first part of an include that names the program's own code; in <…> anything else is a system
 # or library header.
-program="brivane logger platform services ui actions markdown account capture app BuildInfo.h"
+program="brivane detail logger platform services ui actions markdown account capture app BuildInfo.h"
 
 if [ "${1:-}" = "--allowed" ]; then
     [ -n "${allowed[${2:-}]+set}" ] || { echo "no such layer: ${2:-}" >&2; exit 2; }

@@ -35,6 +35,10 @@ def planted_headers(src):
         else:
             found = sorted((src / layer).glob("*.h"))
             headers[layer] = (layer, f"{layer}/{found[0].name}")
+    # The logger's internals are its own.
+    internals = sorted((src / "logger/detail").glob("*.h"))
+    if internals:
+        headers["logger_detail"] = ("detail", f"detail/{internals[0].name}")
     headers["BuildInfo"] = ("BuildInfo.h", "BuildInfo.h")
     return headers
 

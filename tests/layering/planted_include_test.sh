@@ -20,6 +20,8 @@ cases=(
     "account/LoginView.cpp|#include <markdown/MarkdownView.h>|caught"
     "logger/Level.cpp|#include <QString>|caught"
     "logger/Level.cpp|#include <platform/AppPaths.h>|caught"
+    "platform/AppPaths.cpp|#include <detail/Uuid.h>|caught"
+    "platform/AppPaths.cpp|#include \"detail/Uuid.h\"|caught"
     "services/ChatStream.cpp|#include \"ui/ColorScheme.h\"|caught"
     "services/ChatStream.cpp|#include <BuildInfo.h>|passed"
     "platform/AppPaths.cpp|#include <BuildInfo.h>|caught"
