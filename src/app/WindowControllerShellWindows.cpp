@@ -131,7 +131,10 @@ AppWindow* WindowController::showOnboardingWindow() {
     };
     auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
+    // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
+    view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
+                        ? QKeySequence()
+                        : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
     // The window has no close button; a close asked of the window manager (its own button or
