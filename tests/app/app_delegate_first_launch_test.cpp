@@ -86,7 +86,7 @@ TEST(AppDelegate, AShortcutTheUserClearedStaysClearedAndOnboardingPointsToTheTra
     }
     // WHEN the program starts for the first time
     app::AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    delegate.checkScreenAccessAndStart();
     // THEN there is still no shortcut, and onboarding says where captures start instead
     EXPECT_FALSE(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut).has_value());
     app::OnboardingView* onboarding = nullptr;
