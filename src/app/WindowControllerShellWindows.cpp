@@ -105,7 +105,10 @@ AppWindow* WindowController::showOnboardingWindow() {
     window->setRefusesUserClose(true);
     auto* view = new OnboardingView(platform::UserDefaults::open());
     const platform::KeyboardShortcuts& shortcuts = parts_.shortcuts;
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
+    // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
+    view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
+                        ? QKeySequence()
+                        : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
     connect(view, &OnboardingView::continued, this, [this, window] {
