@@ -61,17 +61,18 @@ HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 HotkeySettingsViewModel::Shortcuts
 HotkeySettingsViewModel::captureShortcutOf(platform::KeyboardShortcuts& shortcuts) {
     const QString name = app::kCaptureShortcut;
-    return {[&shortcuts, name] { return shortcuts.getShortcut(name); },
-            [&shortcuts, name](const QKeySequence& sequence) { return shortcuts.setShortcut(name, sequence); },
-            [&shortcuts, name] { return shortcuts.status(name); },
-            [&shortcuts, name] { shortcuts.clearShortcut(name); },
-            [&shortcuts, name](bool paused) {
-                if (paused) {
-                    shortcuts.disable(name);
-                } else {
-                    shortcuts.enable(name);
-                }
-            }};
+    return {
+        [&shortcuts, name] { return shortcuts.getShortcut(name); },
+        [&shortcuts, name](const QKeySequence& sequence) { return shortcuts.setShortcut(name, sequence); },
+        [&shortcuts, name] { return shortcuts.status(name); },
+        [&shortcuts, name] { shortcuts.clearShortcut(name); },
+        [&shortcuts, name](bool paused) {
+            if (paused) {
+                shortcuts.disable(name);
+            } else {
+                shortcuts.enable(name);
+            }
+        }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {
