@@ -10,10 +10,10 @@
 #include "app/StartupNotices.h"
 #include "app/TrayMenu.h"
 #include "app/WindowController.h"
-#include "brivane/logger/ConsoleLogger.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/sinks/ConsoleSink.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyboardShortcuts.h"
@@ -73,7 +73,7 @@ bool AppDelegate::showOnboarding() {
     return platform::UserDefaults::open()->value(QString::fromLatin1(kShowOnboardingKey), true).toBool();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::checkScreenAccessAndStart() {
     services::AnalyticsClient::shared();
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
     runningDelegate = this;
@@ -91,8 +91,8 @@ void AppDelegate::registerLogSinks() {
     logger::FileLoggerManager::setSharedEnvironment(
         {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),
          platform::AppPaths::documentsDirectory().toStdString(), logger::LogClock::system()});
-    auto fileLogger = std::make_shared<logger::FileLogger>();
-    auto consoleLogger = std::make_shared<logger::ConsoleLogger>();
+    auto fileLogger = std::make_shared<logger::FileSink>();
+    auto consoleLogger = std::make_shared<logger::ConsoleSink>();
     const std::vector levels{logger::Level::error, logger::Level::info, logger::Level::debug};
     consoleLogger->setLevels(levels);
     fileLogger->setLevels(levels);
@@ -106,10 +106,10 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    statusbarController_ = std::make_unique<TrayMenu>(
+    trayMenu_ = std::make_unique<TrayMenu>(
         [self] {
             if (self) {
-                WindowController::shared().showGettingImageWindows();
+                WindowController::shared().startCapture();
             }
         },
         [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
@@ -119,7 +119,7 @@ void AppDelegate::initialSetup() {
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
-            WindowController::shared().showGettingImageWindows();
+            WindowController::shared().startCapture();
         }
     });
     // Escape belongs to the cancel name only while a capture is open; a run that ended mid-capture
@@ -127,7 +127,7 @@ void AppDelegate::initialSetup() {
     shortcuts.reset(app::kCaptureCancelShortcut);
     shortcuts.onKeyUp(app::kCaptureCancelShortcut, [self] {
         if (self) {
-            WindowController::shared().closeGettingImageWindows();
+            WindowController::shared().endCapture();
         }
     });
     connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this,

@@ -8,8 +8,8 @@
 #include <memory>
 
 namespace brivane::logger {
-class FileLogger;
-class ConsoleLogger;
+class FileSink;
+class ConsoleSink;
 } // namespace brivane::logger
 
 namespace brivane::account {
@@ -37,12 +37,14 @@ class AppDelegate final : public QObject {
     static AppDelegate* shared();
 
     SettingsModel& settingsModel() const noexcept { return *settingsModel_; }
-    TrayMenu* statusbarController() const noexcept { return statusbarController_.get(); }
+    TrayMenu* trayMenu() const noexcept { return trayMenu_.get(); }
     SoftwareUpdateController* updaterController() const noexcept { return updaterController_.get(); }
     // "SettingsShowOnboarding", true until the onboarding button was pressed once.
     static bool showOnboarding();
 
-    void applicationDidFinishLaunching();
+    // Once the event loop runs: records the debug flag, makes the update controller and runs
+    // initialSetup() at once when the screen may be read, else after the permission window.
+    void checkScreenAccessAndStart();
     // Registers the file and console sinks with the logging hub; start-up calls it first, once.
     void registerLogSinks();
     // The rest of start-up, run once: at once with screen-capture access, else once it is granted.
@@ -74,7 +76,7 @@ class AppDelegate final : public QObject {
     void tellWhatStartupFound();
 
     std::unique_ptr<SettingsModel> settingsModel_;
-    std::unique_ptr<TrayMenu> statusbarController_;
+    std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
     account::AuthManager* authManager_ = nullptr;

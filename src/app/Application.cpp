@@ -28,7 +28,7 @@ void Application::start() {
     }
     ApplicationEventsBridge::postWillFinishLaunching();
     QTimer::singleShot(0, this, [this] {
-        delegate_->applicationDidFinishLaunching();
+        delegate_->checkScreenAccessAndStart();
         ApplicationEventsBridge::postDidFinishLaunching();
     });
 }

@@ -65,14 +65,18 @@ QString SoftwareUpdateController::text(const UpdateCheckResult& result) {
     case UpdateCheckResult::Kind::updateAvailable: {
         QString text = QStringLiteral("Brivane %1 is available; you have %2.")
                            .arg(result.item.displayVersion().toHtmlEscaped(), current.toHtmlEscaped());
+        // A link reads as the host it leads to: its own text could claim anything.
         if (result.item.releaseNotesLink.isValid()) {
-            text += QStringLiteral("<br><a href=\"%1\">Release notes</a>")
-                        .arg(result.item.releaseNotesLink.toString(QUrl::FullyEncoded).toHtmlEscaped());
+            text += QStringLiteral("<br><a href=\"%1\">Release notes (%2)</a>")
+                        .arg(result.item.releaseNotesLink.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo)
+                                 .toHtmlEscaped(),
+                             result.item.releaseNotesLink.host().toHtmlEscaped());
         }
         if (result.item.downloadUrl.isValid()) {
             text += QStringLiteral("<br>Download: <a href=\"%1\">%2</a>")
-                        .arg(result.item.downloadUrl.toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                             result.item.downloadUrl.toDisplayString().toHtmlEscaped());
+                        .arg(result.item.downloadUrl.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo)
+                                 .toHtmlEscaped(),
+                             result.item.downloadUrl.host().toHtmlEscaped());
         }
         return text;
     }
@@ -82,7 +86,8 @@ QString SoftwareUpdateController::text(const UpdateCheckResult& result) {
         return QStringLiteral("No update feed is configured for this copy of Brivane "
                               "(set BRIVANE_UPDATE_FEED_URL).");
     case UpdateCheckResult::Kind::failed:
-        return QStringLiteral("The update feed could not be read: %1").arg(result.message.toHtmlEscaped());
+        // The checker's message is a whole sentence that already says what failed.
+        return result.message.toHtmlEscaped();
     }
     return {};
 }

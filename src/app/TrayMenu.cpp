@@ -34,15 +34,15 @@ TrayMenu::TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction
         QAction* action = menu_->addAction(title);
         connect(action, &QAction::triggered, this, pressed);
     };
-    entry(QStringLiteral("How it works"), &TrayMenu::onShowOnboardingItemPressed);
-    entry(QStringLiteral("Check for updates..."), &TrayMenu::onCheckForUpdatesItemPressed);
+    entry(QStringLiteral("How it works"), &TrayMenu::onHowItWorks);
+    entry(QStringLiteral("Check for updates..."), &TrayMenu::onCheckForUpdates);
     menu_->addSeparator();
-    entry(QStringLiteral("Visit archive"), &TrayMenu::onVistiArchiveItemPressed);
+    entry(QStringLiteral("Visit archive"), &TrayMenu::onVisitArchive);
     menu_->addSeparator();
-    entry(QStringLiteral("Start capture"), &TrayMenu::crosshairSnapshotMenuItemPressed);
-    entry(QStringLiteral("Settings"), &TrayMenu::showSettingsWindowMenuItemPressed);
+    entry(QStringLiteral("Start capture"), &TrayMenu::onStartCapture);
+    entry(QStringLiteral("Settings"), &TrayMenu::onSettings);
     menu_->addSeparator();
-    entry(QStringLiteral("Quit"), &TrayMenu::quitAppMenuItemPressed);
+    entry(QStringLiteral("Quit"), &TrayMenu::onQuit);
 
     statusBarItem_->setContextMenu(menu_.get());
     // A left click opens the same menu, as the item's only purpose is that menu.
@@ -57,22 +57,22 @@ TrayMenu::TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction
 
 TrayMenu::~TrayMenu() = default;
 
-void TrayMenu::onShowOnboardingItemPressed() {
+void TrayMenu::onHowItWorks() {
     run(onShowOnboardingAction_);
 }
-void TrayMenu::onCheckForUpdatesItemPressed() {
+void TrayMenu::onCheckForUpdates() {
     run(onCheckForUpdatesAction_);
 }
-void TrayMenu::onVistiArchiveItemPressed() {
+void TrayMenu::onVisitArchive() {
     run(onVisitArchiveAction_);
 }
-void TrayMenu::crosshairSnapshotMenuItemPressed() {
+void TrayMenu::onStartCapture() {
     run(onCrosshairSnapshotAction_);
 }
-void TrayMenu::showSettingsWindowMenuItemPressed() {
+void TrayMenu::onSettings() {
     run(onShowSettingsAction_);
 }
-void TrayMenu::quitAppMenuItemPressed() {
+void TrayMenu::onQuit() {
     run(quit_);
 }
 

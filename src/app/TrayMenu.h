@@ -32,12 +32,12 @@ class TrayMenu final : public QObject {
     // How "Quit" ends the program (tests replace it).
     void setQuitHandler(Action quit) { quit_ = std::move(quit); }
 
-    void onShowOnboardingItemPressed();
-    void onCheckForUpdatesItemPressed();
-    void onVistiArchiveItemPressed();
-    void crosshairSnapshotMenuItemPressed();
-    void showSettingsWindowMenuItemPressed();
-    void quitAppMenuItemPressed();
+    void onHowItWorks();
+    void onCheckForUpdates();
+    void onVisitArchive();
+    void onStartCapture();
+    void onSettings();
+    void onQuit();
 
   private:
     Action onCrosshairSnapshotAction_;

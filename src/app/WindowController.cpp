@@ -27,7 +27,7 @@ WindowController& WindowController::shared() {
 WindowController::WindowController() = default;
 
 WindowController::~WindowController() {
-    for (capture::AnswerWindow* window : std::exchange(resultWindows_, {})) {
+    for (capture::AnswerWindow* window : std::exchange(answerWindows_, {})) {
         delete window;
     }
 }
@@ -45,33 +45,24 @@ const capture::AnswerViewModel::Services& WindowController::answerServices() {
     return *answerServices_;
 }
 
-capture::AnswerWindow* WindowController::showResultWindow(const QImage& image,
+capture::AnswerWindow* WindowController::showAnswerWindow(const QImage& image,
                                                           const actions::CaptureAction& prompt) {
     auto model = capture::AnswerViewModel::create(image, prompt, answerServices());
-    QPointer<WindowController> controller(this);
     auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {
         // The glow's timers belong to the window; its view stops them on close.
         auto* glowModel = new ui::GlowModel(host);
-        QPointer<capture::AnswerWindow> weakHost(host);
-        capture::AnswerView::Callbacks callbacks;
-        callbacks.onTextAreaResized = [controller, weakHost](const QRect& textArea) {
-            if (controller && weakHost) {
-                controller->resizeResultWindow(weakHost.data(), textArea);
-            }
-        };
-        callbacks.onCloseAction = [controller](QWidget* closing) {
-            if (controller) {
-                controller->closeResultWindow(closing);
-            }
-        };
-        return new capture::AnswerView(model, host, glowModel, std::move(callbacks), host);
+        auto* view = new capture::AnswerView(model, host, glowModel, host);
+        connect(view, &capture::AnswerView::textAreaResized, this,
+                [this, host](const QRect& textArea) { resizeAnswerWindow(host, textArea); });
+        connect(view, &capture::AnswerView::windowCloseRequested, this, &WindowController::closeAnswerWindow);
+        return view;
     });
-    resultWindows_.append(window);
+    answerWindows_.append(window);
     return window;
 }
 
-void WindowController::resizeResultWindow(capture::AnswerWindow* window, const QRect& textArea) {
-    if (window == nullptr || !resultWindows_.contains(window)) {
+void WindowController::resizeAnswerWindow(capture::AnswerWindow* window, const QRect& textArea) {
+    if (window == nullptr || !answerWindows_.contains(window)) {
         return;
     }
     auto* animation = window->findChild<QPropertyAnimation*>(QLatin1String(kGrowthAnimationName),
@@ -99,9 +90,9 @@ void WindowController::resizeResultWindow(capture::AnswerWindow* window, const Q
     animation->start();
 }
 
-void WindowController::closeResultWindow(QWidget* window) {
+void WindowController::closeAnswerWindow(QWidget* window) {
     auto* answerWindow = qobject_cast<capture::AnswerWindow*>(window);
-    if (answerWindow == nullptr || !resultWindows_.removeAll(answerWindow)) {
+    if (answerWindow == nullptr || !answerWindows_.removeAll(answerWindow)) {
         return;
     }
     answerWindow->close();

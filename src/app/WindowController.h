@@ -44,17 +44,17 @@ class WindowController final : public QObject {
     // ---- Answer windows ---------------------------------------------------------------------
 
     // The answer windows that are open, in the order they opened; several may coexist.
-    const QList<capture::AnswerWindow*>& resultWindows() const noexcept { return resultWindows_; }
+    const QList<capture::AnswerWindow*>& answerWindows() const noexcept { return answerWindows_; }
 
     // Opens one answer window for the picture and the action; it starts its request as it shows.
-    capture::AnswerWindow* showResultWindow(const QImage& image, const actions::CaptureAction& prompt);
+    capture::AnswerWindow* showAnswerWindow(const QImage& image, const actions::CaptureAction& prompt);
 
     // Grows an answer window with its text: min(650, text height + 95) high, never lower than it is,
     // 400 wide, its top edge kept and never past the bottom of its screen's available area.
-    void resizeResultWindow(capture::AnswerWindow* window, const QRect& textArea);
+    void resizeAnswerWindow(capture::AnswerWindow* window, const QRect& textArea);
 
-    // Drops the window from resultWindows() and closes it. Its request, if still running, goes on.
-    void closeResultWindow(QWidget* window);
+    // Drops the window from answerWindows() and closes it. Its request, if still running, goes on.
+    void closeAnswerWindow(QWidget* window);
 
     // The chat, analytics and history services of new answer windows (the real ones by default).
     void setAnswerServices(capture::AnswerViewModel::Services services);
@@ -68,9 +68,9 @@ class WindowController final : public QObject {
     // Starts a capture on the screen under the pointer (none holds it: logged, nothing opens):
     // freezes that screen, covers it with the capture window and binds Escape to
     // "captureScreenCancel". A request while a capture is under way is ignored (printed).
-    void showGettingImageWindows();
+    void startCapture();
     // Ends the capture: frees Escape, closes the capture windows, resets and closes the action bar.
-    void closeGettingImageWindows();
+    void endCapture();
 
     // How a screen is frozen (the real screen grab by default; tests hand in their own).
     void setScreenGrabber(std::function<std::optional<QImage>(QScreen*)> grabber);
@@ -94,13 +94,13 @@ class WindowController final : public QObject {
     AppWindow* showLogsWindow();
 
     // What the shell windows use (the shared ones by default; tests hand in their own).
-    void setPermissionsController(PermissionGate* controller);
+    void setPermissionGate(PermissionGate* gate);
     void setAuthManager(account::AuthManager* authManager);
     // How the program quits when the permission window is closed without access.
     void setTerminateHandler(std::function<void()> terminate);
 
   private:
-    QList<capture::AnswerWindow*> resultWindows_;
+    QList<capture::AnswerWindow*> answerWindows_;
     // Capture windows.
     void wireSelectionView(capture::SelectionOverlay* view);
     QList<QWidget*> captureWindows_;
@@ -108,7 +108,7 @@ class WindowController final : public QObject {
     std::optional<capture::AnswerViewModel::Services> answerServices_;
     // Login, onboarding, permission and log windows.
     QPointer<AppWindow> loginWindow_;
-    PermissionGate* permissionsController_ = nullptr;
+    PermissionGate* permissionGate_ = nullptr;
     account::AuthManager* authManager_ = nullptr;
     std::function<void()> terminate_;
 };

@@ -36,7 +36,7 @@ void WindowController::setScreenGrabber(std::function<std::optional<QImage>(QScr
     screenGrabber_ = std::move(grabber);
 }
 
-void WindowController::showGettingImageWindows() {
+void WindowController::startCapture() {
     // The capture window itself shows the crosshair (and the selection view its own cursor
     // rules), so a request that is ignored leaves the cursor as the running capture set it.
     if (!captureWindows_.isEmpty()) {
@@ -82,13 +82,13 @@ void WindowController::showGettingImageWindows() {
     // a full-screen window without a way out would leave the user stuck.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &WindowController::closeGettingImageWindows);
+    connect(escape, &QShortcut::activated, this, &WindowController::endCapture);
 
     // A capture window closed by other means (the window manager) still ends the capture, so
     // later requests are not ignored for ever.
     connect(window, &QObject::destroyed, this, [this, window] {
         if (captureWindows_.removeAll(window) > 0 && captureWindows_.isEmpty()) {
-            closeGettingImageWindows();
+            endCapture();
         }
     });
 
@@ -124,14 +124,13 @@ void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
             [barWindow](QPointF globalTopLeft) { barWindow->placeAt(globalTopLeft); });
     connect(view, &capture::SelectionOverlay::selectionCaptured, this,
             [this](const QImage& image, const actions::CaptureAction& prompt) {
-                showResultWindow(image, prompt);
-                closeGettingImageWindows();
+                showAnswerWindow(image, prompt);
+                endCapture();
             });
-    connect(view, &capture::SelectionOverlay::captureFailed, this,
-            &WindowController::closeGettingImageWindows);
+    connect(view, &capture::SelectionOverlay::captureFailed, this, &WindowController::endCapture);
 }
 
-void WindowController::closeGettingImageWindows() {
+void WindowController::endCapture() {
     platform::KeyboardShortcuts::shared().reset(app::kCaptureCancelShortcut);
 
     // The list is emptied first, so a window's destruction does not end the capture twice.

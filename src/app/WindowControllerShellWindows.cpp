@@ -10,7 +10,7 @@
 #include "app/OnboardingView.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
-#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
@@ -59,8 +59,8 @@ AppWindow* WindowController::loginWindow() const {
     return loginWindow_.data();
 }
 
-void WindowController::setPermissionsController(PermissionGate* controller) {
-    permissionsController_ = controller;
+void WindowController::setPermissionGate(PermissionGate* gate) {
+    permissionGate_ = gate;
 }
 
 void WindowController::setAuthManager(account::AuthManager* authManager) {
@@ -72,8 +72,7 @@ void WindowController::setTerminateHandler(std::function<void()> terminate) {
 }
 
 AppWindow* WindowController::showPermissionWindow(std::function<void()> onContinue) {
-    PermissionGate& permissions =
-        permissionsController_ != nullptr ? *permissionsController_ : PermissionGate::shared();
+    PermissionGate& permissions = permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
     auto* window =
         new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
                                                  AppWindow::Style::fullSizeContentView);
@@ -104,7 +103,7 @@ AppWindow* WindowController::showPermissionWindow(std::function<void()> onContin
 
 bool WindowController::windowShouldClose(AppWindow&) {
     const PermissionGate& permissions =
-        permissionsController_ != nullptr ? *permissionsController_ : PermissionGate::shared();
+        permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
     if (!permissions.hasPermission()) {
         if (terminate_) {
             terminate_();
@@ -168,7 +167,7 @@ AppWindow* WindowController::showLogsWindow() {
     auto* window = new AppWindow(kLogsWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
                                                       AppWindow::Style::fullSizeContentView);
     window->setReleasedWhenClosed(true);
-    const logger::FileLogger fileLogger;
+    const logger::FileSink fileLogger;
     window->setContentView(new LogViewer(fileLogger));
     window->makeKeyAndOrderFront();
     return window;

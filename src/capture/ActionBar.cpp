@@ -56,13 +56,15 @@ ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* p
     ui::FadingHoverStyle::apply(explain_, ui::colorSchemeOf(palette()));
     connect(explain_, &QToolButton::clicked, model_, &ActionBarModel::explain);
 
-    answer_ = new ui::ExpandableButton([model] { model->answer(); }, tr("Answer"),
-                                       QStringLiteral("checkmark.circle.badge.questionmark"), kIconSize,
-                                       kIconSize, content_);
-    translate_ = new ui::ExpandableButton([model] { model->translate(); }, tr("Translate"),
-                                          QStringLiteral("globe"), kIconSize, kIconSize, content_);
-    rewrite_ = new ui::ExpandableButton([model] { model->rewrite(); }, tr("Rewrite"),
-                                        QStringLiteral("square.and.pencil"), kIconSize, kIconSize, content_);
+    answer_ = new ui::ExpandableButton(tr("Answer"), QStringLiteral("checkmark.circle.badge.questionmark"),
+                                       kIconSize, kIconSize, content_);
+    translate_ =
+        new ui::ExpandableButton(tr("Translate"), QStringLiteral("globe"), kIconSize, kIconSize, content_);
+    rewrite_ = new ui::ExpandableButton(tr("Rewrite"), QStringLiteral("square.and.pencil"), kIconSize,
+                                        kIconSize, content_);
+    connect(answer_, &ui::ExpandableButton::clicked, model_, &ActionBarModel::answer);
+    connect(translate_, &ui::ExpandableButton::clicked, model_, &ActionBarModel::translate);
+    connect(rewrite_, &ui::ExpandableButton::clicked, model_, &ActionBarModel::rewrite);
 
     auto* row = new QHBoxLayout(content_);
     row->setContentsMargins(5, 0, 4, 0);
@@ -81,9 +83,8 @@ ActionBar::ActionBar(ActionBarModel* model, ui::GlowModel* glowModel, QWidget* p
     backing_->lower();
     glow_->raise();
 
-    connect(model_, &ActionBarModel::showingLanguagesAlertChanged, this, &ActionBar::showLanguagesSheet);
-    connect(model_, &ActionBarModel::showingConversationalStyleAlertChanged, this,
-            &ActionBar::showStylesSheet);
+    connect(model_, &ActionBarModel::languagePickerShownChanged, this, &ActionBar::showLanguagesSheet);
+    connect(model_, &ActionBarModel::stylePickerShownChanged, this, &ActionBar::showStylesSheet);
 }
 
 ActionBar::~ActionBar() {
@@ -160,22 +161,18 @@ void ActionBar::showStylesSheet(bool showing) {
 
 PickerList* ActionBar::openSheet(bool languages) {
     ActionBarModel* model = model_;
-    std::function<void(const QString&)> onItemSelected;
-    if (languages) {
-        onItemSelected = [model](const QString& label) { model->onLanguageSelected(label); };
-    } else {
-        onItemSelected = [model](const QString& label) { model->onRewriteStyleSelected(label); };
-    }
     // A new sheet each time, so no earlier selection shows. A child window of the bar's window
     // stays above it.
-    auto* sheet = new PickerList(std::nullopt, std::move(onItemSelected),
-                                 languages ? PickerMode::languages : PickerMode::rewriteStyle, window());
+    auto* sheet =
+        new PickerList(std::nullopt, languages ? PickerMode::languages : PickerMode::rewriteStyle, window());
     sheet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    connect(sheet, &PickerList::itemSelected, model,
+            languages ? &ActionBarModel::onLanguageSelected : &ActionBarModel::onRewriteStyleSelected);
     connect(sheet, &PickerList::dismissed, model, [model, languages] {
         if (languages) {
-            model->setShowingLanguagesAlert(false);
+            model->setLanguagePickerShown(false);
         } else {
-            model->setShowingConversationalStyleAlert(false);
+            model->setStylePickerShown(false);
         }
     });
 

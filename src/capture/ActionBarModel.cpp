@@ -20,20 +20,20 @@ ActionBarModel::ActionBarModel(QObject* parent) : QObject(parent) {
     };
 }
 
-void ActionBarModel::setShowingLanguagesAlert(bool showing) {
-    if (showingLanguages_ == showing) {
+void ActionBarModel::setLanguagePickerShown(bool showing) {
+    if (languagePickerShown_ == showing) {
         return;
     }
-    showingLanguages_ = showing;
-    emit showingLanguagesAlertChanged(showing);
+    languagePickerShown_ = showing;
+    emit languagePickerShownChanged(showing);
 }
 
-void ActionBarModel::setShowingConversationalStyleAlert(bool showing) {
-    if (showingStyles_ == showing) {
+void ActionBarModel::setStylePickerShown(bool showing) {
+    if (stylePickerShown_ == showing) {
         return;
     }
-    showingStyles_ = showing;
-    emit showingConversationalStyleAlertChanged(showing);
+    stylePickerShown_ = showing;
+    emit stylePickerShownChanged(showing);
 }
 
 void ActionBarModel::disconnectActions() {
@@ -52,15 +52,15 @@ void ActionBarModel::answer() {
 }
 
 void ActionBarModel::translate() {
-    setShowingLanguagesAlert(true);
+    setLanguagePickerShown(true);
 }
 
 void ActionBarModel::rewrite() {
-    setShowingConversationalStyleAlert(true);
+    setStylePickerShown(true);
 }
 
 void ActionBarModel::onLanguageSelected(const QString& label) {
-    setShowingLanguagesAlert(false);
+    setLanguagePickerShown(false);
     QPointer<ActionBarModel> self(this);
     scheduler_(kChoiceDelay, [self, label] {
         if (!self) {
@@ -75,7 +75,7 @@ void ActionBarModel::onLanguageSelected(const QString& label) {
 }
 
 void ActionBarModel::onRewriteStyleSelected(const QString& label) {
-    setShowingConversationalStyleAlert(false);
+    setStylePickerShown(false);
     QPointer<ActionBarModel> self(this);
     scheduler_(kChoiceDelay, [self, label] {
         if (!self) {
@@ -88,8 +88,8 @@ void ActionBarModel::onRewriteStyleSelected(const QString& label) {
 }
 
 void ActionBarModel::resetSheets() {
-    setShowingConversationalStyleAlert(false);
-    setShowingLanguagesAlert(false);
+    setStylePickerShown(false);
+    setLanguagePickerShown(false);
 }
 
 void ActionBarModel::print(const QString& line) const {

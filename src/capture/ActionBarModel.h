@@ -26,11 +26,11 @@ class ActionBarModel final : public QObject {
     // Drops every receiver of the four action signals: a new selection view takes the bar over.
     void disconnectActions();
 
-    // ---- Sheets ----
-    bool showingLanguagesAlert() const noexcept { return showingLanguages_; }
-    bool showingConversationalStyleAlert() const noexcept { return showingStyles_; }
-    void setShowingLanguagesAlert(bool showing);
-    void setShowingConversationalStyleAlert(bool showing);
+    // ---- Pickers: whether the language or the tone sheet is shown ----
+    bool languagePickerShown() const noexcept { return languagePickerShown_; }
+    bool stylePickerShown() const noexcept { return stylePickerShown_; }
+    void setLanguagePickerShown(bool showing);
+    void setStylePickerShown(bool showing);
 
     // ---- Bar buttons ----
     // Explain and Answer act at once; Translate and Rewrite open their sheet.
@@ -55,8 +55,8 @@ class ActionBarModel final : public QObject {
     void setPrinter(std::function<void(const std::string&)> printer) { printer_ = std::move(printer); }
 
   signals:
-    void showingLanguagesAlertChanged(bool showing);
-    void showingConversationalStyleAlertChanged(bool showing);
+    void languagePickerShownChanged(bool showing);
+    void stylePickerShownChanged(bool showing);
     // The four actions, received by whichever selection view owns the bar when they fire.
     void explainRequested();
     void answerRequested();
@@ -66,8 +66,8 @@ class ActionBarModel final : public QObject {
   private:
     void print(const QString& line) const;
 
-    bool showingLanguages_ = false;
-    bool showingStyles_ = false;
+    bool languagePickerShown_ = false;
+    bool stylePickerShown_ = false;
     Scheduler scheduler_;
     std::function<void(const std::string&)> printer_;
 };

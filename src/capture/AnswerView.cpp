@@ -34,9 +34,8 @@ const QString kRetrySymbol = QStringLiteral("arrow.triangle.2.circlepath");
 } // namespace
 
 AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel,
-                       Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), window_(window), glowModel_(glowModel),
-      callbacks_(std::move(callbacks)) {
+                       QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), window_(window), glowModel_(glowModel) {
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Back to front: the translucent backing, the content column, the glow border.
@@ -67,11 +66,11 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     errorPage_ = makeErrorView();
     content_->addWidget(errorPage_);
 
-    answerView_ = new MarkdownView(content_);
-    answerView_->setMinimumHeight(10);
-    answerView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(answerView_, &MarkdownView::contentHeightChanged, this, &AnswerView::textBlockResized);
-    content_->addWidget(answerView_);
+    markdownView_ = new MarkdownView(content_);
+    markdownView_->setMinimumHeight(10);
+    markdownView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(markdownView_, &MarkdownView::contentHeightChanged, this, &AnswerView::textBlockResized);
+    content_->addWidget(markdownView_);
 
     auto* contentRow = new QHBoxLayout;
     contentRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
@@ -87,7 +86,7 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
     connect(answer, &AnswerViewModel::isCopiedChanged, this, &AnswerView::showCopied);
     connect(answer, &AnswerViewModel::errorChanged, this, &AnswerView::showErrorReason);
     connect(answer, &AnswerViewModel::isScrollBarVisibleChanged, this, [this](bool visible) {
-        answerView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        markdownView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
     connect(answer, &AnswerViewModel::closeRequested, this, &AnswerView::closeClicked);
     // The window manager's close is the close button's too.
@@ -184,8 +183,10 @@ QWidget* AnswerView::makeErrorView() {
     errorReason_->setWordWrap(true);
     errorReason_->setVisible(false);
     lines->addWidget(errorReason_);
-    errorTryAgainButton_ = new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"),
-                                                    kRetrySymbol, kIconSize, kIconSize, page);
+    errorTryAgainButton_ =
+        new ui::ExpandableButton(tr("Try Again"), kRetrySymbol, kIconSize, kIconSize, page);
+    connect(errorTryAgainButton_, &ui::ExpandableButton::clicked, model_.get(),
+            &AnswerViewModel::sendMessage);
     lines->addWidget(errorTryAgainButton_, 0, Qt::AlignCenter);
     lines->addStretch(1);
     return page;
@@ -200,16 +201,16 @@ QWidget* AnswerView::makeBottomBar() {
 
     // The symbol of Copy changes after a copy: two buttons in one place, one shown at a time.
     copySlot_ = new QStackedWidget(bar);
-    copyButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCopySymbol, kIconSize,
-                                           kIconSize, copySlot_);
-    copiedButton_ = new ui::ExpandableButton([this] { model_->copy(); }, tr("Copy"), kCheckSymbol, kIconSize,
-                                             kIconSize, copySlot_);
+    copyButton_ = new ui::ExpandableButton(tr("Copy"), kCopySymbol, kIconSize, kIconSize, copySlot_);
+    copiedButton_ = new ui::ExpandableButton(tr("Copy"), kCheckSymbol, kIconSize, kIconSize, copySlot_);
+    connect(copyButton_, &ui::ExpandableButton::clicked, model_.get(), &AnswerViewModel::copy);
+    connect(copiedButton_, &ui::ExpandableButton::clicked, model_.get(), &AnswerViewModel::copy);
     copySlot_->addWidget(copyButton_);
     copySlot_->addWidget(copiedButton_);
     row->addWidget(copySlot_);
 
-    tryAgainButton_ = new ui::ExpandableButton([this] { model_->sendMessage(); }, tr("Try Again"),
-                                               kRetrySymbol, kIconSize, kIconSize, bar);
+    tryAgainButton_ = new ui::ExpandableButton(tr("Try Again"), kRetrySymbol, kIconSize, kIconSize, bar);
+    connect(tryAgainButton_, &ui::ExpandableButton::clicked, model_.get(), &AnswerViewModel::sendMessage);
     row->addWidget(tryAgainButton_);
     row->addStretch(1);
     return bar;
@@ -266,17 +267,17 @@ void AnswerView::showState(AnswerDisplayState state) {
         reportContentFrame(errorPage_, errorPage_->sizeHint().height());
         break;
     case AnswerDisplayState::answer:
-        content_->setCurrentWidget(answerView_);
+        content_->setCurrentWidget(markdownView_);
         break;
     }
 }
 
 void AnswerView::resetText(const QString& text) {
-    answerView_->showMarkdown(text);
+    markdownView_->showMarkdown(text);
 }
 
 void AnswerView::appendText(const QString& piece) {
-    answerView_->appendMarkdown(piece);
+    markdownView_->appendMarkdown(piece);
 }
 
 void AnswerView::showCopied(bool copied) {
@@ -290,17 +291,14 @@ void AnswerView::textBlockResized(int height) {
     }
     textBlockHeight_ = height;
     if (!firstLayout) {
-        reportContentFrame(answerView_, height);
+        reportContentFrame(markdownView_, height);
     }
 }
 
 void AnswerView::reportContentFrame(QWidget* block, int height) {
-    if (!callbacks_.onTextAreaResized) {
-        return;
-    }
     const QWidget* origin = window_ ? window_.data() : window();
     const QPoint topLeft = block->mapTo(origin, QPoint(0, 0));
-    callbacks_.onTextAreaResized(QRect(topLeft, QSize(block->width(), height)));
+    emit textAreaResized(QRect(topLeft, QSize(block->width(), height)));
 }
 
 void AnswerView::closeClicked() {
@@ -310,9 +308,7 @@ void AnswerView::closeClicked() {
     if (glowModel_) {
         glowModel_->stopTimers();
     }
-    if (callbacks_.onCloseAction) {
-        callbacks_.onCloseAction(window_.data());
-    }
+    emit windowCloseRequested(window_.data());
 }
 
 } // namespace brivane::capture

@@ -10,7 +10,6 @@
 #include <QRect>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,16 +33,9 @@ class AnswerView final : public QWidget {
     Q_OBJECT
 
   public:
-    struct Callbacks {
-        // The text block's frame in window coordinates, on every change of its size after the first layout.
-        std::function<void(const QRect& frame)> onTextAreaResized;
-        // The close button, with the hosting window.
-        std::function<void(QWidget* window)> onCloseAction;
-    };
-
     // `glowModel`: the window's glow timers, stopped by the close button.
     AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, ui::GlowModel* glowModel,
-               Callbacks callbacks, QWidget* parent = nullptr);
+               QWidget* parent = nullptr);
     ~AnswerView() override;
 
     AnswerViewModel& model() const noexcept { return *model_; }
@@ -57,7 +49,13 @@ class AnswerView final : public QWidget {
     QAbstractButton* errorTryAgainButton() const;
     // The line under the error view's fixed text saying why the request failed; hidden when unknown.
     QLabel* errorReasonLabel() const noexcept { return errorReason_; }
-    MarkdownView* answerView() const noexcept { return answerView_; }
+    MarkdownView* markdownView() const noexcept { return markdownView_; }
+
+  signals:
+    // The text block's frame in window coordinates, on every change of its size after the first layout.
+    void textAreaResized(const QRect& frame);
+    // The close button, with the hosting window.
+    void windowCloseRequested(QWidget* window);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -81,14 +79,13 @@ class AnswerView final : public QWidget {
     QPointer<ui::GlowModel> glowModel_;
     ui::TranslucentPanel* backing_ = nullptr;
     ui::GlowBorder* glow_ = nullptr;
-    Callbacks callbacks_;
     bool started_ = false;
     std::optional<int> textBlockHeight_;
 
     QStackedWidget* content_ = nullptr;
     QWidget* progressPage_ = nullptr;
     QWidget* errorPage_ = nullptr;
-    MarkdownView* answerView_ = nullptr;
+    MarkdownView* markdownView_ = nullptr;
     QAbstractButton* closeButton_ = nullptr;
     QStackedWidget* copySlot_ = nullptr;
     ui::ExpandableButton* copyButton_ = nullptr;

@@ -13,9 +13,8 @@
 
 namespace brivane::capture {
 
-PickerList::PickerList(std::optional<QString> current, std::function<void(const QString&)> onItemSelected,
-                       PickerMode mode, QWidget* parent)
-    : QWidget(parent), model_(new PickerListModel(mode, std::move(current), std::move(onItemSelected), this)),
+PickerList::PickerList(std::optional<QString> current, PickerMode mode, QWidget* parent)
+    : QWidget(parent), model_(new PickerListModel(mode, std::move(current), this)),
       list_(new QListWidget(this)), select_(new QPushButton(tr("Select"), this)),
       close_(new QToolButton(this)) {
     setFixedSize(kWidth, kHeight);
@@ -65,6 +64,7 @@ PickerList::PickerList(std::optional<QString> current, std::function<void(const 
     connect(model_, &PickerListModel::currentChanged, this, &PickerList::syncSelection);
     connect(select_, &QPushButton::clicked, model_, &PickerListModel::pressSelect);
     connect(close_, &QToolButton::clicked, model_, &PickerListModel::close);
+    connect(model_, &PickerListModel::itemSelected, this, &PickerList::itemSelected);
     connect(model_, &PickerListModel::presentedChanged, this, [this](bool presented) {
         if (!presented) {
             emit dismissed();

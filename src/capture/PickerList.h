@@ -18,8 +18,7 @@ class PickerList final : public QWidget {
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 250;
 
-    PickerList(std::optional<QString> current, std::function<void(const QString&)> onItemSelected,
-               PickerMode mode, QWidget* parent = nullptr);
+    PickerList(std::optional<QString> current, PickerMode mode, QWidget* parent = nullptr);
 
     PickerListModel& model() noexcept { return *model_; }
     QListWidget* list() const noexcept { return list_; }
@@ -27,6 +26,8 @@ class PickerList final : public QWidget {
     QToolButton* closeButton() const noexcept { return close_; }
 
   signals:
+    // "Select" was pressed on this label.
+    void itemSelected(const QString& label);
     // The close button asked for the sheet to go (the caller's presented flag turns false).
     void dismissed();
 

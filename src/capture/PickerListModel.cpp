@@ -16,9 +16,8 @@ QStringList PickerListModel::itemsFor(PickerMode mode) {
     return tones;
 }
 
-PickerListModel::PickerListModel(PickerMode mode, std::optional<QString> current,
-                                 std::function<void(const QString&)> onItemSelected, QObject* parent)
-    : QObject(parent), mode_(mode), items_(itemsFor(mode)), onItemSelected_(std::move(onItemSelected)) {
+PickerListModel::PickerListModel(PickerMode mode, std::optional<QString> current, QObject* parent)
+    : QObject(parent), mode_(mode), items_(itemsFor(mode)) {
     if (current && items_.contains(*current)) {
         current_ = std::move(current);
     }
@@ -33,8 +32,8 @@ void PickerListModel::select(const QString& label) {
 }
 
 void PickerListModel::pressSelect() {
-    if (current_ && onItemSelected_) {
-        onItemSelected_(*current_);
+    if (current_) {
+        emit itemSelected(*current_);
     }
 }
 

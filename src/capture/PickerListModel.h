@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace brivane::capture {
@@ -16,8 +15,7 @@ namespace brivane::capture {
 class PickerListModel final : public QObject {
     Q_OBJECT
   public:
-    PickerListModel(PickerMode mode, std::optional<QString> current,
-                    std::function<void(const QString&)> onItemSelected, QObject* parent = nullptr);
+    PickerListModel(PickerMode mode, std::optional<QString> current, QObject* parent = nullptr);
 
     PickerMode mode() const noexcept { return mode_; }
     // The 50 language labels or the six tone labels, in their order.
@@ -27,7 +25,7 @@ class PickerListModel final : public QObject {
 
     // Selects a row by its label; a label the list does not show is ignored.
     void select(const QString& label);
-    // Calls onItemSelected with the selected label; nothing without a selection.
+    // Emits itemSelected with the selected label; nothing without a selection.
     void pressSelect();
     // The close button: the sheet goes away, nothing else happens.
     void close();
@@ -37,13 +35,14 @@ class PickerListModel final : public QObject {
   signals:
     void currentChanged();
     void presentedChanged(bool presented);
+    // "Select" was pressed on this label.
+    void itemSelected(const QString& label);
 
   private:
     PickerMode mode_;
     QStringList items_;
     std::optional<QString> current_;
     bool presented_ = true;
-    std::function<void(const QString&)> onItemSelected_;
 };
 
 } // namespace brivane::capture

@@ -80,8 +80,8 @@ void ScreenPictureView::showSelectionView() {
     if (selectionView_ != nullptr) {
         return;
     }
-    selectionView_ = new SelectionOverlay(
-        screen_, frame_, [this] { hideInstruction(); }, this);
+    selectionView_ = new SelectionOverlay(screen_, frame_, this);
+    connect(selectionView_, &SelectionOverlay::mousePressed, this, &ScreenPictureView::hideInstruction);
     selectionView_->setGeometry(rect());
     selectionView_->show();
     instruction_->raise();

@@ -68,25 +68,22 @@ void SelectionModel::startNewBox(QPointF p) {
     isEdgeResizing_ = false;
     isMoving_ = false;
     resizeEdge_.reset();
-    wasBox_.reset();
+    boxAtGestureStart_.reset();
 }
 
 void SelectionModel::mouseDown(QPointF p) {
     mousePoint_ = p;
     cursor_ = Cursor::crosshair;
     instructionVisible_ = false;
-    if (onMouseDown_) {
-        onMouseDown_();
-    }
 
     if (!box_) {
         startNewBox(p);
     } else if (const auto edge = cornerAt(*box_, p)) {
         isEdgeResizing_ = true;
         resizeEdge_ = edge;
-        wasBox_ = box_;
+        boxAtGestureStart_ = box_;
     } else if (containsPoint(absolute(*box_), p)) {
-        wasBox_ = box_;
+        boxAtGestureStart_ = box_;
         isMoving_ = true;
     } else {
         startNewBox(p);
@@ -103,10 +100,10 @@ bool SelectionModel::mouseDragged(QPointF p) {
     const double dy = p.y() - m.y();
 
     if (isEdgeResizing_ && resizeEdge_) {
-        if (!wasBox_) {
+        if (!boxAtGestureStart_) {
             return false;
         }
-        const QRectF w = absolute(*wasBox_);
+        const QRectF w = absolute(*boxAtGestureStart_);
         const double x0 = w.x();
         const double y0 = w.y();
         const double w0 = w.width();
@@ -127,8 +124,8 @@ bool SelectionModel::mouseDragged(QPointF p) {
         }
         return true;
     }
-    if (isMoving_ && wasBox_) {
-        const QRectF w = absolute(*wasBox_);
+    if (isMoving_ && boxAtGestureStart_) {
+        const QRectF w = absolute(*boxAtGestureStart_);
         box_ = QRectF(w.x() + dx, w.y() + dy, w.width(), w.height());
         return true;
     }
@@ -149,7 +146,7 @@ bool SelectionModel::mouseUp(QPointF p) {
     isEdgeResizing_ = false;
     isMoving_ = false;
     resizeEdge_.reset();
-    wasBox_.reset();
+    boxAtGestureStart_.reset();
     if (!box_) {
         return false;
     }

@@ -33,8 +33,6 @@ class SelectionModel {
 
     SelectionModel();
 
-    // Called at every press (the capture window hides its instruction then).
-    void setOnMouseDown(std::function<void()> callback) { onMouseDown_ = std::move(callback); }
     // Where the "Screenshot area rect: " trace goes; standard output by default.
     void setPrinter(std::function<void(const std::string&)> printer) { printer_ = std::move(printer); }
 
@@ -52,7 +50,7 @@ class SelectionModel {
     const std::optional<QRectF>& box() const noexcept { return box_; }
     std::optional<QRectF> normalizedBox() const;
     const std::optional<QPointF>& mousePoint() const noexcept { return mousePoint_; }
-    const std::optional<QRectF>& wasScreenshotAreaRect() const noexcept { return wasBox_; }
+    const std::optional<QRectF>& boxAtGestureStart() const noexcept { return boxAtGestureStart_; }
     const std::optional<ResizeEdge>& resizeEdge() const noexcept { return resizeEdge_; }
     bool isMouseDown() const noexcept { return isMouseDown_; }
     bool isEdgeResizing() const noexcept { return isEdgeResizing_; }
@@ -79,14 +77,13 @@ class SelectionModel {
 
     std::optional<QPointF> mousePoint_;
     std::optional<QRectF> box_;
-    std::optional<QRectF> wasBox_;
+    std::optional<QRectF> boxAtGestureStart_;
     bool isMouseDown_ = false;
     bool isEdgeResizing_ = false;
     bool isMoving_ = false;
     std::optional<ResizeEdge> resizeEdge_;
     bool instructionVisible_ = true;
     Cursor cursor_ = Cursor::crosshair;
-    std::function<void()> onMouseDown_;
     std::function<void(const std::string&)> printer_;
 };
 

@@ -17,10 +17,8 @@
 
 namespace brivane::capture {
 
-SelectionOverlay::SelectionOverlay(QScreen* screen, QImage frame, std::function<void()> onMouseDown,
-                                   QWidget* parent)
+SelectionOverlay::SelectionOverlay(QScreen* screen, QImage frame, QWidget* parent)
     : QWidget(parent), screen_(screen), frame_(std::move(frame)) {
-    model_.setOnMouseDown(std::move(onMouseDown));
     setMouseTracking(true); // hover moves reach the view for the cursor rules
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::CrossCursor);
@@ -54,6 +52,7 @@ void SelectionOverlay::mousePressEvent(QMouseEvent* event) {
     }
     model_.mouseDown(event->position());
     applyCursor();
+    emit mousePressed();
     // No repaint: the previous box stays until the first drag or the release.
 }
 

@@ -8,8 +8,6 @@
 #include <QSizeF>
 #include <QWidget>
 
-#include <functional>
-
 #include <QScreen>
 
 namespace brivane::capture {
@@ -24,8 +22,7 @@ class SelectionOverlay final : public QWidget {
     static constexpr double kHandleWidth = 4.0;
 
     // `frame`: the frozen picture of `screen` (pixels at the screen's density).
-    SelectionOverlay(QScreen* screen, QImage frame, std::function<void()> onMouseDown,
-                     QWidget* parent = nullptr);
+    SelectionOverlay(QScreen* screen, QImage frame, QWidget* parent = nullptr);
     ~SelectionOverlay() override;
 
     SelectionModel& model() noexcept { return model_; }
@@ -39,6 +36,8 @@ class SelectionOverlay final : public QWidget {
     void captureSelection(const actions::CaptureAction& prompt);
 
   signals:
+    // Every left-button press (the capture window hides its instruction then).
+    void mousePressed();
     // After every mouse-up with a box: where the action bar's top-left corner goes (global).
     void actionBarPlacement(QPointF globalTopLeft);
     void selectionCaptured(const QImage& image, const brivane::actions::CaptureAction& prompt);

@@ -1,5 +1,7 @@
 #include "services/AppcastParser.h"
 
+#include "services/PrintableText.h"
+#include "services/ServiceAddress.h"
 #include "services/VersionComparator.h"
 
 #include <QXmlStreamReader>
@@ -12,20 +14,27 @@ bool isSparkle(const QXmlStreamReader& reader) {
     return reader.namespaceUri() == QLatin1String(AppcastParser::kSparkleNamespace);
 }
 
-// Only web addresses: a feed must not make the program open files or run scripts.
+// Only https addresses (plain http on this machine): a feed must not make the program open files
+// or run scripts, and a download must not come over a connection anyone on the way can change.
+// A user name before the host ("https://trusted.example@evil.example/") only misleads: it goes.
 QUrl webUrl(const QString& text) {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!ServiceAddress::problem(url, QString()).isEmpty()) {
         return {};
     }
+    url.setUserInfo(QString());
     return url;
 }
 
+// Feed texts end up in a dialog and the log.
+QString plainText(QXmlStreamReader& reader) {
+    return PrintableText::of(reader.readElementText(QXmlStreamReader::SkipChildElements)).trimmed();
+}
+
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const char* name) {
-    return attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name))
-        .toString()
+    return PrintableText::of(
+               attributes.value(QLatin1String(AppcastParser::kSparkleNamespace), QLatin1String(name))
+                   .toString())
         .trimmed();
 }
 
@@ -37,23 +46,23 @@ AppcastItem readItem(QXmlStreamReader& reader) {
     while (reader.readNextStartElement()) {
         const auto name = reader.name();
         if (isSparkle(reader) && name == QLatin1String("version")) {
-            item.version = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            item.version = plainText(reader);
         } else if (isSparkle(reader) && name == QLatin1String("shortVersionString")) {
-            item.shortVersionString = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            item.shortVersionString = plainText(reader);
         } else if (isSparkle(reader) && name == QLatin1String("releaseNotesLink")) {
             item.releaseNotesLink = webUrl(reader.readElementText(QXmlStreamReader::SkipChildElements));
         } else if (reader.namespaceUri().isEmpty() && name == QLatin1String("enclosure")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             item.downloadUrl = webUrl(attributes.value(QLatin1String("url")).toString());
             item.length = attributes.value(QLatin1String("length")).toLongLong();
-            item.mimeType = attributes.value(QLatin1String("type")).toString().trimmed();
+            item.mimeType = PrintableText::of(attributes.value(QLatin1String("type")).toString()).trimmed();
             enclosureVersion = sparkleAttribute(attributes, "version");
             enclosureShortVersion = sparkleAttribute(attributes, "shortVersionString");
             reader.skipCurrentElement();
         } else if (reader.namespaceUri().isEmpty() && name == QLatin1String("link")) {
             link = webUrl(reader.readElementText(QXmlStreamReader::SkipChildElements));
         } else if (reader.namespaceUri().isEmpty() && name == QLatin1String("title")) {
-            item.title = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            item.title = plainText(reader);
         } else {
             reader.skipCurrentElement();
         }
@@ -102,7 +111,7 @@ AppcastParser::Result AppcastParser::parse(const QByteArray& xml) {
     if (reader.hasError()) {
         result.items.clear();
         result.error = QStringLiteral("The update feed could not be read: %1 (line %2).")
-                           .arg(reader.errorString())
+                           .arg(PrintableText::of(reader.errorString()))
                            .arg(reader.lineNumber());
     } else if (!sawChannel) {
         result.error = QStringLiteral("The update feed is not an RSS feed.");

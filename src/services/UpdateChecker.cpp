@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "brivane/logger/Log.h"
 #include "services/AppcastParser.h"
+#include "services/PrintableText.h"
 #include "services/ServiceAddress.h"
 #include "services/ServiceSetting.h"
 #include "services/VersionComparator.h"
@@ -124,7 +125,8 @@ void UpdateChecker::onReplyFinished() {
                 {},
                 QStringLiteral("The update feed was redirected away from HTTPS; nothing was read.")});
     } else if (status != 0 && status != 200) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString reason =
+            PrintableText::of(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         finish({UpdateCheckResult::Kind::failed,
                 {},
                 QStringLiteral("The update server answered %1%2.")
@@ -132,7 +134,7 @@ void UpdateChecker::onReplyFinished() {
                     .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))});
     } else if (reply->error() != QNetworkReply::NoError) {
         // Qt's text names the address; shown without credentials or query.
-        QString why = reply->errorString();
+        QString why = PrintableText::of(reply->errorString());
         why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
         finish({UpdateCheckResult::Kind::failed,
                 {},

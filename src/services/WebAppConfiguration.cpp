@@ -10,14 +10,18 @@ QString WebAppConfiguration::baseUrl() {
 }
 
 QUrl WebAppConfiguration::archiveUrl() {
-    QString base = baseUrl();
+    const QString base = baseUrl();
     if (base.isEmpty()) {
         return {};
     }
-    while (base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
+    // The page is a path below the application's own; its query and fragment (a language, a
+    // client-side route) stay where they are.
+    QUrl url(base, QUrl::StrictMode);
+    QString path = url.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
     }
-    const QUrl url(base + QStringLiteral("/archive"), QUrl::StrictMode);
+    url.setPath(path + QStringLiteral("/archive"), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
         url.host().isEmpty()) {

@@ -9,7 +9,8 @@ namespace brivane::services {
 class WebAppConfiguration {
   public:
     static QString baseUrl();
-    // The history page, "/archive" under the base address; invalid when not configured.
+    // The history page: "/archive" joined to the base address's path, its query and fragment kept;
+    // invalid when not configured or not a web address.
     static QUrl archiveUrl();
 };
 

@@ -12,10 +12,9 @@
 
 namespace brivane::ui {
 
-ExpandableButton::ExpandableButton(std::function<void()> buttonClickHandler, const QString& text,
-                                   const QString& systemImage, double width, double height, QWidget* parent)
-    : QWidget(parent), buttonClickHandler_(std::move(buttonClickHandler)),
-      label_(new ExpandableButtonLabel(systemImage, QSizeF(width, height), this)),
+ExpandableButton::ExpandableButton(const QString& text, const QString& systemImage, double width,
+                                   double height, QWidget* parent)
+    : QWidget(parent), label_(new ExpandableButtonLabel(systemImage, QSizeF(width, height), this)),
       modifier_(InstantHoverStyle::apply(label_, colorSchemeOf(palette()))),
       ticker_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_Hover);
@@ -25,10 +24,7 @@ ExpandableButton::ExpandableButton(std::function<void()> buttonClickHandler, con
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(0);
     layout->addWidget(label_, 0, Qt::AlignCenter);
-    connect(label_, &QAbstractButton::clicked, this, [this] {
-        if (buttonClickHandler_)
-            buttonClickHandler_();
-    });
+    connect(label_, &QAbstractButton::clicked, this, &ExpandableButton::clicked);
     clock_.start();
     // The animation only paces the frames; the spring gives the values.
     ticker_->setStartValue(0.0);

@@ -5,8 +5,6 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include <functional>
-
 class QVariantAnimation;
 
 namespace brivane::ui {
@@ -16,7 +14,7 @@ class ExpandableButtonLabel;
 
 // An icon button whose text shows only while the pointer is over it (a 5-point margin
 // around the button included); the button grows and shrinks with a slight spring bounce.
-// A click on the icon, the text or the gaps between them runs the handler once.
+// A click on the icon, the text or the gaps between them emits clicked() once.
 class ExpandableButton : public QWidget {
     Q_OBJECT
   public:
@@ -24,8 +22,8 @@ class ExpandableButton : public QWidget {
     static constexpr double kSpringResponse = 0.2;
     static constexpr double kSpringDamping = 0.7;
 
-    ExpandableButton(std::function<void()> buttonClickHandler, const QString& text,
-                     const QString& systemImage, double width, double height, QWidget* parent = nullptr);
+    ExpandableButton(const QString& text, const QString& systemImage, double width, double height,
+                     QWidget* parent = nullptr);
     ~ExpandableButton() override;
 
     bool isHovering() const noexcept { return isHovering_; }
@@ -37,6 +35,7 @@ class ExpandableButton : public QWidget {
     void finishAnimation();
 
   signals:
+    void clicked();
     void hoveringChanged(bool hovering);
 
   protected:
@@ -48,7 +47,6 @@ class ExpandableButton : public QWidget {
     void step();
     double now() const;
 
-    std::function<void()> buttonClickHandler_;
     ExpandableButtonLabel* label_;
     InstantHoverStyle* modifier_;
     bool isHovering_ = false;

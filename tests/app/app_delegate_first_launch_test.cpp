@@ -17,7 +17,7 @@ TEST(AppDelegate, FirstLaunchWritesDefaultsBindsTheHotKeyAndShowsOnboarding) {
     test::useFreshFolders(folder);
     app::AppDelegate delegate;
     // WHEN launching finishes
-    delegate.applicationDidFinishLaunching();
+    delegate.checkScreenAccessAndStart();
     // THEN analytics debugging is off, the capture hot key is Super+2 and onboarding is shown
     EXPECT_EQ(app::AppDelegate::shared(), &delegate);
     const auto settings = platform::UserDefaults::open();
@@ -25,7 +25,7 @@ TEST(AppDelegate, FirstLaunchWritesDefaultsBindsTheHotKeyAndShowsOnboarding) {
     EXPECT_TRUE(settings->contains("FirebaseDebugEnabled"));
     EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
               QKeySequence(Qt::META | Qt::Key_2));
-    ASSERT_NE(delegate.statusbarController(), nullptr);
+    ASSERT_NE(delegate.trayMenu(), nullptr);
     EXPECT_NE(delegate.updaterController(), nullptr);
     EXPECT_EQ(test::countVisibleWindowsWith<app::OnboardingView>(), 1);
 }

@@ -21,9 +21,9 @@ TEST(AppDelegate, WithoutAccessNothingButThePermissionWindowUntilGranted) {
     int setups = 0;
     QObject::connect(&delegate, &app::AppDelegate::initialSetupFinished, [&setups] { ++setups; });
     // WHEN launching finishes
-    delegate.applicationDidFinishLaunching();
+    delegate.checkScreenAccessAndStart();
     // THEN only the permission window shows: no tray item yet
-    EXPECT_EQ(delegate.statusbarController(), nullptr);
+    EXPECT_EQ(delegate.trayMenu(), nullptr);
     ASSERT_EQ(test::countVisibleWindowsWith<app::PermissionView>(), 1);
     // WHEN the user asks for access and it is granted while the window polls
     access->grantAfterDenials(2);
@@ -33,8 +33,8 @@ TEST(AppDelegate, WithoutAccessNothingButThePermissionWindowUntilGranted) {
         }
     }
     // THEN start-up continues exactly once and the tray item exists
-    ASSERT_TRUE(test::processEventsUntil([&] { return delegate.statusbarController() != nullptr; },
-                                         std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return delegate.trayMenu() != nullptr; }, std::chrono::seconds(10)));
     test::processEventsFor(std::chrono::milliseconds(1500));
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(test::countVisibleWindowsWith<app::PermissionView>(), 0);

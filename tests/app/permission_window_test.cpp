@@ -33,7 +33,7 @@ class PermissionWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         permission.setPollInterval(10ms);
-        controller.setPermissionsController(&permissions);
+        controller.setPermissionGate(&permissions);
         controller.setTerminateHandler([this] { ++terminated; });
     }
 

@@ -38,3 +38,33 @@ TEST(SoftwareUpdateController, TextsPerResult) {
     EXPECT_EQ(SoftwareUpdateController::title(failed), "Update check failed");
     EXPECT_TRUE(SoftwareUpdateController::text(failed).contains("HTTP 404 &lt;Not Found&gt;"));
 }
+
+TEST(SoftwareUpdateController, EachThingIsSaidOnce) {
+    // GIVEN a feed that cannot be parsed, as the checker reports it
+    const UpdateCheckResult failed =
+        brivane::services::UpdateChecker::evaluate("<rss><channel><item>", QStringLiteral("1"));
+    ASSERT_EQ(failed.kind, UpdateCheckResult::Kind::failed);
+
+    // WHEN the dialog's text is made
+    const QString text = SoftwareUpdateController::text(failed);
+
+    // THEN it says that the feed could not be read once, with the parser's reason
+    EXPECT_EQ(text.count(QStringLiteral("could not be read")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("line 1"))) << text.toStdString();
+}
+
+TEST(SoftwareUpdateController, LinksAreShownByTheirHost) {
+    // GIVEN a release whose links carry a misleading user name before the real host
+    UpdateCheckResult newer{UpdateCheckResult::Kind::updateAvailable, {}, {}};
+    newer.item.version = "7";
+    newer.item.releaseNotesLink = QUrl("https://notes.example/1.3.html");
+    newer.item.downloadUrl = QUrl("https://trusted.example@evil.example/Brivane-1.3.tar.gz");
+
+    // WHEN the dialog's text is made
+    const QString text = SoftwareUpdateController::text(newer);
+
+    // THEN each link reads as the host it leads to, and the user name is not shown or followed
+    EXPECT_TRUE(text.contains(QStringLiteral(">evil.example</a>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Release notes (notes.example)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("trusted.example"))) << text.toStdString();
+}

@@ -42,12 +42,12 @@ TEST(TrayMenu, EntriesWithoutClosuresDoNothingAndQuitStillQuits) {
     TrayMenu controller({}, {}, {}, {}, {});
     bool quit = false;
     controller.setQuitHandler([&quit] { quit = true; });
-    controller.onShowOnboardingItemPressed();
-    controller.onCheckForUpdatesItemPressed();
-    controller.onVistiArchiveItemPressed();
-    controller.crosshairSnapshotMenuItemPressed();
-    controller.showSettingsWindowMenuItemPressed();
+    controller.onHowItWorks();
+    controller.onCheckForUpdates();
+    controller.onVisitArchive();
+    controller.onStartCapture();
+    controller.onSettings();
     EXPECT_FALSE(quit);
-    controller.quitAppMenuItemPressed();
+    controller.onQuit();
     EXPECT_TRUE(quit);
 }

@@ -53,13 +53,13 @@ class AnswerWindowsTest : public ::testing::Test {
 
 TEST_F(AnswerWindowsTest, OpensAFloatingWindowAtTheTopRightThatStartsItsRequest) {
     // GIVEN no answer window
-    ASSERT_TRUE(controller.resultWindows().isEmpty());
+    ASSERT_TRUE(controller.answerWindows().isEmpty());
 
     // WHEN one opens for Explain
-    AnswerWindow* window = controller.showResultWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
 
     // THEN it is listed, frameless, above other windows, not activated, and at its opening place
-    ASSERT_EQ(controller.resultWindows(), QList<AnswerWindow*>{window});
+    ASSERT_EQ(controller.answerWindows(), QList<AnswerWindow*>{window});
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -76,9 +76,9 @@ TEST_F(AnswerWindowsTest, OpensAFloatingWindowAtTheTopRightThatStartsItsRequest)
 
 TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
     // GIVEN two answer windows
-    AnswerWindow* first = controller.showResultWindow(picture, actions::CaptureAction::Explain());
-    AnswerWindow* second = controller.showResultWindow(picture, actions::CaptureAction::Answer());
-    ASSERT_EQ(controller.resultWindows().size(), 2);
+    AnswerWindow* first = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* second = controller.showAnswerWindow(picture, actions::CaptureAction::Answer());
+    ASSERT_EQ(controller.answerWindows().size(), 2);
 
     // WHEN the first one's close button is pressed
     testing::internal::CaptureStdout();
@@ -87,7 +87,7 @@ TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     // THEN only the second stays listed, and the first was released once
-    EXPECT_EQ(controller.resultWindows(), QList<AnswerWindow*>{second});
+    EXPECT_EQ(controller.answerWindows(), QList<AnswerWindow*>{second});
     const std::string line = "####### FloatingResultWindow deinit call\n";
     ASSERT_NE(out.find(line), std::string::npos);
     EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos);
@@ -128,7 +128,7 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
 TEST_F(AnswerWindowsTest, ClosedWindowsRequestGoesOnAndSavesItsHistory) {
     // GIVEN a signed-in user's answer window that is still streaming
     history->userId = QStringLiteral("USER-1");
-    AnswerWindow* window = controller.showResultWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
     ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
     chat->script(0)->piece(QStringLiteral("first "));
     test::processEventsUntil([&] { return !viewOf(window)->model().isLoading(); });
@@ -141,16 +141,16 @@ TEST_F(AnswerWindowsTest, ClosedWindowsRequestGoesOnAndSavesItsHistory) {
     // THEN the whole answer is still stored
     ASSERT_TRUE(test::processEventsUntil([&] { return !history->rows.empty(); }));
     EXPECT_EQ(history->rows[0].result, QStringLiteral("first second"));
-    EXPECT_TRUE(controller.resultWindows().isEmpty());
+    EXPECT_TRUE(controller.answerWindows().isEmpty());
 }
 
 TEST_F(AnswerWindowsTest, GrowsWithItsTextAndIgnoresWindowsItDoesNotList) {
     // GIVEN an answer window
-    AnswerWindow* window = controller.showResultWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
     const QRect opened = window->geometry();
 
     // WHEN its text block becomes 100 high
-    controller.resizeResultWindow(window, QRect(0, 0, 384, 100));
+    controller.resizeAnswerWindow(window, QRect(0, 0, 384, 100));
 
     // THEN it grows to 195 with its top edge kept
     ASSERT_TRUE(test::processEventsUntil([&] { return window->height() == 195; }));
@@ -158,8 +158,8 @@ TEST_F(AnswerWindowsTest, GrowsWithItsTextAndIgnoresWindowsItDoesNotList) {
     EXPECT_EQ(window->width(), 400);
 
     // WHEN a window the controller does not list is asked to grow
-    controller.closeResultWindow(window);
-    controller.resizeResultWindow(window, QRect(0, 0, 384, 400));
+    controller.closeAnswerWindow(window);
+    controller.resizeAnswerWindow(window, QRect(0, 0, 384, 400));
     test::processEventsFor(std::chrono::milliseconds(20));
 
     // THEN nothing changes
@@ -169,7 +169,7 @@ TEST_F(AnswerWindowsTest, GrowsWithItsTextAndIgnoresWindowsItDoesNotList) {
 
 TEST_F(AnswerWindowsTest, StreamedTextReportsTheTextBlockAndGrowsTheWindow) {
     // GIVEN an answer window streaming its answer
-    AnswerWindow* window = controller.showResultWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
     ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
 
     // WHEN several paragraphs arrive

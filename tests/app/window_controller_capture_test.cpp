@@ -64,7 +64,7 @@ class CaptureWindowsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        controller.closeGettingImageWindows();
+        controller.endCapture();
         chat->endAll();
         releaseClosedWindows();
     }
@@ -85,7 +85,7 @@ class CaptureWindowsTest : public ::testing::Test {
 
     // Starts a capture and waits for its selection view.
     SelectionOverlay* startCapture() {
-        controller.showGettingImageWindows();
+        controller.startCapture();
         ScreenPictureView* view = content();
         if (view == nullptr || !test::processEventsUntil([view] { return view->displayOverlay(); })) {
             return nullptr;
@@ -107,8 +107,8 @@ class CaptureWindowsTest : public ::testing::Test {
 TEST_F(CaptureWindowsTest, TwoRequestsInARowOpenOneWindowAndTheSecondIsIgnored) {
     // WHEN the hot key asks for a capture twice in a row
     testing::internal::CaptureStdout();
-    controller.showGettingImageWindows();
-    controller.showGettingImageWindows();
+    controller.startCapture();
+    controller.startCapture();
     const std::string out = testing::internal::GetCapturedStdout();
 
     // THEN one capture started and the second request was only printed
@@ -138,12 +138,12 @@ TEST_F(CaptureWindowsTest, EscapeIsBoundOnlyWhileACaptureIsOpen) {
     EXPECT_FALSE(KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut).has_value());
 
     // WHEN a capture starts THEN Escape is the cancel shortcut
-    controller.showGettingImageWindows();
+    controller.startCapture();
     QPointer<QWidget> window = controller.captureWindows().front();
     EXPECT_TRUE(escapeBound());
 
     // WHEN the capture ends
-    controller.closeGettingImageWindows();
+    controller.endCapture();
     releaseClosedWindows();
 
     // THEN Escape is free again, the window is gone and the list is empty
@@ -152,7 +152,7 @@ TEST_F(CaptureWindowsTest, EscapeIsBoundOnlyWhileACaptureIsOpen) {
     EXPECT_TRUE(window.isNull());
 
     // AND the next request starts a new capture
-    controller.showGettingImageWindows();
+    controller.startCapture();
     EXPECT_EQ(controller.captureWindows().size(), 1);
 }
 
@@ -167,14 +167,14 @@ TEST_F(CaptureWindowsTest, EndingTheCaptureResetsAndHidesTheActionBar) {
     ASSERT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.pos(), QPoint(qRound(100 + 150 - 175.0), 300 - 5 - 45));
     bar.model().translate();
-    ASSERT_TRUE(bar.model().showingLanguagesAlert());
+    ASSERT_TRUE(bar.model().languagePickerShown());
 
     // WHEN the capture ends (the Escape key-up handler's call)
-    controller.closeGettingImageWindows();
+    controller.endCapture();
 
     // THEN the bar is hidden with its sheet closed
     EXPECT_FALSE(bar.isVisible());
-    EXPECT_FALSE(bar.model().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().languagePickerShown());
     EXPECT_EQ(bar.glowModel().timer1(), nullptr);
 }
 
@@ -207,7 +207,7 @@ TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsThe
 
         // THEN an answer window opens with that action's request, the boxed picture is on the
         // clipboard, and the capture is over
-        ASSERT_TRUE(test::processEventsUntil([&] { return controller.resultWindows().size() == opened + 1; }))
+        ASSERT_TRUE(test::processEventsUntil([&] { return controller.answerWindows().size() == opened + 1; }))
             << c.what;
         ++opened;
         ASSERT_TRUE(test::processEventsUntil([&] {
@@ -227,7 +227,7 @@ TEST_F(CaptureWindowsTest, AnEndedCapturesBarButtonsDoNothing) {
     SelectionOverlay* selection = startCapture();
     ASSERT_NE(selection, nullptr);
     WidgetMouse::click(selection, QPoint(400, 300));
-    controller.closeGettingImageWindows();
+    controller.endCapture();
     releaseClosedWindows();
 
     // WHEN the bar's Explain is used afterwards
@@ -235,7 +235,7 @@ TEST_F(CaptureWindowsTest, AnEndedCapturesBarButtonsDoNothing) {
 
     // THEN nothing opens
     test::processEventsFor(std::chrono::milliseconds(20));
-    EXPECT_TRUE(controller.resultWindows().isEmpty());
+    EXPECT_TRUE(controller.answerWindows().isEmpty());
     EXPECT_EQ(chat->requestCount(), 0u);
 }
 
@@ -245,7 +245,7 @@ TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
     const QImage picture = std::exchange(frame, QImage());
 
     // WHEN a capture is asked for
-    controller.showGettingImageWindows();
+    controller.startCapture();
 
     // THEN no window opens, Escape stays free, and the failure is logged as an error
     EXPECT_TRUE(controller.captureWindows().isEmpty());
@@ -260,7 +260,7 @@ TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
 
     // AND once the screen can be grabbed again a capture starts
     frame = picture;
-    controller.showGettingImageWindows();
+    controller.startCapture();
     EXPECT_EQ(controller.captureWindows().size(), 1);
 }
 
@@ -273,7 +273,7 @@ TEST_F(CaptureWindowsTest, APointerOutsideEveryScreenEndsTheCaptureWithAnErrorLi
     ASSERT_FALSE(desktop.contains(QCursor::pos()));
 
     // WHEN a capture is asked for
-    controller.showGettingImageWindows();
+    controller.startCapture();
     QCursor::setPos(before);
 
     // THEN nothing is frozen, no window opens, Escape stays free, and the failure is an error line
@@ -287,7 +287,7 @@ TEST_F(CaptureWindowsTest, APointerOutsideEveryScreenEndsTheCaptureWithAnErrorLi
     }));
 
     // AND with the pointer back on a screen a capture starts
-    controller.showGettingImageWindows();
+    controller.startCapture();
     EXPECT_EQ(controller.captureWindows().size(), 1);
 }
 
@@ -307,12 +307,12 @@ TEST_F(CaptureWindowsTest, ABoxThatYieldsNoPictureEndsTheCaptureWithoutAnAnswer)
     // THEN the capture ends and no answer window opens
     EXPECT_TRUE(controller.captureWindows().isEmpty());
     EXPECT_FALSE(escapeBound());
-    EXPECT_TRUE(controller.resultWindows().isEmpty());
+    EXPECT_TRUE(controller.answerWindows().isEmpty());
 }
 
 TEST_F(CaptureWindowsTest, ACaptureWindowClosedByOtherMeansEndsTheCapture) {
     // GIVEN a capture window
-    controller.showGettingImageWindows();
+    controller.startCapture();
     QWidget* window = controller.captureWindows().front();
 
     // WHEN the window is closed behind the controller's back (the window manager)
@@ -323,7 +323,7 @@ TEST_F(CaptureWindowsTest, ACaptureWindowClosedByOtherMeansEndsTheCapture) {
     EXPECT_TRUE(controller.captureWindows().isEmpty());
     EXPECT_FALSE(escapeBound());
     testing::internal::CaptureStdout();
-    controller.showGettingImageWindows();
+    controller.startCapture();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(occurrences(out, kIgnored), 0u);
     EXPECT_EQ(controller.captureWindows().size(), 1);
@@ -331,7 +331,7 @@ TEST_F(CaptureWindowsTest, ACaptureWindowClosedByOtherMeansEndsTheCapture) {
 
 TEST_F(CaptureWindowsTest, EscapePressedInTheWindowEndsTheCapture) {
     // GIVEN a capture window that has the keyboard
-    controller.showGettingImageWindows();
+    controller.startCapture();
     QWidget* window = controller.captureWindows().front();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(test::processEventsUntil([window] { return window->isActiveWindow(); }));

@@ -62,22 +62,22 @@ TEST_F(ActionBarModelTest, ExplainAndAnswerActAtOnceWithoutASheet) {
     model.answer();
     // THEN both handlers ran at once, in order, with no sheet and nothing scheduled
     EXPECT_EQ(calls, (std::vector<std::string>{"explain", "answer"}));
-    EXPECT_FALSE(model.showingLanguagesAlert());
-    EXPECT_FALSE(model.showingConversationalStyleAlert());
+    EXPECT_FALSE(model.languagePickerShown());
+    EXPECT_FALSE(model.stylePickerShown());
     EXPECT_TRUE(timer.work.empty());
 }
 
 TEST_F(ActionBarModelTest, EnglishReachesTheTranslateSlotWithItsLeadingBlankHalfASecondLater) {
     // GIVEN the language sheet, opened by Translate
-    QSignalSpy sheet(&model, &ActionBarModel::showingLanguagesAlertChanged);
+    QSignalSpy sheet(&model, &ActionBarModel::languagePickerShownChanged);
     model.translate();
-    ASSERT_TRUE(model.showingLanguagesAlert());
+    ASSERT_TRUE(model.languagePickerShown());
 
     // WHEN "🇬🇧 English" is picked
     model.onLanguageSelected(QStringLiteral("🇬🇧 English"));
 
     // THEN the sheet closes at once, and nothing more happens before the half second
-    EXPECT_FALSE(model.showingLanguagesAlert());
+    EXPECT_FALSE(model.languagePickerShown());
     ASSERT_EQ(sheet.count(), 2);
     EXPECT_EQ(sheet.at(1).at(0).toBool(), false);
     EXPECT_EQ(timer.delays, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
@@ -115,10 +115,10 @@ TEST_F(ActionBarModelTest, EachToneArrivesAsItselfAndAnUnknownLabelAsConversatio
     for (RewriteStyle style : kAllRewriteStyles) {
         // GIVEN the tone sheet WHEN a tone is picked and the delay passes
         model.rewrite();
-        ASSERT_TRUE(model.showingConversationalStyleAlert());
+        ASSERT_TRUE(model.stylePickerShown());
         rewritten.reset();
         model.onRewriteStyleSelected(rewriteStyleLabel(style));
-        EXPECT_FALSE(model.showingConversationalStyleAlert());
+        EXPECT_FALSE(model.stylePickerShown());
         EXPECT_FALSE(rewritten.has_value());
         timer.runAll();
         // THEN the Rewrite receiver gets that tone, and nothing is printed
@@ -154,16 +154,16 @@ TEST_F(ActionBarModelTest, ResetClosesAnOpenSheetAndKeepsTheReceivers) {
     // GIVEN both sheet flags set
     model.translate();
     model.rewrite();
-    QSignalSpy languages(&model, &ActionBarModel::showingLanguagesAlertChanged);
-    QSignalSpy styles(&model, &ActionBarModel::showingConversationalStyleAlertChanged);
+    QSignalSpy languages(&model, &ActionBarModel::languagePickerShownChanged);
+    QSignalSpy styles(&model, &ActionBarModel::stylePickerShownChanged);
 
     // WHEN the bar is reset twice
     model.resetSheets();
     model.resetSheets();
 
     // THEN both closed once and the second reset changed nothing; the receivers still act
-    EXPECT_FALSE(model.showingLanguagesAlert());
-    EXPECT_FALSE(model.showingConversationalStyleAlert());
+    EXPECT_FALSE(model.languagePickerShown());
+    EXPECT_FALSE(model.stylePickerShown());
     EXPECT_EQ(languages.count(), 1);
     EXPECT_EQ(styles.count(), 1);
     model.explain();

@@ -105,7 +105,7 @@ TEST_F(ActionBarWindowTest, TranslateOpensTheLanguageSheetAndSelectHandsTheLangu
     sheet->selectButton()->click();
 
     // THEN the sheet closes at once and " Tamil" reaches the Translate slot a moment later
-    EXPECT_FALSE(bar.model().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().languagePickerShown());
     EXPECT_EQ(bar.view()->languagesSheet(), nullptr);
     EXPECT_FALSE(translated.has_value());
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return translated.has_value(); }));
@@ -125,7 +125,7 @@ TEST_F(ActionBarWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
     sheet->closeButton()->click();
 
     // THEN the sheet is gone and nothing was handed over
-    EXPECT_FALSE(bar.model().showingConversationalStyleAlert());
+    EXPECT_FALSE(bar.model().stylePickerShown());
     EXPECT_EQ(bar.view()->stylesSheet(), nullptr);
     brivane::test::processEventsFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(rewritten.has_value());
@@ -149,7 +149,7 @@ TEST_F(ActionBarWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) {
     bar.resetState();
 
     // THEN the sheet and the glow's timers are gone, and the slots still act
-    EXPECT_FALSE(bar.model().showingLanguagesAlert());
+    EXPECT_FALSE(bar.model().languagePickerShown());
     EXPECT_EQ(bar.view()->languagesSheet(), nullptr);
     EXPECT_EQ(bar.glowModel().timer1(), nullptr);
     EXPECT_EQ(bar.glowModel().timer2(), nullptr);

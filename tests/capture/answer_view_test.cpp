@@ -28,10 +28,11 @@ class AnswerViewTest : public ::testing::Test {
         model = AnswerViewModel::create(picture, actions::CaptureAction::Answer(), {chat, events, history});
         window.resize(400, 150);
         glowModel = new ui::GlowModel(&window);
-        AnswerView::Callbacks callbacks;
-        callbacks.onTextAreaResized = [this](const QRect& frame) { reported.push_back(frame); };
-        callbacks.onCloseAction = [this](QWidget* closing) { closed.push_back(closing); };
-        view = new AnswerView(model, &window, glowModel, std::move(callbacks), &window);
+        view = new AnswerView(model, &window, glowModel, &window);
+        QObject::connect(view, &AnswerView::textAreaResized,
+                         [this](const QRect& frame) { reported.push_back(frame); });
+        QObject::connect(view, &AnswerView::windowCloseRequested,
+                         [this](QWidget* closing) { closed.push_back(closing); });
         view->resize(window.size());
     }
 
@@ -165,10 +166,10 @@ TEST_F(AnswerViewTest, AVeryLongAnswerGoesOnOnPagesAndIsSavedWhole) {
     }
     chat->script(0)->piece(QString(), QStringLiteral("stop"));
     ASSERT_TRUE(processEventsUntil([&] { return model->isScrollBarVisible(); }));
-    view->answerView()->flushMarkdown();
+    view->markdownView()->flushMarkdown();
 
     // THEN it is shown on several pages, whole, and saved whole
-    MarkdownView* answer = view->answerView();
+    MarkdownView* answer = view->markdownView();
     EXPECT_GT(answer->pageCount(), 2);
     EXPECT_EQ(answer->markdown(), text);
     EXPECT_EQ(model->resultText(), text);

@@ -60,9 +60,9 @@ TEST(TranslationLanguagesTest, LanguageIsTheLabelWithoutItsFirstCharacter) {
 
 TEST(PickerListModelTest, ModesListTheirItems) {
     // GIVEN each mode THEN languages list the 50 labels and tones the six in RewriteStyle order
-    PickerListModel languages(PickerMode::languages, std::nullopt, {});
+    PickerListModel languages(PickerMode::languages, std::nullopt);
     EXPECT_EQ(languages.items(), TranslationLanguages::labels());
-    PickerListModel tones(PickerMode::rewriteStyle, std::nullopt, {});
+    PickerListModel tones(PickerMode::rewriteStyle, std::nullopt);
     EXPECT_EQ(tones.items(),
               (QStringList{QStringLiteral("🏛️ Formal"), QStringLiteral("💬 Conversational"),
                            QStringLiteral("⚖️ Objective"), QStringLiteral("🎓 Authoritative"),
@@ -71,8 +71,9 @@ TEST(PickerListModelTest, ModesListTheirItems) {
 
 TEST(PickerListModelTest, SelectHandsOverTheSelectedLabelOnly) {
     QStringList chosen;
-    PickerListModel model(PickerMode::languages, std::nullopt,
-                          [&chosen](const QString& label) { chosen << label; });
+    PickerListModel model(PickerMode::languages, std::nullopt);
+    QObject::connect(&model, &PickerListModel::itemSelected,
+                     [&chosen](const QString& label) { chosen << label; });
     // GIVEN no selection WHEN Select THEN nothing is handed over
     model.pressSelect();
     EXPECT_TRUE(chosen.isEmpty());
@@ -90,8 +91,8 @@ TEST(PickerListModelTest, SelectHandsOverTheSelectedLabelOnly) {
 
 TEST(PickerListModelTest, CloseOnlyDismisses) {
     bool called = false;
-    PickerListModel model(PickerMode::rewriteStyle, QStringLiteral("🏛️ Formal"),
-                          [&called](const QString&) { called = true; });
+    PickerListModel model(PickerMode::rewriteStyle, QStringLiteral("🏛️ Formal"));
+    QObject::connect(&model, &PickerListModel::itemSelected, [&called] { called = true; });
     // GIVEN an open sheet with a selection WHEN closed THEN it is no longer presented and nothing is handed
     // over
     model.close();
@@ -99,11 +100,11 @@ TEST(PickerListModelTest, CloseOnlyDismisses) {
     EXPECT_FALSE(called);
 }
 
-TEST(PickerListTest, ClickingARowAndSelectCallsBack) {
+TEST(PickerListTest, ClickingARowAndSelectReportsTheLabel) {
     QStringList chosen;
     // GIVEN the language sheet as the bar opens it: no current selection
-    PickerList view(
-        std::nullopt, [&chosen](const QString& label) { chosen << label; }, PickerMode::languages);
+    PickerList view(std::nullopt, PickerMode::languages);
+    QObject::connect(&view, &PickerList::itemSelected, [&chosen](const QString& label) { chosen << label; });
     view.show();
     ASSERT_EQ(view.list()->count(), 50);
     EXPECT_TRUE(view.list()->selectedItems().isEmpty());
@@ -119,7 +120,7 @@ TEST(PickerListTest, ClickingARowAndSelectCallsBack) {
     brivane::test::WidgetMouse::click(view.selectButton());
     EXPECT_TRUE(chosen.isEmpty());
 
-    // WHEN Tamil's row is clicked and then Select THEN the callback gets "🇮🇳 Tamil"
+    // WHEN Tamil's row is clicked and then Select THEN the sheet reports "🇮🇳 Tamil"
     QListWidgetItem* tamil = view.list()->item(44);
     view.list()->scrollToItem(tamil);
     brivane::test::WidgetMouse::click(view.list()->viewport(), view.list()->visualItemRect(tamil).center());
@@ -133,8 +134,8 @@ TEST(PickerListTest, CloseButtonDismissesAndReopeningShowsNoSelection) {
     bool dismissed = false;
     {
         // GIVEN a tone sheet with Formal selected
-        PickerList view(
-            std::nullopt, [&calls](const QString&) { ++calls; }, PickerMode::rewriteStyle);
+        PickerList view(std::nullopt, PickerMode::rewriteStyle);
+        QObject::connect(&view, &PickerList::itemSelected, [&calls] { ++calls; });
         QObject::connect(&view, &PickerList::dismissed, [&dismissed] { dismissed = true; });
         view.model().select(QStringLiteral("🏛️ Formal"));
         EXPECT_TRUE(view.list()->item(0)->isSelected());
@@ -144,8 +145,7 @@ TEST(PickerListTest, CloseButtonDismissesAndReopeningShowsNoSelection) {
         EXPECT_EQ(calls, 0);
     }
     // WHEN the sheet opens again THEN it starts without a selection
-    PickerList again(
-        std::nullopt, [](const QString&) {}, PickerMode::rewriteStyle);
+    PickerList again(std::nullopt, PickerMode::rewriteStyle);
     EXPECT_FALSE(again.model().current().has_value());
     EXPECT_TRUE(again.list()->selectedItems().isEmpty());
 }

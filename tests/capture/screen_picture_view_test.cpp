@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,15 @@ TEST(ScreenPictureViewTest, SelectionViewComesAfterTheDelayAndTheInstructionGoes
     EXPECT_TRUE(w.view.instruction()->isVisible());
 
     // WHEN the user presses THEN the instruction goes and does not come back
+    QSignalSpy presses(w.view.selectionView(), &SelectionOverlay::mousePressed);
     WidgetMouse::click(w.view.selectionView(), QPoint(100, 100));
     EXPECT_FALSE(w.view.displayInstructionOverlay());
     EXPECT_FALSE(w.view.instruction()->isVisible());
+    WidgetMouse::click(w.view.selectionView(), QPoint(120, 120));
+    EXPECT_FALSE(w.view.instruction()->isVisible());
+    // AND every left press was reported, a right press none
+    WidgetMouse::click(w.view.selectionView(), QPoint(130, 130), Qt::RightButton);
+    EXPECT_EQ(presses.count(), 2);
 }
 
 TEST(ScreenPictureViewTest, ClickGivesTheClickBoxAndPlacesTheBarAboveIt) {

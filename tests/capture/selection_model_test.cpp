@@ -14,11 +14,9 @@ namespace {
 struct Fixture {
     SelectionModel model;
     std::vector<std::string> lines;
-    int presses = 0;
 
     Fixture() {
         model.setPrinter([this](const std::string& line) { lines.push_back(line); });
-        model.setOnMouseDown([this] { ++presses; });
     }
 
     void drag(QPointF from, QPointF to) {
@@ -204,16 +202,14 @@ TEST(SelectionModelTest, InstructionGoesAtTheFirstPressEvenWhenOnlyMoving) {
     // GIVEN a new model THEN the instruction shows
     Fixture f;
     EXPECT_TRUE(f.model.instructionVisible());
-    // WHEN the first press comes THEN it goes and the press callback runs
+    // WHEN the first press comes THEN it goes
     f.model.mouseDown({10, 10});
     EXPECT_FALSE(f.model.instructionVisible());
-    EXPECT_EQ(f.presses, 1);
     f.model.mouseUp({10, 10});
-    // WHEN later presses come (a move) THEN it stays gone and the callback runs at every press
+    // WHEN later presses come (a move) THEN it stays gone
     f.model.mouseDown({10, 10});
     f.model.mouseUp({10, 10});
     EXPECT_FALSE(f.model.instructionVisible());
-    EXPECT_EQ(f.presses, 2);
 }
 
 TEST(SelectionModelTest, HandlesHiddenOnlyWhileANewBoxIsDrawn) {
@@ -293,6 +289,6 @@ TEST(SelectionModelTest, MouseUpResetsTheGestureFields) {
     EXPECT_FALSE(f.model.isEdgeResizing());
     EXPECT_FALSE(f.model.isMoving());
     EXPECT_FALSE(f.model.resizeEdge().has_value());
-    EXPECT_FALSE(f.model.wasScreenshotAreaRect().has_value());
+    EXPECT_FALSE(f.model.boxAtGestureStart().has_value());
     EXPECT_EQ(f.model.mousePoint(), QPointF(100, 100));
 }

@@ -26,6 +26,8 @@ create table storage.objects (
     created_at timestamptz not null default now(),
     unique (bucket_id, name)
 );
+-- The hosted storage service keeps row-level security on both of its tables.
+alter table storage.buckets enable row level security;
 alter table storage.objects enable row level security;
 create function storage.foldername(name text) returns text[]
     language plpgsql immutable
@@ -40,8 +42,9 @@ $$;
 
 grant usage on schema public, auth, storage to anon, authenticated;
 grant execute on function auth.uid(), storage.foldername(text) to anon, authenticated;
-grant select on storage.buckets to anon, authenticated;
-grant select, insert on storage.objects to anon, authenticated;
+-- What the hosted storage service grants on its own tables: every privilege to both request roles
+-- (truncate included, which row-level security does not cover).
+grant all on storage.buckets, storage.objects to anon, authenticated;
 
 -- What a hosted project grants by default: every new table in public to both request roles,
 -- with all privileges (row-level security then decides which rows, but not truncate).

@@ -1,7 +1,6 @@
 #include "services/AppcastParser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using brivane::services::AppcastItem;
@@ -10,7 +9,8 @@ using brivane::services::AppcastParser;
 namespace {
 
 QByteArray fixture(const char* name) {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/fixtures/" + name);
+    // The source folder, not __FILE__: a compiler cache may have made that path relative.
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -86,6 +86,57 @@ TEST(AppcastParserTest, OnlyWebLinksAreKept) {
     ASSERT_EQ(result.items.size(), 1u);
     EXPECT_TRUE(result.items[0].releaseNotesLink.isEmpty());
     EXPECT_EQ(result.items[0].downloadUrl, QUrl("https://x.example/release"));
+}
+
+TEST(AppcastParserTest, LinksMustBeHttpsExceptOnThisMachine) {
+    // GIVEN release links as a feed (or whoever sits between it and us) could write them
+    const struct {
+        const char* link;
+        const char* kept; // "" when the link is dropped
+    } cases[] = {
+        {"https://brivane.example/download/1.3.tar.gz", "https://brivane.example/download/1.3.tar.gz"},
+        {"http://brivane.example/download/1.3.tar.gz", ""},
+        {"HTTP://evil.example/payload", ""},
+        {"http://127.0.0.1:8080/1.3.tar.gz", "http://127.0.0.1:8080/1.3.tar.gz"},
+        {"http://localhost/1.3.tar.gz", "http://localhost/1.3.tar.gz"},
+        // the text before "@" is a user name, not the host: it is not kept to mislead anyone
+        {"https://trusted.example@evil.example/1.3.tar.gz", "https://evil.example/1.3.tar.gz"},
+        {"https://user:secret@brivane.example/1.3.tar.gz", "https://brivane.example/1.3.tar.gz"},
+        {"ftp://brivane.example/1.3.tar.gz", ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray item =
+            QByteArray("<item><sparkle:version>2</sparkle:version><sparkle:releaseNotesLink>") + c.link +
+            "</sparkle:releaseNotesLink><enclosure url=\"" + c.link +
+            "\" length=\"1\" type=\"application/gzip\"/></item>";
+
+        // WHEN parsed
+        const auto result = AppcastParser::parse(feedWithItem(item));
+
+        // THEN https links (and plain ones to this machine) are kept without user info, others dropped
+        ASSERT_EQ(result.items.size(), 1u) << c.link;
+        EXPECT_EQ(result.items[0].downloadUrl.toString().toStdString(), c.kept) << c.link;
+        EXPECT_EQ(result.items[0].releaseNotesLink.toString().toStdString(), c.kept) << c.link;
+    }
+}
+
+TEST(AppcastParserTest, FeedTextsReachTheDialogWithoutControlCharacters) {
+    // GIVEN an item whose title and versions hold C1 controls (XML allows them; CSI is one)
+    const QByteArray feed = feedWithItem("<item><title>Brivane\xc2\x9b"
+                                         "2J 1.3</title>"
+                                         "<sparkle:version>13\xc2\x85</sparkle:version>"
+                                         "<sparkle:shortVersionString>1.3\xc2\x9b"
+                                         "31m</sparkle:shortVersionString>"
+                                         "</item>");
+
+    // WHEN parsed
+    const auto result = AppcastParser::parse(feed);
+
+    // THEN every control character has become a blank
+    ASSERT_EQ(result.items.size(), 1u) << result.error.toStdString();
+    EXPECT_EQ(result.items[0].title, "Brivane 2J 1.3");
+    EXPECT_EQ(result.items[0].version, "13");
+    EXPECT_EQ(result.items[0].displayVersion(), "1.3 31m");
 }
 
 TEST(AppcastParserTest, BrokenFeedsSayWhatIsWrong) {

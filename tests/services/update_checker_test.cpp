@@ -6,7 +6,6 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -19,7 +18,8 @@ using Kind = UpdateCheckResult::Kind;
 namespace {
 
 QByteArray fixture(const char* name) {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/fixtures/" + name);
+    // The source folder, not __FILE__: a compiler cache may have made that path relative.
+    QFile file(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/services/fixtures/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

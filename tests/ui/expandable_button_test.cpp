@@ -35,8 +35,9 @@ void sendClick(QWidget* widget, QPointF at) {
 
 struct Fixture {
     explicit Fixture(const QString& text = "Copy", double side = 15)
-        : button(std::make_unique<ExpandableButton>([this] { ++clicks; }, text,
-                                                    "rectangle.portrait.on.rectangle.portrait", side, side)) {
+        : button(std::make_unique<ExpandableButton>(text, "rectangle.portrait.on.rectangle.portrait", side,
+                                                    side)) {
+        QObject::connect(button.get(), &ExpandableButton::clicked, [this] { ++clicks; });
         button->show();
         button->adjustSize();
     }
