@@ -96,8 +96,8 @@ TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
 
 TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
     // GIVEN two answer windows whose glows run
-    QPointer<AnswerWindow> first = controller.showResultWindow(picture, actions::CaptureAction::Explain());
-    AnswerWindow* second = controller.showResultWindow(picture, actions::CaptureAction::Answer());
+    QPointer<AnswerWindow> first = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* second = controller.showAnswerWindow(picture, actions::CaptureAction::Answer());
     QPointer<ui::GlowModel> glow = first->findChild<ui::GlowModel*>();
     ASSERT_NE(glow, nullptr);
     ASSERT_NE(glow->timer1(), nullptr);
@@ -111,7 +111,7 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     // THEN it left the list with its glow stopped, and it was destroyed once, its glow with it
-    EXPECT_EQ(controller.resultWindows(), QList<AnswerWindow*>{second});
+    EXPECT_EQ(controller.answerWindows(), QList<AnswerWindow*>{second});
     EXPECT_TRUE(glowStopped);
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(glow.isNull());
@@ -121,7 +121,7 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
     EXPECT_NE(out.find("👽 Glow deinit call"), std::string::npos);
     // AND the other window stays, still growing with its text
     EXPECT_TRUE(second->isVisible());
-    controller.resizeResultWindow(second, QRect(0, 0, 384, 100));
+    controller.resizeAnswerWindow(second, QRect(0, 0, 384, 100));
     EXPECT_TRUE(test::processEventsUntil([&] { return second->height() == 195; }));
 }
 
