@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "services/AnalyticsClient.h"
 #include "services/WebAppConfiguration.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -106,14 +107,14 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    trayMenu_ = std::make_unique<TrayMenu>(
-        [self] {
-            if (self) {
-                WindowController::shared().startCapture();
-            }
-        },
-        [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
-        [this] { visitArchive(); });
+    trayMenu_ = std::make_unique<TrayMenu>();
+    connect(trayMenu_.get(), &TrayMenu::howItWorksRequested, this, &AppDelegate::showHowItWorks);
+    connect(trayMenu_.get(), &TrayMenu::updateCheckRequested, this, &AppDelegate::checkForUpdates);
+    connect(trayMenu_.get(), &TrayMenu::archiveRequested, this, &AppDelegate::visitArchive);
+    connect(trayMenu_.get(), &TrayMenu::captureRequested, &WindowController::shared(),
+            &WindowController::startCapture);
+    connect(trayMenu_.get(), &TrayMenu::settingsRequested, this, &AppDelegate::showSettings);
+    connect(trayMenu_.get(), &TrayMenu::quitRequested, qApp, &QCoreApplication::quit);
 
     auto& shortcuts = platform::KeyboardShortcuts::shared();
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
@@ -169,7 +170,7 @@ void AppDelegate::onShowLoginWindow() {
 }
 
 void AppDelegate::showSettings() {
-    openSettingsWindow(this);
+    openSettingsWindow(SettingsWindow::shared());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) {
             continue; // menus and tips are not windows of their own
@@ -177,9 +178,7 @@ void AppDelegate::showSettings() {
         const QString title = window->windowTitle();
         std::printf("Window: %s\n", title.toUtf8().constData());
         if (title == QLatin1String("General") || title == QLatin1String("Account")) {
-            window->show();
-            window->raise();
-            window->activateWindow();
+            ui::WindowPlacement::bringForward(*window);
         }
     }
     std::fflush(stdout);

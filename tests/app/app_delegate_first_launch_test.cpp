@@ -6,7 +6,10 @@
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brivane;
@@ -55,4 +58,28 @@ TEST(AppDelegate, ARecordedShortcutIsKept) {
     // THEN the recorded shortcut stands
     EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+}
+
+TEST(AppDelegate, TheTrayMenusQuitEndsTheEventLoop) {
+    // GIVEN a program set up and running its event loop
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    app::AppDelegate delegate;
+    delegate.initialSetup();
+    ASSERT_NE(delegate.trayMenu(), nullptr);
+    QAction* quit = delegate.trayMenu()->menu()->actions().constLast();
+    ASSERT_EQ(quit->text(), "Quit");
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    deadline.start(5000);
+    // WHEN "Quit" is chosen from the tray menu
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    // THEN the event loop ends normally
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
 }
