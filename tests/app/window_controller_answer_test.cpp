@@ -6,18 +6,17 @@
 #include "capture/AnswerWindowGeometry.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
+#include "support/WindowManagerClose.h"
 
 #include "ui/GlowModel.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -104,8 +103,7 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
 
     // WHEN the window manager closes the first one (Alt+F4, a taskbar's close: WM_DELETE_WINDOW)
     testing::internal::CaptureStdout();
-    QCloseEvent close;
-    QCoreApplication::sendEvent(first->windowHandle(), &close);
+    test::WindowManagerClose::send(*first);
     const bool glowStopped = glow->timer1() == nullptr && glow->timer2() == nullptr;
     releaseClosedWindows();
     const std::string out = testing::internal::GetCapturedStdout();
