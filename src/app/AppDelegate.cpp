@@ -6,6 +6,7 @@
 #include "app/PermissionGate.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsWindow.h"
+#include "app/ShortcutRecorderModel.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StartupNotices.h"
 #include "app/TrayMenu.h"
@@ -118,6 +119,18 @@ void AppDelegate::initialSetup() {
 
     auto& shortcuts = platform::KeyboardShortcuts::shared();
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    // A key alone that an earlier recorder let through (a letter, Escape) would be taken from every
+    // program the user types in: the default takes its place before anything is grabbed.
+    if (const auto stored = shortcuts.getShortcut(app::kCaptureShortcut);
+        stored && !ShortcutRecorderModel::refusal((*stored)[0]).isEmpty()) {
+        logger::log("The stored capture shortcut " +
+                        platform::KeyboardShortcuts::displayText(*stored).toStdString() +
+                        " has no Ctrl, Alt or Super; " +
+                        platform::KeyboardShortcuts::displayText(app::kDefaultCaptureKeys).toStdString() +
+                        " takes its place.",
+                    logger::Level::info);
+        shortcuts.setShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    }
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
             WindowController::shared().startCapture();

@@ -30,6 +30,9 @@ QStringList OnboardingView::exampleLines() {
 }
 
 QString OnboardingView::shortcutText(const QKeySequence& shortcut) {
+    if (shortcut.isEmpty()) {
+        return tr("Choose Start capture in the tray menu");
+    }
     return tr("Hit %1 on your keyboard").arg(platform::KeyboardShortcuts::displayText(shortcut));
 }
 

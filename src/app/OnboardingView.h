@@ -25,7 +25,8 @@ class OnboardingView final : public QWidget {
     Q_OBJECT
   public:
     static inline const QString kShowOnboardingKey = QStringLiteral("SettingsShowOnboarding");
-    // "Hit Super+2 on your keyboard", with the capture shortcut as the desktop names it.
+    // "Hit Super+2 on your keyboard", with the capture shortcut as the desktop names it; without a
+    // shortcut, where captures start instead.
     static QString shortcutText(const QKeySequence& shortcut);
     // The lines to draw a box around; shown as they are.
     static QStringList exampleLines();

@@ -118,7 +118,10 @@ AppWindow* WindowController::showOnboardingWindow() {
         authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
     auto* view = new OnboardingView(platform::UserDefaults::open());
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
+    // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
+    view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
+                        ? QKeySequence()
+                        : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
     connect(view, &OnboardingView::continued, this, [this, window, authManager] {
