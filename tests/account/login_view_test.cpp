@@ -1,10 +1,9 @@
-// The login window: the form's validity and focus rules, the keys, the progress indicator, the
-// error line and closing on success, against the loopback fake backend.
+// The login form: its validity and focus rules, the keys, the progress indicator, the error line and
+// closing its window on success, against the loopback fake backend. (The login window that holds
+// it is the shell's: tests/app/login_window_test.cpp.)
 #include "account/BusyIndicator.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
-#include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RecordingLogSink.h"
@@ -15,14 +14,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 using brivane::account::LoginView;
 using brivane::account::LoginViewModel;
-using brivane::app::AppWindow;
-using brivane::app::WindowController;
 using brivane::test::FakeAuth;
 using brivane::test::processEventsUntil;
 using brivane::test::RecordingLogSink;
@@ -30,17 +30,22 @@ using brivane::test::RecordingLogSink;
 class LoginViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        controller.setAuthManager(auth.manager.get());
-        window = controller.showLoginWindow();
-        ASSERT_NE(window, nullptr);
-        view = qobject_cast<LoginView*>(window->contentView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // A plain window of the login window's size around the form, which closes it on success.
+        window = std::make_unique<QWidget>();
+        window->resize(348, 592);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new LoginView(window.get(), new LoginViewModel(auth.manager.get()));
+        layout->addWidget(view);
+        bringUp();
     }
 
-    void TearDown() override { delete window; }
+    void bringUp() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
 
     void type(QLineEdit* field, const QString& text) {
         field->clear();
@@ -54,8 +59,7 @@ class LoginViewTest : public ::testing::Test {
     std::size_t tokenRequests() const { return auth.backend.requestsTo("POST /auth/v1/token").size(); }
 
     FakeAuth auth;
-    WindowController controller;
-    AppWindow* window = nullptr;
+    std::unique_ptr<QWidget> window;
     LoginView* view = nullptr;
 };
 
@@ -119,8 +123,7 @@ TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
 
     // AND after closing and reopening, the focus is back in the e-mail field
     window->close();
-    controller.showLoginWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bringUp();
     EXPECT_TRUE(view->emailField()->hasFocus());
 }
 
@@ -129,7 +132,7 @@ TEST_F(LoginViewTest, CtrlReturnIgnoresAnInvalidFormButReturnInThePasswordFieldS
     type(view->emailField(), "alice@example.com");
 
     // WHEN Ctrl+Return is pressed
-    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
     QCoreApplication::processEvents();
 
     // THEN nothing is sent
@@ -233,7 +236,7 @@ TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {
     testing::internal::CaptureStdout();
 
     // WHEN Ctrl+Return is pressed
-    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
 
     // THEN the window closes once the user is looked up, and the user is current
     const bool closed = processEventsUntil([&] { return !window->isVisible(); });
@@ -256,14 +259,9 @@ TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {
         }
     }
 
-    // WHEN the login window is asked for again
-    AppWindow* again = controller.showLoginWindow();
-
-    // THEN it is the same window with the same texts
-    EXPECT_EQ(again, window);
-    EXPECT_EQ(controller.loginWindow(), window);
+    // AND the form keeps its texts for the next time its window shows
     EXPECT_EQ(view->emailField()->text(), QString::fromStdString(*FakeAuth::kAlice.email));
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(view->passwordField()->text(), QString::fromStdString(FakeAuth::kAlice.password));
 }
 
 } // namespace
