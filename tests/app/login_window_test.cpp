@@ -3,6 +3,7 @@
 #include "account/LoginView.h"
 #include "app/AppWindow.h"
 #include "app/WindowController.h"
+#include "WindowControllerDoubles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 
@@ -21,9 +22,8 @@ using brivane::test::processEventsUntil;
 
 TEST(LoginWindowTest, ASignedInFormComesBackAsTheSameWindowWithItsTexts) {
     // GIVEN the login window of a controller over the fake backend
-    FakeAuth auth;
-    WindowController controller;
-    controller.setAuthManager(auth.manager.get());
+    brivane::test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts()};
     AppWindow* window = controller.showLoginWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(controller.loginWindow(), window);
