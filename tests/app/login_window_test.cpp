@@ -1,9 +1,9 @@
 // The shell's login window: made on first demand, then the same window and form for the whole run,
 // brought forward with the keyboard in the e-mail field. (The form itself: tests/account.)
+#include "WindowControllerDoubles.h"
 #include "account/LoginView.h"
 #include "app/AppWindow.h"
 #include "app/WindowController.h"
-#include "WindowControllerDoubles.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 
