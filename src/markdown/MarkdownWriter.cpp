@@ -327,6 +327,11 @@ void MarkdownWriter::writeInlinesFrom(cmark_node* first, int blockChars) {
     breaks_.clear();
     cuts_.clear();
     paragraphChars_ = blockChars;
+    // The block may have been cut after the place where writing goes on: it is the paragraph's
+    // last block again, with the paragraph's spacing below.
+    QTextBlockFormat spacing;
+    spacing.setBottomMargin(paragraphFormat().bottomMargin());
+    cursor_.mergeBlockFormat(spacing);
     for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
         walk(node);
     }
@@ -504,7 +509,9 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         insertText(text.mid(start, i - start));
         QTextBlockFormat above;
         above.setBottomMargin(0);
-        const QTextBlockFormat format = cursor_.blockFormat();
+        // The new block ends the paragraph now (the one before may have lost its spacing to a cut).
+        QTextBlockFormat format = cursor_.blockFormat();
+        format.setBottomMargin(paragraphFormat().bottomMargin());
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
         if (pageIsFull()) {
