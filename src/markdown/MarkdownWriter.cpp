@@ -271,10 +271,13 @@ void setGapFormats(QTextCursor& cursor) {
 
 } // namespace
 
-void MarkdownWriter::markPageSeam(QTextCursor& cursor) {
+void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore) {
     setGapFormats(cursor);
     QTextBlockFormat seam = cursor.blockFormat();
     seam.setProperty(MarkdownRenderer::kPageSeamProperty, true);
+    if (pageBefore != nullptr) {
+        seam.setBottomMargin(pageBefore->lastBlock().blockFormat().bottomMargin());
+    }
     cursor.setBlockFormat(seam);
 }
 
@@ -460,9 +463,10 @@ bool MarkdownWriter::pageIsFull() const {
 
 // The writer goes on on a new page after the current one, at the seam block that begins it.
 void MarkdownWriter::goOnOnNewPage() {
+    QTextDocument* const before = document_;
     document_ = pages_->pageAfter(document_);
     cursor_ = QTextCursor(document_);
-    markPageSeam(cursor_);
+    markPageSeam(cursor_, before);
 }
 
 // An item whose first content is a list, quote or table gets a block of its own for its marker.
@@ -851,7 +855,7 @@ void MarkdownWriter::continueTable() {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());
         cursor = QTextCursor(document_);
-        markPageSeam(cursor);
+        markPageSeam(cursor, previous->document());
     }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);
