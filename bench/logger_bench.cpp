@@ -7,10 +7,10 @@
 // Throughput: messages from releasing the producers until the last line is on disk (the hub's drain,
 // spdlog's shutdown). The files are counted afterwards; a missing line fails the run. Peak RSS: the
 // process's high-water mark during the run (reset before it through /proc/self/clear_refs).
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/async.h>
@@ -143,7 +143,7 @@ void BM_Brivane(benchmark::State& state) {
         auto hub = LogManager::create(center);
         auto manager = std::make_shared<FileLoggerManager>(
             FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder, LogClock::system()});
-        auto sink = std::make_shared<FileLogger>(manager);
+        auto sink = std::make_shared<FileSink>(manager);
         sink->setLevels({Level::error, Level::info, Level::debug});
         hub->add(sink);
         Clock::time_point released;

@@ -3,9 +3,9 @@
 // painted. The budget is one second; each run
 // prints its time and the ratio to that budget (goal: at most 1.0).
 #include "app/LogViewer.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 
 #include <QApplication>
 #include <QListView>
@@ -22,9 +22,9 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using brivane::logger::FileLogger;
 using brivane::logger::FileLoggerEnvironment;
 using brivane::logger::FileLoggerManager;
+using brivane::logger::FileSink;
 using brivane::logger::LogClock;
 using brivane::logger::MemorySettingsStore;
 
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
         auto settings = std::make_shared<MemorySettingsStore>();
         settings->setInteger(FileLoggerManager::kCurrentLogFileNumberKey, 2);
         settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
-        const FileLogger fileLogger(std::make_shared<FileLoggerManager>(
+        const FileSink fileSink(std::make_shared<FileLoggerManager>(
             FileLoggerEnvironment{settings, documents, LogClock::system()}));
-        brivane::app::LogViewer view(fileLogger);
+        brivane::app::LogViewer view(fileSink);
         view.resize(500, 600);
         view.show();
         view.listView()->scrollToBottom();

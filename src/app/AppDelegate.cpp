@@ -6,14 +6,15 @@
 #include "app/PermissionGate.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsWindow.h"
+#include "app/ShortcutRecorderModel.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StartupNotices.h"
 #include "app/TrayMenu.h"
 #include "app/WindowController.h"
-#include "brivane/logger/ConsoleLogger.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/sinks/ConsoleSink.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyboardShortcuts.h"
@@ -21,6 +22,7 @@
 #include "platform/UserDefaults.h"
 #include "services/AnalyticsClient.h"
 #include "services/WebAppConfiguration.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -91,8 +93,8 @@ void AppDelegate::registerLogSinks() {
     logger::FileLoggerManager::setSharedEnvironment(
         {std::make_shared<platform::QSettingsStore>(platform::UserDefaults::filePath()),
          platform::AppPaths::documentsDirectory().toStdString(), logger::LogClock::system()});
-    auto fileLogger = std::make_shared<logger::FileLogger>();
-    auto consoleLogger = std::make_shared<logger::ConsoleLogger>();
+    auto fileLogger = std::make_shared<logger::FileSink>();
+    auto consoleLogger = std::make_shared<logger::ConsoleSink>();
     const std::vector levels{logger::Level::error, logger::Level::info, logger::Level::debug};
     consoleLogger->setLevels(levels);
     fileLogger->setLevels(levels);
@@ -106,17 +108,29 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    trayMenu_ = std::make_unique<TrayMenu>(
-        [self] {
-            if (self) {
-                WindowController::shared().startCapture();
-            }
-        },
-        [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
-        [this] { visitArchive(); });
+    trayMenu_ = std::make_unique<TrayMenu>();
+    connect(trayMenu_.get(), &TrayMenu::howItWorksRequested, this, &AppDelegate::showHowItWorks);
+    connect(trayMenu_.get(), &TrayMenu::updateCheckRequested, this, &AppDelegate::checkForUpdates);
+    connect(trayMenu_.get(), &TrayMenu::archiveRequested, this, &AppDelegate::visitArchive);
+    connect(trayMenu_.get(), &TrayMenu::captureRequested, &WindowController::shared(),
+            &WindowController::startCapture);
+    connect(trayMenu_.get(), &TrayMenu::settingsRequested, this, &AppDelegate::showSettings);
+    connect(trayMenu_.get(), &TrayMenu::quitRequested, qApp, &QCoreApplication::quit);
 
     auto& shortcuts = platform::KeyboardShortcuts::shared();
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    // A key alone that an earlier recorder let through (a letter, Escape) would be taken from every
+    // program the user types in: the default takes its place before anything is grabbed.
+    if (const auto stored = shortcuts.getShortcut(app::kCaptureShortcut);
+        stored && !ShortcutRecorderModel::refusal((*stored)[0]).isEmpty()) {
+        logger::log("The stored capture shortcut " +
+                        platform::KeyboardShortcuts::displayText(*stored).toStdString() +
+                        " has no Ctrl, Alt or Super; " +
+                        platform::KeyboardShortcuts::displayText(app::kDefaultCaptureKeys).toStdString() +
+                        " takes its place.",
+                    logger::Level::info);
+        shortcuts.setShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    }
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
             WindowController::shared().startCapture();
@@ -169,7 +183,7 @@ void AppDelegate::onShowLoginWindow() {
 }
 
 void AppDelegate::showSettings() {
-    openSettingsWindow(this);
+    openSettingsWindow(SettingsWindow::shared());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) {
             continue; // menus and tips are not windows of their own
@@ -177,9 +191,7 @@ void AppDelegate::showSettings() {
         const QString title = window->windowTitle();
         std::printf("Window: %s\n", title.toUtf8().constData());
         if (title == QLatin1String("General") || title == QLatin1String("Account")) {
-            window->show();
-            window->raise();
-            window->activateWindow();
+            ui::WindowPlacement::bringForward(*window);
         }
     }
     std::fflush(stdout);

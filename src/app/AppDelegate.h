@@ -8,8 +8,8 @@
 #include <memory>
 
 namespace brivane::logger {
-class FileLogger;
-class ConsoleLogger;
+class FileSink;
+class ConsoleSink;
 } // namespace brivane::logger
 
 namespace brivane::account {

@@ -2,7 +2,7 @@
 
 #include "app/LogRecordDelegate.h"
 #include "app/LogViewerModel.h"
-#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QAction>
@@ -14,8 +14,8 @@
 
 namespace brivane::app {
 
-LogViewer::LogViewer(const logger::FileLogger& fileLogger, QWidget* parent)
-    : LogViewer(new LogViewerModel(fileLogger), parent) {}
+LogViewer::LogViewer(const logger::FileSink& fileSink, QWidget* parent)
+    : LogViewer(new LogViewerModel(fileSink), parent) {}
 
 LogViewer::LogViewer(LogViewerModel* model, QWidget* parent) : QWidget(parent), model_(model) {
     model_->setParent(this);

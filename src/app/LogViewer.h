@@ -11,7 +11,7 @@ class QListView;
 class QPushButton;
 
 namespace brivane::logger {
-class FileLogger;
+class FileSink;
 } // namespace brivane::logger
 
 namespace brivane::ui {
@@ -28,7 +28,7 @@ class LogViewer final : public QWidget {
     Q_OBJECT
   public:
     // Reads the records once, now.
-    explicit LogViewer(const logger::FileLogger& fileLogger, QWidget* parent = nullptr);
+    explicit LogViewer(const logger::FileSink& fileSink, QWidget* parent = nullptr);
     // Over a model made elsewhere; the view takes it over.
     explicit LogViewer(LogViewerModel* model, QWidget* parent = nullptr);
 

@@ -1,15 +1,15 @@
 #include "app/LogViewerModel.h"
 
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
 
 #include <algorithm>
 
 namespace brivane::app {
 
-LogViewerModel::LogViewerModel(const logger::FileLogger& fileLogger, QObject* parent)
-    : LogViewerModel(fileLogger.logFileRecords(), parent) {}
+LogViewerModel::LogViewerModel(const logger::FileSink& fileSink, QObject* parent)
+    : LogViewerModel(fileSink.logFileRecords(), parent) {}
 
 LogViewerModel::LogViewerModel(std::vector<logger::LogFileRecord> records, QObject* parent)
     : QAbstractListModel(parent), records_(std::move(records)) {}

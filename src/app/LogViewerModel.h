@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace brivane::logger {
-class FileLogger;
+class FileSink;
 } // namespace brivane::logger
 
 namespace brivane::app {
@@ -25,7 +25,7 @@ class LogViewerModel final : public QAbstractListModel {
         BodyRole,                      // the message with its closing line feed
     };
 
-    explicit LogViewerModel(const logger::FileLogger& fileLogger, QObject* parent = nullptr);
+    explicit LogViewerModel(const logger::FileSink& fileSink, QObject* parent = nullptr);
     explicit LogViewerModel(std::vector<logger::LogFileRecord> records, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -30,6 +30,9 @@ QStringList OnboardingView::exampleLines() {
 }
 
 QString OnboardingView::shortcutText(const QKeySequence& shortcut) {
+    if (shortcut.isEmpty()) {
+        return tr("Choose Start capture in the tray menu");
+    }
     return tr("Hit %1 on your keyboard").arg(platform::KeyboardShortcuts::displayText(shortcut));
 }
 
@@ -40,9 +43,8 @@ void OnboardingView::setHotKey(const QKeySequence& shortcut, platform::HotKeySta
     hotKeyProblem_->setVisible(!problem.isEmpty());
 }
 
-OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
-                               QWidget* parent)
-    : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
+OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)) {
     backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 0, 18, 0);
@@ -119,11 +121,7 @@ OnboardingView::~OnboardingView() = default;
 void OnboardingView::continueAction() {
     settings_->setValue(kShowOnboardingKey, false);
     settings_->sync();
-    if (onContinue_) {
-        // A copy: the continuation may close the window that owns this view.
-        auto onContinue = onContinue_;
-        onContinue();
-    }
+    emit continued();
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event) {

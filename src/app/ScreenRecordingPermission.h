@@ -21,6 +21,18 @@ class ScreenRecordingPermission final : public Permission {
 
     // Made on first use (main thread) and kept for the whole run.
     static ScreenRecordingPermission& shared();
+
+    QString title() const override;
+    QStringList details() const override;
+
+  protected:
+    bool check() const override;
+    void request() override;
+
+  private:
+    std::shared_ptr<platform::ScreenCaptureAccess> access() const;
+
+    std::shared_ptr<platform::ScreenCaptureAccess> access_;
 };
 
 } // namespace brivane::app

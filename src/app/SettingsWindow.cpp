@@ -5,9 +5,7 @@
 #include "app/HotkeySettingsViewModel.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/WindowPlacement.h"
 
 namespace brivane::app {
 
@@ -51,15 +49,9 @@ SettingsView* SettingsWindow::open() {
         // Kept when closed, so it comes back on the tab the user left.
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         // First shown in the middle of the screen; later it comes back where the user left it.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), window_->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
-        }
+        ui::WindowPlacement::center(*window_);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    ui::WindowPlacement::bringForward(*window_);
     return window_;
 }
 

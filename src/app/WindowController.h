@@ -80,11 +80,10 @@ class WindowController final : public QObject {
     // The login window, made on first demand and then reused for the whole run.
     AppWindow* loginWindow() const;
 
-    // Opens the permission window; once access is granted it closes and onContinue runs (once).
+    // Opens the permission window; once access is granted the program comes to the front, the
+    // window closes and onContinue runs (once). Closed by the user while access is missing, the
+    // window quits the program.
     AppWindow* showPermissionWindow(std::function<void()> onContinue);
-    // Asked when the user closes the permission window: quits the program while access is
-    // missing. The window closes in every case.
-    bool windowShouldClose(AppWindow& window);
     // Opens the onboarding window; its button records that onboarding was seen, closes the
     // window and looks up the stored session, opening the login window when there is none.
     AppWindow* showOnboardingWindow();
@@ -100,6 +99,9 @@ class WindowController final : public QObject {
     void setTerminateHandler(std::function<void()> terminate);
 
   private:
+    // The user closed the permission window: the program quits while access is missing.
+    void quitWithoutScreenAccess();
+
     QList<capture::AnswerWindow*> answerWindows_;
     // Capture windows.
     void wireSelectionView(capture::SelectionOverlay* view);

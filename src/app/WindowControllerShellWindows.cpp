@@ -10,9 +10,10 @@
 #include "app/OnboardingView.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
-#include "brivane/logger/FileLogger.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -73,35 +74,29 @@ void WindowController::setTerminateHandler(std::function<void()> terminate) {
 
 AppWindow* WindowController::showPermissionWindow(std::function<void()> onContinue) {
     PermissionGate& permissions = permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
-    auto* window =
-        new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                 AppWindow::Style::fullSizeContentView);
+    auto* window = new AppWindow(kPermissionWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
     // Nothing else holds this window: it is freed once closed.
-    window->setReleasedWhenClosed(true);
-    QPointer<AppWindow> weakWindow(window);
-    auto continuation = [weakWindow, onContinue = std::move(onContinue)] {
-        // Closing from code does not ask windowShouldClose, so the program goes on.
-        if (weakWindow) {
-            weakWindow->close();
-        }
-        if (onContinue) {
-            onContinue();
-        }
-    };
-    auto* view = new PermissionView(permissions.screenRecordingPermission(), std::move(continuation));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* view = new PermissionView(permissions.screenRecordingPermission());
     // The view keeps its 400 x 270 frame, centred in the window.
     view->setFixedSize(kPermissionContentSize);
     window->setContentView(view);
     window->layout()->setAlignment(view, Qt::AlignCenter);
-    QPointer<WindowController> controller(this);
-    window->setShouldClose([controller](AppWindow& closing) {
-        return controller ? controller->windowShouldClose(closing) : true;
+    connect(view, &PermissionView::continued, this, [window, onContinue = std::move(onContinue)] {
+        // The program comes to the front first. Closing from code is not the user's close, so
+        // the program goes on.
+        ui::WindowPlacement::bringProgramForward();
+        window->close();
+        if (onContinue) {
+            onContinue();
+        }
     });
-    window->makeKeyAndOrderFront();
+    connect(window, &AppWindow::closedByUser, this, &WindowController::quitWithoutScreenAccess);
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
-bool WindowController::windowShouldClose(AppWindow&) {
+void WindowController::quitWithoutScreenAccess() {
     const PermissionGate& permissions =
         permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
     if (!permissions.hasPermission()) {
@@ -111,65 +106,56 @@ bool WindowController::windowShouldClose(AppWindow&) {
             QCoreApplication::quit();
         }
     }
-    return true;
 }
 
 AppWindow* WindowController::showOnboardingWindow() {
-    auto* window = new AppWindow(kOnboardingWindowSize,
-                                 AppWindow::Style::titled | AppWindow::Style::fullSizeContentView);
-    window->setReleasedWhenClosed(true);
-    QPointer<AppWindow> weakWindow(window);
-    QPointer<WindowController> controller(this);
+    auto* window = new AppWindow(kOnboardingWindowSize, AppWindow::kTitleBar);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window has no close button; a close asked of the window manager (Alt+F4) is refused,
+    // so onboarding ends only through its continue button.
+    window->setRefusesUserClose(true);
     account::AuthManager* authManager =
         authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
-    auto continuation = [weakWindow, controller, authManager] {
-        if (weakWindow) {
-            weakWindow->close();
-        }
-        checkSessionAfterOnboarding(authManager, controller);
-    };
-    auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
+    auto* view = new OnboardingView(platform::UserDefaults::open());
     auto& shortcuts = platform::KeyboardShortcuts::shared();
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
+    // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
+    view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
+                        ? QKeySequence()
+                        : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
-    // The window has no close button; a close asked of the window manager (its own button or
-    // Alt+F4) is ignored, so onboarding ends only through its continue button.
-    window->setShouldClose([](AppWindow&) { return false; });
-    window->makeKeyAndOrderFront();
+    connect(view, &OnboardingView::continued, this, [this, window, authManager] {
+        window->close();
+        checkSessionAfterOnboarding(authManager, this);
+    });
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
 AppWindow* WindowController::showLoginWindow() {
     if (loginWindow_ != nullptr) {
-        // The same window and form come back, to the front and with the keyboard (as makeKey does);
-        // no other window of the program is brought forward.
-        loginWindow_->show();
-        loginWindow_->raise();
-        loginWindow_->activateWindow();
+        // The same window and form come back, to the front and with the keyboard; no other window
+        // of the program is brought forward.
+        ui::WindowPlacement::bringForward(*loginWindow_);
         return loginWindow_;
     }
-    auto* window = new AppWindow(kLoginWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                       AppWindow::Style::fullSizeContentView);
+    // Kept when closed, and above other windows.
+    auto* window = new AppWindow(kLoginWindowSize,
+                                 AppWindow::kTitleBar | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     loginWindow_ = window;
-    window->setFloating(true);
     account::AuthManager* authManager =
         authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
     window->setContentView(new account::LoginView(window, new account::LoginViewModel(authManager)));
-    window->setMovableByWindowBackground(true);
-    window->center();
-    window->setReleasedWhenClosed(false);
-    window->makeKeyAndOrderFront();
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
 AppWindow* WindowController::showLogsWindow() {
-    auto* window = new AppWindow(kLogsWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                      AppWindow::Style::fullSizeContentView);
-    window->setReleasedWhenClosed(true);
-    const logger::FileLogger fileLogger;
+    auto* window = new AppWindow(kLogsWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const logger::FileSink fileLogger;
     window->setContentView(new LogViewer(fileLogger));
-    window->makeKeyAndOrderFront();
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 

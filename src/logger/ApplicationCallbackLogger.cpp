@@ -29,7 +29,7 @@ ApplicationCallbackLogger::~ApplicationCallbackLogger() {
     center_.removeObserver(this);
 }
 
-void ApplicationCallbackLogger::setDelegate(std::weak_ptr<ApplicationCallbackLoggerDelegate> delegate) {
+void ApplicationCallbackLogger::setDelegate(std::weak_ptr<LogSourceDelegate> delegate) {
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
 }
@@ -85,7 +85,7 @@ std::string ApplicationCallbackLogger::messageForNotification(const std::string&
 }
 
 void ApplicationCallbackLogger::logNotification(const std::string& notificationName) {
-    std::shared_ptr<ApplicationCallbackLoggerDelegate> delegate;
+    std::shared_ptr<LogSourceDelegate> delegate;
     {
         std::lock_guard lock(mutex_);
         delegate = delegate_.lock();

@@ -2,9 +2,9 @@
 
 #include "brivane/logger/LinePrefix.h"
 #include "brivane/logger/MemorySettingsStore.h"
-#include "brivane/logger/RegularFile.h"
-#include "brivane/logger/Utf8Text.h"
-#include "brivane/logger/ZipArchiveWriter.h"
+#include "detail/RegularFile.h"
+#include "detail/Utf8Text.h"
+#include "detail/ZipArchiveWriter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,12 +63,12 @@ std::size_t utf8Length(unsigned char lead) {
 // Old files may hold bytes that are not UTF-8 (written before lines were repaired): they are shown
 // with those bytes replaced rather than not at all.
 std::optional<std::string> readText(const fs::path& file) {
-    auto text = RegularFile::read(file);
+    auto text = detail::RegularFile::read(file);
     if (!text) {
         return std::nullopt;
     }
-    if (!Utf8Text::isValid(*text)) {
-        return Utf8Text::repaired(*text);
+    if (!detail::Utf8Text::isValid(*text)) {
+        return detail::Utf8Text::repaired(*text);
     }
     return text;
 }
@@ -147,7 +147,7 @@ FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
         fs::create_directories(*documentsDirectory_, error);
         const fs::path logs = *documentsDirectory_ / "logs";
         if (makeLogFolder(logs)) {
-            logDirUrl_ = logs;
+            logDirPath_ = logs;
             printLine("File log directory: " + fileUrlText(logs) + ".");
         }
     }
@@ -195,16 +195,16 @@ FileLoggerManager::~FileLoggerManager() {
     closeHandleLocked();
 }
 
-std::optional<fs::path> FileLoggerManager::fileUrl(std::int64_t number) const {
-    if (!logDirUrl_) {
+std::optional<fs::path> FileLoggerManager::filePath(std::int64_t number) const {
+    if (!logDirPath_) {
         return std::nullopt;
     }
-    return *logDirUrl_ / (std::to_string(number) + ".log");
+    return *logDirPath_ / (std::to_string(number) + ".log");
 }
 
-std::optional<fs::path> FileLoggerManager::currentLogFileUrl() const {
+std::optional<fs::path> FileLoggerManager::currentLogFilePath() const {
     std::lock_guard lock(mutex_);
-    return fileUrl(currentLogFileNumber_);
+    return filePath(currentLogFileNumber_);
 }
 
 std::int64_t FileLoggerManager::currentLogFileNumber() const {
@@ -244,7 +244,7 @@ void FileLoggerManager::setCurrentLogFileNumberLocked(std::int64_t number) {
         openCurrentFileHandleLocked();
     }
     settings_->setInteger(kCurrentLogFileNumberKey, number);
-    if (auto url = fileUrl(number)) {
+    if (auto url = filePath(number)) {
         // Lines collected so far belong to the file we are leaving.
         writeBufferLocked();
         std::error_code ignored;
@@ -262,7 +262,7 @@ void FileLoggerManager::setDateOfLastLogLocked(TimePoint date) {
 void FileLoggerManager::setNumOfLogFilesLocked(int count) {
     count = clampedNumOfLogFiles(count);
     if (count < numOfLogFiles_) {
-        if (auto urls = logFilesUrlsLocked()) {
+        if (auto urls = logFilePathsLocked()) {
             removeFiles(*urls);
             resetLocked();
         }
@@ -297,14 +297,14 @@ void FileLoggerManager::rotateIfNeededLocked() {
 }
 
 void FileLoggerManager::openCurrentFileHandleLocked() {
-    const auto url = fileUrl(currentLogFileNumber_);
+    const auto url = filePath(currentLogFileNumber_);
     if (!url) {
         return;
     }
     // Never through a link: it could point lines holding the user id anywhere.
     constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
     int fd = ::open(url->c_str(), kFlags, 0600);
-    if (fd < 0 && errno == ENOENT && makeLogFolder(*logDirUrl_)) {
+    if (fd < 0 && errno == ENOENT && makeLogFolder(*logDirPath_)) {
         fd = ::open(url->c_str(), kFlags, 0600); // the folder was removed while we ran
     }
     if (fd < 0) {
@@ -352,7 +352,7 @@ void FileLoggerManager::closeHandleLocked() {
 
 void FileLoggerManager::writeLine(std::string_view message, std::string_view prefix) {
     std::lock_guard lock(mutex_);
-    if (!logDirUrl_) {
+    if (!logDirPath_) {
         return;
     }
     rotateIfNeededLocked();
@@ -360,7 +360,8 @@ void FileLoggerManager::writeLine(std::string_view message, std::string_view pre
         return; // no file could be opened: the line is dropped
     }
     buffer_.append(kMarker).append(" ").append(prefix).append(" ");
-    Utf8Text::appendRepaired(buffer_, message); // one bad byte must not make the whole file unreadable
+    detail::Utf8Text::appendRepaired(buffer_,
+                                     message); // one bad byte must not make the whole file unreadable
     buffer_.append("\n");
     if (buffer_.size() >= kFlushThreshold) {
         flushLocked();
@@ -407,7 +408,7 @@ void FileLoggerManager::writeBufferLocked() {
             reportFailureLocked(
                 "Log lines could not be written to %s: %s. Lines are dropped until writing works "
                 "again.\n",
-                fileUrl(currentLogFileNumber_).value_or("?"), error);
+                filePath(currentLogFileNumber_).value_or("?"), error);
             buffer_.clear();
             closeHandleLocked(); // the next line opens the file afresh
             return;
@@ -418,7 +419,7 @@ void FileLoggerManager::writeBufferLocked() {
     buffer_.clear();
     if (std::exchange(failing_, false)) {
         std::fprintf(stderr, "Log lines are written again to %s.\n",
-                     fileUrl(currentLogFileNumber_).value_or("?").c_str());
+                     filePath(currentLogFileNumber_).value_or("?").c_str());
     }
 }
 
@@ -437,18 +438,18 @@ void FileLoggerManager::resetLocked() {
     settings_->setInteger(kNumOfLogFilesKey, kDefaultNumOfLogFiles);
 }
 
-std::optional<std::vector<fs::path>> FileLoggerManager::logFilesUrls() const {
+std::optional<std::vector<fs::path>> FileLoggerManager::logFilePaths() const {
     std::lock_guard lock(mutex_);
-    return logFilesUrlsLocked();
+    return logFilePathsLocked();
 }
 
-std::optional<std::vector<fs::path>> FileLoggerManager::logFilesUrlsLocked() const {
-    if (!logDirUrl_) {
+std::optional<std::vector<fs::path>> FileLoggerManager::logFilePathsLocked() const {
+    if (!logDirPath_) {
         return std::nullopt;
     }
     std::error_code error;
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(*logDirUrl_, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(*logDirPath_, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() == ".log") {
             files.push_back(it->path());
         }
@@ -492,7 +493,7 @@ std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     int count = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!logDirUrl_) {
+        if (!logDirPath_) {
             return {};
         }
         // Readers see every line handed to the sink so far.
@@ -502,7 +503,7 @@ std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     }
     std::vector<LogFileRecord> records;
     for (int i = 0; i < count; ++i) {
-        const auto text = readText(*fileUrl(wrappedPosition(current + i, count)));
+        const auto text = readText(*filePath(wrappedPosition(current + i, count)));
         if (!text) {
             continue;
         }
@@ -517,15 +518,15 @@ std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
     return records;
 }
 
-std::optional<fs::path> FileLoggerManager::archivedLogFilesUrl() const {
-    const auto files = logFilesUrls();
+std::optional<fs::path> FileLoggerManager::archivedLogFilesPath() const {
+    const auto files = logFilePaths();
     if (!files || files->empty()) {
         printLine("archivedLogFilesUrl - no log files.");
         return std::nullopt;
     }
     const_cast<FileLoggerManager*>(this)->flush();
-    const fs::path archive = documentsDirectory_.value_or(logDirUrl_->parent_path()) / kArchiveName;
-    if (auto error = ZipArchiveWriter::write(archive, *files)) {
+    const fs::path archive = documentsDirectory_.value_or(logDirPath_->parent_path()) / kArchiveName;
+    if (auto error = detail::ZipArchiveWriter::write(archive, *files)) {
         printLine("archivedLogFilesUrl - failed to zip log files with error: " + *error + ".");
         return std::nullopt;
     }
@@ -533,7 +534,7 @@ std::optional<fs::path> FileLoggerManager::archivedLogFilesUrl() const {
 }
 
 std::optional<std::uintmax_t> FileLoggerManager::archivedLogFilesSize() const {
-    const auto archive = archivedLogFilesUrl();
+    const auto archive = archivedLogFilesPath();
     if (!archive) {
         return std::nullopt;
     }
@@ -547,7 +548,7 @@ std::optional<std::uintmax_t> FileLoggerManager::archivedLogFilesSize() const {
 
 void FileLoggerManager::deleteAllLogFiles() {
     std::lock_guard lock(mutex_);
-    if (auto urls = logFilesUrlsLocked()) {
+    if (auto urls = logFilePathsLocked()) {
         removeFiles(*urls);
         resetLocked();
     }

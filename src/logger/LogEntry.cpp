@@ -11,7 +11,7 @@ nlohmann::ordered_json toJson(const LogEntry& entry) {
     object["severity"] = LogEntry::severity(entry.level);
     object["timestamp"] = entry.timestamp;
     object["message"] = entry.message;
-    object["sessionName"] = entry.sessionID.text();
+    object["sessionName"] = entry.sessionID;
     return object;
 }
 

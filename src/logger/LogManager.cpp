@@ -1,7 +1,9 @@
 #include "brivane/logger/LogManager.h"
 
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
+#include "brivane/logger/sinks/FileSink.h"
+#include "detail/ConcurrentQueue.h"
+#include "detail/SerialQueue.h"
 
 #include <algorithm>
 #include <cassert>
@@ -31,13 +33,18 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
 
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
     : sinks_(std::make_shared<const SinkList>()), applicationCallbackLogger_(center),
-      concurrentLoggingQueue_(std::make_unique<ConcurrentQueue>(
+      concurrentLoggingQueue_(std::make_unique<detail::ConcurrentQueue>(
           0U, [this] { flushSinks(); }, kConcurrentQueueLabel)),
-      serialLoggingQueue_(std::make_unique<SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
+      serialLoggingQueue_(
+          std::make_unique<detail::SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
 
 LogManager::~LogManager() {
     // Everything submitted so far reaches the sinks before they go.
     shutdown();
+}
+
+bool LogManager::isAccepting() const {
+    return !serialLoggingQueue_->isClosed();
 }
 
 void LogManager::shutdown() {
@@ -57,7 +64,7 @@ std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
     return sinks_;
 }
 
-LogManager::SinkList LogManager::loggers() const {
+LogManager::SinkList LogManager::sinks() const {
     return *snapshot();
 }
 
@@ -96,14 +103,14 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
     return refuse(); // another thread registered one of this type meanwhile
 }
 
-void LogManager::removeLoggersIf(const std::function<bool(const Sink&)>& matches) {
+void LogManager::removeSinksIf(const std::function<bool(const Sink&)>& matches) {
     std::lock_guard lock(sinksMutex_);
     auto next = std::make_shared<SinkList>(*sinks_);
     std::erase_if(*next, [&](const std::shared_ptr<Sink>& sink) { return matches(*sink); });
     sinks_ = std::move(next);
 }
 
-void LogManager::removeAllLoggers() {
+void LogManager::removeAllSinks() {
     std::lock_guard lock(sinksMutex_);
     sinks_ = std::make_shared<const SinkList>();
 }
@@ -158,7 +165,7 @@ void LogManager::deleteAllFileLogs() {
         assert(serialLoggingQueue_->isCurrent());
         const auto sinks = snapshot(); // keeps the list alive while walking it
         for (const auto& sink : *sinks) {
-            if (auto file = std::dynamic_pointer_cast<FileLogger>(sink)) {
+            if (auto file = std::dynamic_pointer_cast<FileSink>(sink)) {
                 file->deleteAllLogFiles();
             }
         }

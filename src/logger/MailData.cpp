@@ -13,7 +13,7 @@ MailData::MailData(std::string subject, std::optional<std::vector<std::string>> 
 MailData::MailData(std::string subject, std::optional<std::vector<std::string>> recipients,
                    std::string message, const std::shared_ptr<FileLoggerManager>& files)
     : subject(std::move(subject)), recipients(std::move(recipients)), message(std::move(message)) {
-    const auto urls = files->logFilesUrls();
+    const auto urls = files->logFilePaths();
     if (!urls) {
         return;
     }

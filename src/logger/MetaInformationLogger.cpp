@@ -53,7 +53,7 @@ bool contains(const std::vector<MetaInformationType>& types, MetaInformationType
 MetaInformationLogger::MetaInformationLogger(std::shared_ptr<const MetaInformationProvider> provider)
     : provider_(std::move(provider)) {}
 
-void MetaInformationLogger::setDelegate(std::weak_ptr<MetaInformationLoggerDelegate> delegate) {
+void MetaInformationLogger::setDelegate(std::weak_ptr<LogSourceDelegate> delegate) {
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
 }
@@ -62,7 +62,7 @@ void MetaInformationLogger::logMetaInformation(std::vector<MetaInformationType> 
     if (types.empty()) {
         types.assign(kAllMetaInformationTypes.begin(), kAllMetaInformationTypes.end());
     }
-    std::shared_ptr<MetaInformationLoggerDelegate> delegate;
+    std::shared_ptr<LogSourceDelegate> delegate;
     {
         std::lock_guard lock(mutex_);
         delegate = delegate_.lock();

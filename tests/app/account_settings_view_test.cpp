@@ -46,7 +46,7 @@ class AccountSettingsViewTest : public ::testing::Test {
         auto* general = new HotkeySettingsViewModel(
             {[] { return std::optional<QKeySequence>(); },
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; },
-             [] { return brivane::platform::HotKeyStatus::none; }},
+             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(integrations, general,
                                                        new AccountSettingsViewModel(auth.manager.get()));

@@ -6,7 +6,11 @@
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brivane;
@@ -55,4 +59,69 @@ TEST(AppDelegate, ARecordedShortcutIsKept) {
     // THEN the recorded shortcut stands
     EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+}
+
+TEST(AppDelegate, AStoredKeyThatWouldTakeTypingIsReplacedByTheDefault) {
+    // GIVEN shortcuts an earlier recorder let through: a letter, Escape, Backspace, Shift+A
+    for (const QString stored : {"Q", "Esc", "Backspace", "Shift+A"}) {
+        QTemporaryDir folder;
+        test::useFreshFolders(folder);
+        platform::UserDefaults::open()->setValue("KeyboardShortcuts_captureScreen", stored);
+        // WHEN the program sets up
+        app::AppDelegate delegate;
+        delegate.initialSetup();
+        // THEN the capture is back on Super+2, in the file too, and nothing grabs the key alone
+        EXPECT_EQ(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut),
+                  QKeySequence(Qt::META | Qt::Key_2))
+            << stored.toStdString();
+        EXPECT_EQ(platform::UserDefaults::open()->value("KeyboardShortcuts_captureScreen").toString(),
+                  "Meta+2");
+    }
+}
+
+TEST(AppDelegate, AShortcutTheUserClearedStaysClearedAndOnboardingPointsToTheTray) {
+    // GIVEN a user who cleared the capture shortcut
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    platform::KeyboardShortcuts::shared().clearShortcut(app::kCaptureShortcut);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide(); // earlier launches' windows
+    }
+    // WHEN the program starts for the first time
+    app::AppDelegate delegate;
+    delegate.checkScreenAccessAndStart();
+    // THEN there is still no shortcut, and onboarding says where captures start instead
+    EXPECT_FALSE(platform::KeyboardShortcuts::shared().getShortcut(app::kCaptureShortcut).has_value());
+    app::OnboardingView* onboarding = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->findChild<app::OnboardingView*>() != nullptr) {
+            onboarding = window->findChild<app::OnboardingView*>();
+        }
+    }
+    ASSERT_NE(onboarding, nullptr);
+    EXPECT_EQ(onboarding->shortcutLabel()->text(), "Choose Start capture in the tray menu");
+}
+
+TEST(AppDelegate, TheTrayMenusQuitEndsTheEventLoop) {
+    // GIVEN a program set up and running its event loop
+    QTemporaryDir folder;
+    test::useFreshFolders(folder);
+    app::AppDelegate delegate;
+    delegate.initialSetup();
+    ASSERT_NE(delegate.trayMenu(), nullptr);
+    QAction* quit = delegate.trayMenu()->menu()->actions().constLast();
+    ASSERT_EQ(quit->text(), "Quit");
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    deadline.start(5000);
+    // WHEN "Quit" is chosen from the tray menu
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    // THEN the event loop ends normally
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
 }

@@ -8,9 +8,9 @@
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowController.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
@@ -162,7 +162,7 @@ TEST(AppDelegateLaterLaunch, AWarningReachesNeitherTheConsoleNorTheLogFiles) {
     EXPECT_NE(printed.find("later-launch error 7f3a"), std::string::npos);
     EXPECT_EQ(printed.find("later-launch warning 7f3a"), std::string::npos);
     std::string written;
-    for (const auto& record : brivane::logger::FileLogger().logFileRecords()) {
+    for (const auto& record : brivane::logger::FileSink().logFileRecords()) {
         written += record.header + " " + record.body;
     }
     EXPECT_NE(written.find("later-launch error 7f3a"), std::string::npos);

@@ -1,9 +1,9 @@
 #include "app/LogViewerModel.h"
 #include "support/LogFileRecordHash.h"
 
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "support/LogFileText.h"
 
 #include <QDir>
@@ -16,9 +16,9 @@
 #include <unordered_set>
 
 using brivane::app::LogViewerModel;
-using brivane::logger::FileLogger;
 using brivane::logger::FileLoggerEnvironment;
 using brivane::logger::FileLoggerManager;
+using brivane::logger::FileSink;
 using brivane::logger::LogClock;
 using brivane::logger::LogFileRecord;
 using brivane::logger::MemorySettingsStore;
@@ -27,14 +27,14 @@ using brivane::test::LogFileText;
 namespace {
 
 // A file sink over a temporary Documents folder whose ring stands at the given file.
-std::unique_ptr<FileLogger> fileLoggerAt(const QString& documents, int currentLogFileNumber) {
+std::unique_ptr<FileSink> fileSinkAt(const QString& documents, int currentLogFileNumber) {
     auto settings = std::make_shared<MemorySettingsStore>();
     settings->setInteger(FileLoggerManager::kCurrentLogFileNumberKey, currentLogFileNumber);
     settings->setInteger(FileLoggerManager::kNumOfLogFilesKey, 4);
     settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
     auto manager = std::make_shared<FileLoggerManager>(
         FileLoggerEnvironment{settings, documents.toStdString(), LogClock::system()});
-    return std::make_unique<FileLogger>(manager);
+    return std::make_unique<FileSink>(manager);
 }
 
 } // namespace
@@ -50,10 +50,10 @@ TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
                        LogFileText::record("[ERROR 2024-01-05 10:00:00]", "two a") +
                            LogFileText::record("[DEBUG 2024-01-05 10:00:01]", "two b\nsecond line"));
     LogFileText::write(logs + "3.log", LogFileText::record("[INFO 2024-01-02 10:00:00]", "three"));
-    const auto fileLogger = fileLoggerAt(documents.path(), 2);
+    const auto fileSink = fileSinkAt(documents.path(), 2);
 
     // WHEN the log window's model is made
-    LogViewerModel model(*fileLogger);
+    LogViewerModel model(*fileSink);
 
     // THEN the rows come from 2.log, then 3.log, 0.log and 1.log, each with header and body
     ASSERT_EQ(model.rowCount(), 5);
@@ -81,10 +81,10 @@ TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
 TEST(LogViewerModelTest, NoLogFilesGiveAnEmptyList) {
     // GIVEN a Documents folder without log files
     QTemporaryDir documents;
-    const auto fileLogger = fileLoggerAt(documents.path(), 0);
+    const auto fileSink = fileSinkAt(documents.path(), 0);
 
     // WHEN the model is made and shown in a list
-    LogViewerModel model(*fileLogger);
+    LogViewerModel model(*fileSink);
     QListView view;
     view.setUniformItemSizes(true);
     view.setModel(&model);
@@ -100,8 +100,8 @@ TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
     ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
     LogFileText::write(documents.path() + "/logs/0.log",
                        LogFileText::record("[INFO 2024-01-03 10:00:00]", "first"));
-    const auto fileLogger = fileLoggerAt(documents.path(), 0);
-    LogViewerModel model(*fileLogger);
+    const auto fileSink = fileSinkAt(documents.path(), 0);
+    LogViewerModel model(*fileSink);
 
     // WHEN a record is written afterwards
     LogFileText::write(documents.path() + "/logs/0.log",
@@ -110,7 +110,7 @@ TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
 
     // THEN the open model keeps what it read; a new one sees both
     EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(LogViewerModel(*fileLogger).rowCount(), 2);
+    EXPECT_EQ(LogViewerModel(*fileSink).rowCount(), 2);
 }
 
 TEST(LogViewerModelTest, EqualRecordsShareOneIdentity) {

@@ -6,9 +6,9 @@
 #include "app/LogViewer.h"
 #include "app/LogViewerModel.h"
 #include "app/WindowController.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
 #include "support/LogFileText.h"
 
@@ -32,19 +32,19 @@ using brivane::app::LogRecordLayout;
 using brivane::app::LogViewer;
 using brivane::app::LogViewerModel;
 using brivane::app::WindowController;
-using brivane::logger::FileLogger;
 using brivane::logger::FileLoggerEnvironment;
 using brivane::logger::FileLoggerManager;
+using brivane::logger::FileSink;
 using brivane::logger::LogClock;
 using brivane::logger::MemorySettingsStore;
 using brivane::test::LogFileText;
 
-FileLogger fileLoggerAt(const QString& documents, int currentLogFileNumber) {
+FileSink fileSinkAt(const QString& documents, int currentLogFileNumber) {
     auto settings = std::make_shared<MemorySettingsStore>();
     settings->setInteger(FileLoggerManager::kCurrentLogFileNumberKey, currentLogFileNumber);
     settings->setInteger(FileLoggerManager::kNumOfLogFilesKey, 4);
     settings->setDate(FileLoggerManager::kDateOfLastLogKey, LogClock::system()->now());
-    return FileLogger(std::make_shared<FileLoggerManager>(
+    return FileSink(std::make_shared<FileLoggerManager>(
         FileLoggerEnvironment{settings, documents.toStdString(), LogClock::system()}));
 }
 
@@ -59,10 +59,10 @@ TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
                                            LogFileText::record("[ERROR 2024-01-05 10:00:00]", "two"));
     LogFileText::write(logs + "3.log",
                        LogFileText::record("[INFO 2024-01-02 10:00:00]", "three\nsecond line"));
-    const FileLogger fileLogger = fileLoggerAt(documents.path(), 2);
+    const FileSink fileSink = fileSinkAt(documents.path(), 2);
 
     // WHEN the log view is made and shown
-    LogViewer view(fileLogger);
+    LogViewer view(fileSink);
     view.resize(500, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -201,8 +201,8 @@ TEST(LogViewerTest, CtrlCCopiesTheSelectedRecordsAsTheFileHoldsThem) {
     const QByteArray second = LogFileText::record("[ERROR 2024-01-03 10:00:01]", "one\n  with a detail line");
     const QByteArray third = LogFileText::record("[INFO 2024-01-03 10:00:02]", "two");
     LogFileText::write(documents.path() + "/logs/0.log", first + second + third);
-    const FileLogger fileLogger = fileLoggerAt(documents.path(), 0);
-    LogViewer view(fileLogger);
+    const FileSink fileSink = fileSinkAt(documents.path(), 0);
+    LogViewer view(fileSink);
     view.resize(500, 600);
     view.show();
     view.activateWindow();
@@ -227,10 +227,10 @@ TEST(LogViewerTest, CtrlCCopiesTheSelectedRecordsAsTheFileHoldsThem) {
 TEST(LogViewerTest, NoLogFilesShowAnEmptyListAboveTheButton) {
     // GIVEN a Documents folder without logs
     QTemporaryDir documents;
-    const FileLogger fileLogger = fileLoggerAt(documents.path(), 0);
+    const FileSink fileSink = fileSinkAt(documents.path(), 0);
 
     // WHEN the view is made
-    LogViewer view(fileLogger);
+    LogViewer view(fileSink);
 
     // THEN the list is empty and the button is there
     EXPECT_EQ(view.listView()->model()->rowCount(), 0);

@@ -7,6 +7,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RunTask.h"
+#include "support/WindowManagerClose.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -100,7 +101,7 @@ TEST_F(OnboardingWindowTest, ACloseAskedOfTheWindowManagerIsIgnored) {
     QPointer<AppWindow> window = controller.showOnboardingWindow();
     // WHEN the window manager asks it to close (its own button, Alt+F4)
     // THEN it stays open, and onboarding is still to be done
-    EXPECT_FALSE(window->performClose());
+    brivane::test::WindowManagerClose::send(*window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(UserDefaults::open()->value("SettingsShowOnboarding", true).toBool(), true);
     delete window;

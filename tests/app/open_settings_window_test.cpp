@@ -1,12 +1,12 @@
 // Opening the settings window from code: the program's own window when the settings view model
-// exists, else the application delegate's settings, then preferences slot.
+// exists, else the fallback's settings window, then its preferences window.
 #include "app/OpenSettingsWindow.h"
+#include "app/SettingsFallback.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
 #include "app/SettingsWindow.h"
 #include "support/MemorySecretStore.h"
 
-#include "support/MemorySecretStore.h"
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -22,39 +22,35 @@ using brivane::app::SettingsWindow;
 
 } // namespace
 
-// Delegates that answer one or both of the fallback slots.
-class BothSlotsDelegate : public QObject {
-    Q_OBJECT
+// Fallbacks that have one or both of the other settings windows.
+class BothWindowsFallback : public brivane::app::SettingsFallback {
   public:
     int settings = 0;
     int preferences = 0;
-  public slots:
-    void showSettingsWindow() { ++settings; }
-    void showPreferencesWindow() { ++preferences; }
+    bool showSettingsWindow() override { return ++settings > 0; }
+    bool showPreferencesWindow() override { return ++preferences > 0; }
 };
 
-class PreferencesOnlyDelegate : public QObject {
-    Q_OBJECT
+class PreferencesOnlyFallback : public brivane::app::SettingsFallback {
   public:
     int preferences = 0;
-  public slots:
-    void showPreferencesWindow() { ++preferences; }
+    bool showPreferencesWindow() override { return ++preferences > 0; }
 };
 
-TEST(OpenSettingsWindowTest, FallsBackToTheDelegateInOrder) {
+TEST(OpenSettingsWindowTest, FallsBackInOrderWhenTheWindowCannotBeMade) {
     // GIVEN no settings view model yet
     SettingsWindow::shared().setViewModel(nullptr);
-    BothSlotsDelegate both;
-    PreferencesOnlyDelegate preferencesOnly;
-    QObject neither;
+    BothWindowsFallback both;
+    PreferencesOnlyFallback preferencesOnly;
+    brivane::app::SettingsFallback neither;
 
-    // WHEN the settings are opened with each delegate
-    openSettingsWindow(&both);
-    openSettingsWindow(&preferencesOnly);
-    openSettingsWindow(&neither);
-    openSettingsWindow(nullptr);
+    // WHEN the settings are opened with each fallback
+    openSettingsWindow(SettingsWindow::shared(), &both);
+    openSettingsWindow(SettingsWindow::shared(), &preferencesOnly);
+    openSettingsWindow(SettingsWindow::shared(), &neither);
+    openSettingsWindow(SettingsWindow::shared(), nullptr);
 
-    // THEN the settings slot wins over the preferences slot, which serves when it is the only one
+    // THEN the settings window wins over the preferences window, which serves when it is the only one
     EXPECT_EQ(both.settings, 1);
     EXPECT_EQ(both.preferences, 0);
     EXPECT_EQ(preferencesOnly.preferences, 1);
@@ -66,12 +62,12 @@ TEST(OpenSettingsWindowTest, OpensTheOneSettingsWindowOverTheViewModel) {
     SettingsWindow::shared().setViewModel(nullptr);
     SettingsModel model(std::make_shared<brivane::test::MemorySecretStore>());
     ASSERT_EQ(SettingsWindow::shared().viewModel(), &model);
-    BothSlotsDelegate delegate;
+    BothWindowsFallback fallback;
 
     // WHEN the settings are opened twice
-    openSettingsWindow(&delegate);
+    openSettingsWindow(SettingsWindow::shared(), &fallback);
     SettingsView* first = SettingsWindow::shared().window();
-    openSettingsWindow(&delegate);
+    openSettingsWindow(SettingsWindow::shared(), &fallback);
 
     // THEN one window titled after its first tab shows, and the delegate is not asked
     ASSERT_NE(first, nullptr);
@@ -79,11 +75,9 @@ TEST(OpenSettingsWindowTest, OpensTheOneSettingsWindowOverTheViewModel) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), "General");
     EXPECT_EQ(&first->settingsViewModel(), &model);
-    EXPECT_EQ(delegate.settings, 0);
+    EXPECT_EQ(fallback.settings, 0);
     delete first;
 }
-
-#include "open_settings_window_test.moc"
 
 TEST(SettingsWindowTest, OpensInTheMiddleOfTheScreen) {
     // GIVEN the settings window with a view model

@@ -7,6 +7,7 @@
 #include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
+#include "support/WindowManagerClose.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -28,6 +29,7 @@ using brivane::app::WindowController;
 using brivane::test::FakeScreenCaptureAccess;
 using brivane::test::processEventsFor;
 using brivane::test::processEventsUntil;
+using brivane::test::WindowManagerClose;
 
 class PermissionWindowTest : public ::testing::Test {
   protected:
@@ -89,24 +91,41 @@ TEST_F(PermissionWindowTest, GrantAfterTwoPollsClosesTheWindowAndContinuesOnce) 
     EXPECT_EQ(terminated, 0);
 }
 
+// Records the moments a window is raised.
+class RaiseRecorder final : public QObject {
+  public:
+    explicit RaiseRecorder(std::vector<std::string>& steps) : steps_(steps) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange) {
+            steps_.push_back("raised");
+        }
+        return false;
+    }
+
+  private:
+    std::vector<std::string>& steps_;
+};
+
 TEST_F(PermissionWindowTest, TheViewIsACentredFrameAndTheGrantBringsTheProgramForwardFirst) {
-    // GIVEN the permission window
+    // GIVEN another window of the program, and the permission window
     std::vector<std::string> steps;
+    QWidget other;
+    other.show();
     QPointer<AppWindow> window = controller.showPermissionWindow([&] { steps.push_back("continue"); });
-    window->show();
     PermissionView* view = viewOf(window);
     // THEN its view is framed 400 x 270, centred in the 448 x 310 window
     EXPECT_EQ(view->size(), QSize(400, 270));
     EXPECT_EQ(view->geometry().center(), window->rect().center());
 
     // WHEN access is granted after the button
-    permission.activate = [&] { steps.push_back("activate"); };
+    RaiseRecorder recorder(steps);
+    other.installEventFilter(&recorder);
     access->grantAfterDenials(access->preflightCount() + 1);
     QTest::mouseClick(view->allowButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !steps.empty() && steps.back() == "continue"; }));
 
-    // THEN the program comes to the front before start-up continues
-    EXPECT_EQ(steps, (std::vector<std::string>{"activate", "continue"}));
+    // THEN the program's windows come to the front before start-up continues
+    EXPECT_EQ(steps, (std::vector<std::string>{"raised", "continue"}));
 }
 
 TEST_F(PermissionWindowTest, ClosingByHandWhileAccessIsMissingQuits) {
@@ -117,7 +136,7 @@ TEST_F(PermissionWindowTest, ClosingByHandWhileAccessIsMissingQuits) {
     ASSERT_TRUE(permission.isPolling());
 
     // WHEN the user closes the window
-    EXPECT_TRUE(window->performClose());
+    WindowManagerClose::send(*window);
 
     // THEN the program quits, and start-up does not continue
     EXPECT_EQ(terminated, 1);
@@ -136,7 +155,7 @@ TEST_F(PermissionWindowTest, ClosingByHandWithAccessKeepsTheProgramRunning) {
     ASSERT_TRUE(permissions.hasPermission());
 
     // WHEN the user closes the window
-    EXPECT_TRUE(window->performClose());
+    WindowManagerClose::send(*window);
 
     // THEN the window closes and the program keeps running
     EXPECT_EQ(terminated, 0);

@@ -83,6 +83,10 @@ TEST(StartupNoticesTest, WithoutATrayTheNoticeSaysHowToReachTheProgram) {
     const auto taken = StartupNotices::noTray(QKeySequence(Qt::META | Qt::Key_2), HotKeyStatus::taken);
     EXPECT_FALSE(taken.body.contains("Super+2"));
     EXPECT_TRUE(taken.body.contains("system tray"));
+    // WHEN the user cleared the shortcut THEN no key is promised either
+    const auto cleared = StartupNotices::noTray(QKeySequence(), HotKeyStatus::none);
+    EXPECT_FALSE(cleared.body.contains("Press")) << cleared.body.toStdString();
+    EXPECT_TRUE(cleared.body.contains("system tray"));
 }
 
 TEST_F(ShellMessagesTest, StartupWithoutATrayOrAWorkingHotKeySendsNotices) {

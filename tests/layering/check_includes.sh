@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a folder that its layer may not use.
-#   logger    -> (nothing of the program; no Qt)
+#   logger    -> (nothing of the program; no Qt; its own private detail/ folder)
 #   platform  -> logger
 #   services  -> logger, platform (and the generated BuildInfo.h for the build-time service defaults)
 #   ui        -> logger
@@ -14,7 +14,7 @@ set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../src" && pwd)}
 
 declare -A allowed=(
-    [logger]="brivane"
+    [logger]="brivane detail"
     [platform]="brivane platform"
     [services]="brivane platform services BuildInfo.h"
     [ui]="brivane ui"

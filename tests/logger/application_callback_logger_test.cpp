@@ -9,7 +9,7 @@ using namespace brivane::logger::test_support;
 
 namespace {
 
-struct RecordingDelegate final : ApplicationCallbackLoggerDelegate {
+struct RecordingDelegate final : LogSourceDelegate {
     void log(std::string message, Level level) override { lines.emplace_back(std::move(message), level); }
     std::vector<std::pair<std::string, Level>> lines;
 };

@@ -47,7 +47,7 @@ TEST(GlobalLog, ComposesTheCallersPlaceAndReachesTheSharedHub) {
     const long line = __LINE__ + 1;
     log("from the test", Level::debug);
     hub.flush();
-    hub.removeAllLoggers();
+    hub.removeAllSinks();
     // THEN the sink gets this file's name, the function and the line before the message
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1U);
@@ -82,7 +82,7 @@ TEST(GlobalLog, TheFunctionTextIsTheFunctionsShortName) {
     widget.show(3);
     widget.each();
     hub.flush();
-    hub.removeAllLoggers();
+    hub.removeAllSinks();
     // THEN each line names its function as name(), without the signature
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 3U);

@@ -1,7 +1,7 @@
 #include "LoggerTestSupport.h"
-#include "brivane/logger/FileLogger.h"
 #include "brivane/logger/LogManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST_F(LogManagerTest, SecondSinkOfOneTypeIsRefusedAndTheRefusalLogged) {
     EXPECT_FALSE(hub->add(second));
     hub->flush();
     // THEN one sink stays, the newcomer is never configured, and the refusal reaches the first
-    EXPECT_EQ(hub->loggers().size(), 1U);
+    EXPECT_EQ(hub->sinks().size(), 1U);
     EXPECT_EQ(first->configured, 1);
     EXPECT_EQ(second->configured, 0);
     const auto messages = first->messages();
@@ -115,13 +115,13 @@ TEST_F(LogManagerTest, GetAndRemoveByType) {
     hub->add(a);
     hub->add(b);
     hub->add(c);
-    EXPECT_EQ(hub->getLogger<RecordingSink<2>>(), b);
-    EXPECT_EQ(hub->getLogger<FileLogger>(), nullptr);
-    hub->removeLogger<FileLogger>();
-    EXPECT_EQ(hub->loggers().size(), 3U);
-    hub->removeLogger<RecordingSink<2>>();
-    EXPECT_EQ(hub->loggers(), (LogManager::SinkList{a, c}));
-    hub->removeAllLoggers();
+    EXPECT_EQ(hub->sink<RecordingSink<2>>(), b);
+    EXPECT_EQ(hub->sink<FileSink>(), nullptr);
+    hub->removeSink<FileSink>();
+    EXPECT_EQ(hub->sinks().size(), 3U);
+    hub->removeSink<RecordingSink<2>>();
+    EXPECT_EQ(hub->sinks(), (LogManager::SinkList{a, c}));
+    hub->removeAllSinks();
     hub->log("after removal", Level::info);
     hub->flush();
     EXPECT_TRUE(a->messages().empty());
@@ -192,15 +192,15 @@ TEST_F(LogManagerTest, RegistrationIsSafeWhileTheQueueDispatches) {
     for (int i = 0; i < 2000; ++i) {
         hub->add(std::make_shared<RecordingSink<1>>());
         hub->add(std::make_shared<RecordingSink<2>>());
-        hub->removeLogger<RecordingSink<1>>();
+        hub->removeSink<RecordingSink<1>>();
         if (i % 3 == 0) {
-            hub->removeAllLoggers();
+            hub->removeAllSinks();
         }
     }
     done = true;
     producer.join();
     hub->flush();
-    EXPECT_LE(hub->loggers().size(), 1U);
+    EXPECT_LE(hub->sinks().size(), 1U);
 }
 
 namespace {
@@ -302,7 +302,7 @@ TEST_F(LogManagerTest, DeleteAllFileLogsRunsBehindEarlierMessages) {
     std::filesystem::remove(earlier);
     // GIVEN a file sink that has written a line, WHEN the logs are deleted between two lines
     // THEN only the later line is left
-    auto file = std::make_shared<FileLogger>(manager);
+    auto file = std::make_shared<FileSink>(manager);
     hub->add(file);
     hub->log("before", Level::info);
     hub->deleteAllFileLogs();
@@ -320,7 +320,7 @@ class HubTouchingSink final : public Sink {
   public:
     explicit HubTouchingSink(LogManager& hub) : hub_(hub) {}
     void configure() override {
-        seenAtConfigure = hub_.loggers().size();
+        seenAtConfigure = hub_.sinks().size();
         hub_.log("configured", Level::info);
     }
     void log(const std::string&, Level) override {}

@@ -1,7 +1,7 @@
 #include "LoggerTestSupport.h"
-#include "brivane/logger/ConcurrentQueue.h"
 #include "brivane/logger/LogManager.h"
-#include "brivane/logger/SerialQueue.h"
+#include "detail/ConcurrentQueue.h"
+#include "detail/SerialQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 using namespace brivane::logger;
+using namespace brivane::logger::detail;
 
 namespace {
 

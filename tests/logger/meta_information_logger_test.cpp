@@ -53,7 +53,7 @@ class FakeProvider final : public MetaInformationProvider {
     mutable int calls = 0;
 };
 
-struct RecordingDelegate final : MetaInformationLoggerDelegate {
+struct RecordingDelegate final : LogSourceDelegate {
     void log(std::string message, Level level) override { lines.emplace_back(std::move(message), level); }
     std::vector<std::pair<std::string, Level>> lines;
 };

@@ -1,5 +1,5 @@
 #include "LoggerTestSupport.h"
-#include "brivane/logger/TimerThreadScheduler.h"
+#include "detail/TimerThreadScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 using namespace brivane::logger;
+using namespace brivane::logger::detail;
 using brivane::logger::test_support::kThreadWait;
 using namespace std::chrono_literals;
 

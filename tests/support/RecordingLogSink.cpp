@@ -39,7 +39,7 @@ RecordingLogSink::Attachment RecordingLogSink::attach() {
 
 RecordingLogSink::Attachment::~Attachment() {
     logger::LogManager::shared().flush();
-    logger::LogManager::shared().removeLogger<RecordingLogSink>();
+    logger::LogManager::shared().removeSink<RecordingLogSink>();
 }
 
 } // namespace brivane::test

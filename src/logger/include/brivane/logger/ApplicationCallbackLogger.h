@@ -1,9 +1,9 @@
 #pragma once
 
-#include "brivane/logger/ApplicationCallbackLoggerDelegate.h"
 #include "brivane/logger/ApplicationCallbackType.h"
 #include "brivane/logger/ApplicationNotificationCenter.h"
 #include "brivane/logger/Level.h"
+#include "brivane/logger/LogSourceDelegate.h"
 
 #include <atomic>
 #include <memory>
@@ -27,7 +27,7 @@ class ApplicationCallbackLogger {
     ApplicationCallbackLogger(const ApplicationCallbackLogger&) = delete;
     ApplicationCallbackLogger& operator=(const ApplicationCallbackLogger&) = delete;
 
-    void setDelegate(std::weak_ptr<ApplicationCallbackLoggerDelegate> delegate);
+    void setDelegate(std::weak_ptr<LogSourceDelegate> delegate);
 
     std::optional<std::vector<ApplicationCallbackType>> callbacks() const;
     // Stops observing what left the list and starts observing what joined it.
@@ -46,7 +46,7 @@ class ApplicationCallbackLogger {
   private:
     ApplicationNotificationCenter& center_;
     mutable std::mutex mutex_;
-    std::weak_ptr<ApplicationCallbackLoggerDelegate> delegate_;
+    std::weak_ptr<LogSourceDelegate> delegate_;
     std::optional<std::vector<ApplicationCallbackType>> callbacks_;
     std::atomic<Level> level_{Level::debug};
 };

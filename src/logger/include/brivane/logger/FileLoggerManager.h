@@ -59,8 +59,8 @@ class FileLoggerManager {
     FileLoggerManager(const FileLoggerManager&) = delete;
     FileLoggerManager& operator=(const FileLoggerManager&) = delete;
 
-    const std::optional<std::filesystem::path>& logDirUrl() const noexcept { return logDirUrl_; }
-    std::optional<std::filesystem::path> currentLogFileUrl() const;
+    const std::optional<std::filesystem::path>& logDirPath() const noexcept { return logDirPath_; }
+    std::optional<std::filesystem::path> currentLogFilePath() const;
     std::int64_t currentLogFileNumber() const;
     // Moves to that file (wrapped into the ring): it is emptied and opened.
     void setCurrentLogFileNumber(std::int64_t number);
@@ -80,18 +80,18 @@ class FileLoggerManager {
     // Back to file 0 (emptied), today, and the default count.
     void reset();
 
-    std::optional<std::vector<std::filesystem::path>> logFilesUrls() const;
+    std::optional<std::vector<std::filesystem::path>> logFilePaths() const;
     std::vector<LogFileRecord> logFileRecords() const;
     static LogFileRecord parseRecord(std::string_view piece);
     // The whole file as UTF-8 text, bad bytes replaced; nothing when it is missing, unreadable or not a
     // plain file.
     static std::optional<std::string> readLogText(const std::filesystem::path& file);
-    std::optional<std::filesystem::path> archivedLogFilesUrl() const;
+    std::optional<std::filesystem::path> archivedLogFilesPath() const;
     std::optional<std::uintmax_t> archivedLogFilesSize() const;
     void deleteAllLogFiles();
 
   private:
-    std::optional<std::filesystem::path> fileUrl(std::int64_t number) const;
+    std::optional<std::filesystem::path> filePath(std::int64_t number) const;
     void setCurrentLogFileNumberLocked(std::int64_t number);
     void setDateOfLastLogLocked(TimePoint date);
     void setNumOfLogFilesLocked(int count);
@@ -103,14 +103,14 @@ class FileLoggerManager {
     void flushLocked();
     void writeBufferLocked();
     void resetLocked();
-    std::optional<std::vector<std::filesystem::path>> logFilesUrlsLocked() const;
+    std::optional<std::vector<std::filesystem::path>> logFilePathsLocked() const;
     void removeFiles(const std::vector<std::filesystem::path>& files) const;
     const std::string& dayText(TimePoint at);
 
     std::shared_ptr<SettingsStore> settings_;
     std::optional<std::filesystem::path> documentsDirectory_;
     std::shared_ptr<LogClock> clock_;
-    std::optional<std::filesystem::path> logDirUrl_;
+    std::optional<std::filesystem::path> logDirPath_;
 
     mutable std::mutex mutex_;
     std::int64_t currentLogFileNumber_ = 0;

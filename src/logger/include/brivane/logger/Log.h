@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brivane/logger/FunctionName.h"
 #include "brivane/logger/Level.h"
+#include "brivane/logger/detail/FunctionName.h"
 
 #include <source_location>
 #include <string>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "brivane/logger/Level.h"
-#include "brivane/logger/Uuid.h"
 
 #include <string>
 #include <string_view>
@@ -18,7 +17,7 @@ struct LogEntry {
     Level level = Level::info;
     double timestamp = 0;
     std::string message;
-    Uuid sessionID;
+    std::string sessionID; // the session id's upper-case UUID text
 
     // The level's own text, except that system and process are sent as "INFO".
     static std::string_view severity(Level level) noexcept;

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "brivane/logger/ApplicationCallbackLogger.h"
-#include "brivane/logger/ApplicationCallbackLoggerDelegate.h"
-#include "brivane/logger/ConcurrentQueue.h"
 #include "brivane/logger/Level.h"
+#include "brivane/logger/LogSourceDelegate.h"
 #include "brivane/logger/LoggingConcurrencyMode.h"
 #include "brivane/logger/MetaInformationLogger.h"
-#include "brivane/logger/MetaInformationLoggerDelegate.h"
 #include "brivane/logger/MetaInformationType.h"
-#include "brivane/logger/SerialQueue.h"
 #include "brivane/logger/Sink.h"
 
 #include <atomic>
@@ -22,6 +19,11 @@
 
 namespace brivane::logger {
 
+namespace detail {
+class ConcurrentQueue;
+class SerialQueue;
+} // namespace detail
+
 // The hub: keeps the registered sinks and hands every message to those that accept its level.
 //
 // Registration is safe while the queue dispatches: the sink list is replaced as a whole under a
@@ -31,9 +33,7 @@ namespace brivane::logger {
 // those accepted before, and reports on standard error how many arrived too late. Threads that
 // still log during exit find a live hub that drops their lines. Destroying a hub of its own shuts
 // it down the same way.
-class LogManager final : public ApplicationCallbackLoggerDelegate,
-                         public MetaInformationLoggerDelegate,
-                         public std::enable_shared_from_this<LogManager> {
+class LogManager final : public LogSourceDelegate, public std::enable_shared_from_this<LogManager> {
     struct Private {};
 
   public:
@@ -54,14 +54,14 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     LoggingConcurrencyMode loggingConcurrencyMode() const noexcept { return mode_.load(); }
     void setLoggingConcurrencyMode(LoggingConcurrencyMode mode) noexcept { mode_.store(mode); }
 
-    SinkList loggers() const;
+    SinkList sinks() const;
     // Registers a sink; refuses (and logs the refusal at error level) a second sink of one type.
     bool add(std::shared_ptr<Sink> sink);
-    template <class T> std::shared_ptr<T> getLogger() const;
-    template <class T> void removeLogger() {
-        removeLoggersIf([](const Sink& sink) { return dynamic_cast<const T*>(&sink) != nullptr; });
+    template <class T> std::shared_ptr<T> sink() const;
+    template <class T> void removeSink() {
+        removeSinksIf([](const Sink& sink) { return dynamic_cast<const T*>(&sink) != nullptr; });
     }
-    void removeAllLoggers();
+    void removeAllSinks();
 
     void log(std::string message, Level level) override;
     void logAsync(std::string message, Level level);
@@ -72,7 +72,7 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     // Stops accepting lines and writes those accepted before; later lines are dropped and counted.
     // The count so far is reported once on standard error. Safe to call more than once.
     void shutdown();
-    bool isAccepting() const { return !serialLoggingQueue_->isClosed(); }
+    bool isAccepting() const;
     std::uint64_t droppedLineCount() const noexcept { return dropped_.load(); }
 
     ApplicationCallbackLogger& applicationCallbackLogger() noexcept { return applicationCallbackLogger_; }
@@ -86,7 +86,7 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
 
   private:
     std::shared_ptr<const SinkList> snapshot() const;
-    void removeLoggersIf(const std::function<bool(const Sink&)>& matches);
+    void removeSinksIf(const std::function<bool(const Sink&)>& matches);
     void logSerially(const std::string& message, Level level);
     void logConcurrently(const std::string& message, Level level);
     void flushSinks();
@@ -99,14 +99,14 @@ class LogManager final : public ApplicationCallbackLoggerDelegate,
     ApplicationCallbackLogger applicationCallbackLogger_;
     MetaInformationLogger metaInformationLogger_;
     // Declared last: destroyed first, so their remaining work still finds the sinks.
-    std::unique_ptr<ConcurrentQueue> concurrentLoggingQueue_;
-    std::unique_ptr<SerialQueue> serialLoggingQueue_;
+    std::unique_ptr<detail::ConcurrentQueue> concurrentLoggingQueue_;
+    std::unique_ptr<detail::SerialQueue> serialLoggingQueue_;
 };
 
-template <class T> std::shared_ptr<T> LogManager::getLogger() const {
-    const auto sinks = snapshot(); // keeps the list alive while walking it
-    for (const auto& sink : *sinks) {
-        if (auto typed = std::dynamic_pointer_cast<T>(sink)) {
+template <class T> std::shared_ptr<T> LogManager::sink() const {
+    const auto list = snapshot(); // keeps the list alive while walking it
+    for (const auto& registered : *list) {
+        if (auto typed = std::dynamic_pointer_cast<T>(registered)) {
             return typed;
         }
     }

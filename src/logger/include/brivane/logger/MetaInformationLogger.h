@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brivane/logger/Level.h"
-#include "brivane/logger/MetaInformationLoggerDelegate.h"
+#include "brivane/logger/LogSourceDelegate.h"
 #include "brivane/logger/MetaInformationProvider.h"
 #include "brivane/logger/MetaInformationType.h"
 
@@ -25,7 +25,7 @@ class MetaInformationLogger {
     MetaInformationLogger(const MetaInformationLogger&) = delete;
     MetaInformationLogger& operator=(const MetaInformationLogger&) = delete;
 
-    void setDelegate(std::weak_ptr<MetaInformationLoggerDelegate> delegate);
+    void setDelegate(std::weak_ptr<LogSourceDelegate> delegate);
 
     // Gathers the named facts (all of them for an empty list) on the caller's thread and hands the
     // message to the delegate at `level`. Does nothing once the delegate is gone.
@@ -42,7 +42,7 @@ class MetaInformationLogger {
   private:
     std::shared_ptr<const MetaInformationProvider> provider_;
     mutable std::mutex mutex_;
-    std::weak_ptr<MetaInformationLoggerDelegate> delegate_;
+    std::weak_ptr<LogSourceDelegate> delegate_;
 };
 
 } // namespace brivane::logger

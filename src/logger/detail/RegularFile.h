@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace brivane::logger::detail {
+
+// Reads a whole file that must be a plain file: not a folder, a device, a pipe (which would block)
+// or a symbolic link (which could hand out a file that is not a log). Never throws.
+class RegularFile {
+  public:
+    // The bytes, or nothing with `error` (when given) set to the reason. `modified` (when given)
+    // receives the file's modification time.
+    static std::optional<std::string> read(const std::filesystem::path& file, std::string* error = nullptr,
+                                           std::time_t* modified = nullptr);
+};
+
+} // namespace brivane::logger::detail

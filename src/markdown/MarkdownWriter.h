@@ -1,0 +1,181 @@
+#pragma once
+
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextListFormat>
+
+#include <cmark-gfm.h>
+
+class QTextDocument;
+class QTextTable;
+
+namespace brivane::markdown {
+
+class PageSource;
+
+// Writes a parsed Markdown tree into a QTextDocument through a text cursor, top-level block by
+// top-level block. Besides whole blocks it writes the parts a stream renders again on their own:
+// the items of a list after its kept ones, the inlines of a paragraph after its kept text, the
+// rows of a table after its kept rows. What it reports (line breaks, paragraph cuts, how a list
+// goes on) tells the stream where it may keep text.
+class MarkdownWriter {
+  public:
+    // Where a line break was inserted, and how many characters its block held before it.
+    struct LineBreak {
+        QTextDocument* page = nullptr;
+        int position = 0;
+        int blockChars = 0;
+    };
+    // Where a paragraph goes on in a block of its own: at `position` of `page`, the start of
+    // that block, which shows the text node `text` from its UTF-16 index `offset` on.
+    struct ParagraphCut {
+        QTextDocument* page = nullptr;
+        int position = 0;
+        cmark_node* text = nullptr;
+        qsizetype offset = 0;
+        bool afterSpace = false;
+    };
+    // How a top-level list renders on, so that its later items may be parsed without the
+    // earlier ones (which would start a list of other numbers).
+    struct ListResume {
+        QPointer<QTextList> list;
+        int nextNumber = 1;
+        int itemsInList = 0;
+        QTextListFormat format;
+        bool writesNumbers = false;
+        bool chunked = false;
+        bool tight = true;
+        QString delimiter;
+    };
+
+    // Writes at `position`, the end of the document. `atFreshBlock` says that the block there
+    // is empty and unused (a new document, or the block Qt keeps after a table).
+    MarkdownWriter(QTextDocument& document, int position, bool atFreshBlock);
+
+    // Lets long tables, lists and paragraphs go on on new pages; without one everything stays in
+    // one document.
+    void setPageSource(PageSource* pages);
+    // The page the writer writes to now: position() is in it.
+    QTextDocument& document() const;
+    int position() const;
+    bool atFreshBlock() const;
+
+    void writeTopLevel(cmark_node* block);
+    // Writes inline nodes, `first` and the siblings after it, at the position, in the formats
+    // of a top-level paragraph whose block there holds `blockChars` characters.
+    void writeInlinesFrom(cmark_node* first, int blockChars);
+    // The line breaks of the last top-level block (or of the inlines), in order.
+    const std::vector<LineBreak>& lineBreaks() const;
+    // Where the last paragraph (or the inlines) went on in a new block, in order.
+    const std::vector<ParagraphCut>& paragraphCuts() const;
+    // The QTextTables of the last top-level block written, when it was a table.
+    const std::vector<QTextTable*>& lastTable() const;
+
+    // A top-level list item by item, so that a stream can keep the items that are complete
+    // and write the list on from there later.
+    void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
+    void writeListItem(cmark_node* item);
+    ListResume listResume() const;
+    void endTopLevelList();
+
+    // Marks the block at the cursor as a seam between two pages: it takes almost no height.
+    static void markPageSeam(QTextCursor& cursor);
+    // Turns the block at `position` back into a plain empty block that the next top-level
+    // block may take over (after its text past `position` has been removed).
+    static void resetBlock(QTextDocument& document, int position);
+    // The text a code block shows, its lines separated by '\n' (one block per line).
+    static QString codeBlockText(cmark_node* codeBlock);
+    // Adds text to a code block that ends the document.
+    static void appendCodeText(QTextDocument& document, QStringView text);
+    // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
+    // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
+    // the QTextTables added after it for rows that did not fit.
+    static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
+                                                    cmark_node* tableNode, int firstRow, bool firstPart,
+                                                    PageSource* pages = nullptr);
+    // Writes the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
+    // shows an earlier text of it: its cells change, the table's structure does not.
+    static void writeTableRowAgain(QTextDocument& document, QTextTable* table, int row, cmark_node* tableNode,
+                                   cmark_node* rowNode);
+    // Makes `table` the last QTextTable of its table again, after those that followed it were
+    // removed; `first` says that it holds the header row.
+    static void endTableAt(QTextTable* table, bool first);
+
+  private:
+    struct ListState {
+        QTextListFormat format;
+        QTextList* list = nullptr;
+        bool tight = true;
+        bool writesNumbers = false; // Qt 6.4 lists always count from 1
+        bool chunked = false;       // markers that do not count may span several QTextLists
+        int itemsInList = 0;
+        int nextNumber = 1;
+        QString delimiter;
+        bool itemPending = false;
+        QString itemPrefix;
+    };
+    struct TableState {
+        QTextTable* table = nullptr;
+        int rows = 0;
+        int columns = 0;
+        int row = -1;
+        int column = -1;
+        bool headerRow = false;
+        int rowsLeft = 0; // rows that go into QTextTables after this one
+        std::vector<Qt::Alignment> alignments;
+    };
+
+    void walk(cmark_node* node);
+    void enter(cmark_node* node);
+    void leave(cmark_node* node);
+    void enterBlock(cmark_node* node);
+    void enterInline(cmark_node* node);
+
+    void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat);
+    bool pageIsFull() const;
+    void goOnOnNewPage();
+    void startPendingItem();
+    void insertText(const QString& text);
+    void insertParagraphText(cmark_node* node);
+    void pushFormat(const QTextCharFormat& modifier);
+    void popFormat();
+    void endContainer();
+
+    void enterQuote();
+    void enterList(cmark_node* node);
+    void enterItem(cmark_node* node);
+    void enterHeading(cmark_node* node);
+    void enterLink(cmark_node* node);
+    void enterTable(cmark_node* node);
+    void enterTableRow(cmark_node* node);
+    void enterTableCell(cmark_node* node);
+    void leaveTable();
+    void continueTable();
+    void setTableColumns(cmark_node* node);
+    void writeCodeBlock(cmark_node* node);
+    void writeLiteralBlock(cmark_node* node);
+
+    int indentLevel() const;
+    QTextBlockFormat paragraphFormat() const;
+
+    QTextDocument* document_;
+    PageSource* pages_ = nullptr;
+    QTextCursor cursor_;
+    bool fresh_;
+    int quoteDepth_ = 0;
+    std::vector<ListState> lists_;
+    TableState table_;
+    std::vector<QTextCharFormat> formats_;
+    cmark_node* skip_ = nullptr;
+    std::vector<QTextTable*> lastTable_;
+    std::vector<LineBreak> breaks_;
+    std::vector<ParagraphCut> cuts_;
+    int paragraphChars_ = -1; // characters in the block of a paragraph that may be cut; -1 elsewhere
+};
+
+} // namespace brivane::markdown

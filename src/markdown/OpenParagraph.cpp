@@ -1,0 +1,285 @@
+#include "markdown/OpenParagraph.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "markdown/MarkdownPager.h"
+#include "markdown/MarkdownParser.h"
+#include "markdown/MarkdownWriter.h"
+#include "markdown/SourceLines.h"
+
+namespace brivane::markdown {
+
+namespace {
+
+bool isBreak(cmark_node* node) {
+    const cmark_node_type type = cmark_node_get_type(node);
+    return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
+}
+
+// Where the first character in `text` that could still pair with later text is (an emphasis,
+// bracket, backtick or angle bracket without its partner stays in a text node as such a
+// character); the text's size when there is none.
+qsizetype firstPairing(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (QStringView(u"*_~`[]<").contains(text[i])) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+QString literalOf(cmark_node* node) {
+    const char* literal = cmark_node_get_literal(node);
+    return QString::fromUtf8(literal != nullptr ? literal : "");
+}
+
+// The lines of a paragraph, from its first, that no later text can change: those before the
+// first line with a character that could still pair with later text.
+int unchangeableLines(cmark_node* paragraph) {
+    int line = 0;
+    int result = -1;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && result < 0;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER) {
+            continue;
+        }
+        if (isBreak(node)) {
+            ++line;
+        } else if (cmark_node_get_type(node) == CMARK_NODE_TEXT) {
+            const QString text = literalOf(node);
+            if (firstPairing(text) < text.size()) {
+                result = line;
+            }
+        }
+    }
+    cmark_iter_free(iter);
+    return result >= 0 ? result : line + 1;
+}
+
+// Whether each line break of a paragraph, in order, lies outside every inline container (an
+// emphasis or link across a line end holds its break).
+std::vector<bool> breaksAtTopLevel(cmark_node* paragraph) {
+    std::vector<bool> topLevel;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event == CMARK_EVENT_ENTER && isBreak(node)) {
+            topLevel.push_back(cmark_node_parent(node) == paragraph);
+        }
+    }
+    cmark_iter_free(iter);
+    return topLevel;
+}
+
+// The paragraph cuts, in order, before the first character that could still pair with later text.
+size_t stableCuts(cmark_node* paragraph, const std::vector<MarkdownWriter::ParagraphCut>& cuts) {
+    size_t stable = 0;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    bool open = false;
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && !open;
+         event = cmark_iter_next(iter)) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER || cmark_node_get_type(node) != CMARK_NODE_TEXT) {
+            continue;
+        }
+        const QString text = literalOf(node);
+        const qsizetype pairing = firstPairing(text);
+        while (stable < cuts.size() && cuts[stable].text == node && cuts[stable].offset <= pairing) {
+            ++stable;
+        }
+        open = pairing < text.size();
+    }
+    cmark_iter_free(iter);
+    return stable;
+}
+
+// Where in `text` the cut's block begins: after the first `offset` characters of its text node,
+// when the source shows them there (no escape or entity changed them). Nothing otherwise.
+std::optional<size_t> cutInSource(const MarkdownWriter::ParagraphCut& cut, std::string_view text,
+                                  const SourceLines& lines) {
+    const int line = cmark_node_get_start_line(cut.text);
+    const int column = cmark_node_get_start_column(cut.text);
+    if (line < 1 || line > lines.count() || column < 1) {
+        return std::nullopt;
+    }
+    // A line holding '|' may become a table header when a delimiter row follows.
+    const size_t lineStart = lines.start(line);
+    if (text.substr(lineStart, lines.end(line) - lineStart).find('|') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* literal = cmark_node_get_literal(cut.text);
+    const size_t bytes = static_cast<size_t>(QString::fromUtf8(literal).left(cut.offset).toUtf8().size());
+    const size_t at = lineStart + static_cast<size_t>(column - 1) + bytes;
+    if (at > text.size() || at < bytes ||
+        text.substr(at - bytes, bytes) != std::string_view(literal, bytes)) {
+        return std::nullopt;
+    }
+    return at;
+}
+
+bool isAfter(const PagePlace& place, const PagePlace& other) {
+    return place.page > other.page || (place.page == other.page && place.position > other.position);
+}
+
+} // namespace
+
+std::optional<OpenParagraph> OpenParagraph::kept(cmark_node* paragraph, const MarkdownWriter& writer,
+                                                 const Parsed& parsed, const MarkdownPager& pager,
+                                                 const std::optional<OpenParagraph>& previous) {
+    const int lines = parsed.lines.complete() - parsed.firstLine + 1 +
+                      (parsed.lines.start(parsed.lines.count()) < parsed.text.size() ? 1 : 0);
+    // A code span, link or inline tag across a line end leaves no break: lines and breaks no
+    // longer match up, and nothing is kept.
+    const size_t breaks = writer.lineBreaks().size();
+    if (static_cast<int>(breaks) != lines - 1 || breaksAtTopLevel(paragraph).size() != breaks) {
+        return std::nullopt;
+    }
+    std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
+    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, parsed, pager, keeps)) {
+        keeps = block;
+    }
+    if (!keeps && previous && !previous->atBreak_) {
+        keeps = previous;
+    }
+    return keeps;
+}
+
+// The first lines that no later text can change, up to a line break outside any inline container.
+std::optional<OpenParagraph> OpenParagraph::keptLines(cmark_node* paragraph, const MarkdownWriter& writer,
+                                                      const Parsed& parsed, const MarkdownPager& pager) {
+    const std::vector<MarkdownWriter::LineBreak>& breaks = writer.lineBreaks();
+    const std::vector<bool> topLevel = breaksAtTopLevel(paragraph);
+    int lines = std::min(unchangeableLines(paragraph), static_cast<int>(breaks.size()));
+    while (lines >= 1 && !topLevel[static_cast<size_t>(lines - 1)]) {
+        --lines;
+    }
+    if (lines < 1) {
+        return std::nullopt;
+    }
+    const int lastKept = parsed.firstLine + lines - 1;
+    const MarkdownWriter::LineBreak& lineBreak = breaks[static_cast<size_t>(lines - 1)];
+    OpenParagraph open;
+    open.lineBytes_ = parsed.offset + static_cast<qsizetype>(parsed.lines.start(lastKept));
+    open.place_ = PagePlace{pager.indexOf(lineBreak.page), lineBreak.position, false};
+    open.blockChars_ = lineBreak.blockChars;
+    // The last kept line is the first one of the parsed text: it begins where that text does.
+    open.midLine_ = parsed.midLine && lastKept == 1;
+    open.afterSpace_ = parsed.afterSpace;
+    return open;
+}
+
+// The start of the paragraph's last block that no later text can change, when that lies after
+// what `keptSoFar` keeps: no character before it could still pair with later text, and its line
+// holds no '|'.
+std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
+                                                      const Parsed& parsed, const MarkdownPager& pager,
+                                                      const std::optional<OpenParagraph>& keptSoFar) {
+    const std::vector<MarkdownWriter::ParagraphCut>& cuts = writer.paragraphCuts();
+    for (size_t index = stableCuts(paragraph, cuts); index-- > 0;) {
+        const MarkdownWriter::ParagraphCut& cut = cuts[index];
+        const PagePlace place{pager.indexOf(cut.page), cut.position, false};
+        if (keptSoFar && !isAfter(place, keptSoFar->place_)) {
+            return std::nullopt;
+        }
+        const std::optional<size_t> at = cutInSource(cut, parsed.text, parsed.lines);
+        if (!at) {
+            continue;
+        }
+        OpenParagraph open;
+        open.lineBytes_ = parsed.offset + static_cast<qsizetype>(*at);
+        open.place_ = place;
+        open.blockChars_ = 0;
+        open.midLine_ = true;
+        open.afterSpace_ = cut.afterSpace;
+        open.atBreak_ = false;
+        return open;
+    }
+    return std::nullopt;
+}
+
+// Text parsed from mid-line renders as it would in the whole line unless its line may become
+// a table header, or a word cut in two goes on into an address or a link that would take the
+// part before the cut too.
+bool OpenParagraph::mayParseAlone(std::string_view text) const {
+    if (!midLine_) {
+        return true;
+    }
+    const size_t lineEnd = std::min(text.find('\n'), text.find('\r'));
+    if (text.substr(0, lineEnd).find('|') != std::string_view::npos) {
+        return false;
+    }
+    if (!afterSpace_) {
+        for (const char c : text) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                break;
+            }
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Where writing goes on in the paragraph parsed from the kept part on: its first inline, or,
+// kept up to a line, the line break after that line, which must still lie outside any inline
+// container. Nothing when it does not.
+cmark_node* OpenParagraph::firstToWrite(cmark_node* paragraph) const {
+    if (!atBreak_) {
+        return cmark_node_first_child(paragraph);
+    }
+    cmark_node* lineBreak = nullptr;
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE && lineBreak == nullptr;
+         event = cmark_iter_next(iter)) {
+        if (event == CMARK_EVENT_ENTER && isBreak(cmark_iter_get_node(iter))) {
+            lineBreak = cmark_iter_get_node(iter);
+        }
+    }
+    cmark_iter_free(iter);
+    return lineBreak != nullptr && cmark_node_parent(lineBreak) == paragraph ? lineBreak : nullptr;
+}
+
+std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, MarkdownPager& pager) const {
+    const std::string_view source = shown.substr(static_cast<size_t>(lineBytes_));
+    if (!mayParseAlone(source) || !pager.holds(place_) ||
+        place_.position > pager.page(place_.page)->characterCount() - 1) {
+        return std::nullopt;
+    }
+    const MarkdownTree tree = MarkdownParser::parse(source);
+    cmark_node* const paragraph = cmark_node_first_child(tree.get());
+    if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
+        cmark_node_next(paragraph) != nullptr) {
+        return std::nullopt;
+    }
+    cmark_node* const from = firstToWrite(paragraph);
+    if (from == nullptr) {
+        return std::nullopt;
+    }
+    pager.keepPages(place_.page + 1);
+    QTextDocument* const page = pager.lastPage();
+    QTextCursor edit(page);
+    edit.beginEditBlock();
+    edit.setPosition(place_.position);
+    edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    MarkdownWriter writer(*page, place_.position, false);
+    writer.setPageSource(&pager);
+    writer.writeInlinesFrom(from, blockChars_);
+    edit.endEditBlock();
+    const SourceLines lines(source);
+    return Taken{
+        kept(paragraph, writer, Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_}, pager, *this)};
+}
+
+} // namespace brivane::markdown

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <QtGlobal>
+
+#include <cmark-gfm.h>
+
+#include "markdown/PagePlace.h"
+
+namespace brivane::markdown {
+
+class MarkdownPager;
+class MarkdownWriter;
+class SourceLines;
+
+// A paragraph at the end of the shown text whose first lines no later text can change: its later
+// lines are parsed after its last kept line alone and written after the kept text. A long
+// paragraph is kept up to the start of one of its blocks instead when that lies further on: the
+// text from there, mid-line, is parsed alone.
+class OpenParagraph {
+  public:
+    // Where a paragraph was parsed from: `text` (with its `lines`), found at `offset` in the
+    // source, holds the paragraph from its line `firstLine` on. `midLine` and `afterSpace` say
+    // where `text` begins when that is not at a line start.
+    struct Parsed {
+        std::string_view text;
+        const SourceLines& lines;
+        int firstLine = 1;
+        qsizetype offset = 0;
+        bool midLine = false;
+        bool afterSpace = true;
+    };
+
+    // What `paragraph`, which ends the pages and was just written by `writer`, keeps: its first
+    // lines that no later text can change, or its first blocks when that keeps more. A block
+    // start kept before (`previous`) stays kept until something further on is.
+    static std::optional<OpenParagraph> kept(cmark_node* paragraph, const MarkdownWriter& writer,
+                                             const Parsed& parsed, const MarkdownPager& pager,
+                                             const std::optional<OpenParagraph>& previous);
+
+    struct Taken;
+    // Takes the shown text when the paragraph, parsed from its kept part on, is still one
+    // paragraph that nothing follows: writes it again after the kept text and says what it keeps
+    // now. Nothing when the paragraph became something else (a heading, a table), a block follows
+    // it, or text parsed from mid-line might not render as it would in the whole line: the tail
+    // must be written again.
+    std::optional<Taken> take(std::string_view shown, MarkdownPager& pager) const;
+
+  private:
+    OpenParagraph() = default;
+    static std::optional<OpenParagraph> keptLines(cmark_node* paragraph, const MarkdownWriter& writer,
+                                                  const Parsed& parsed, const MarkdownPager& pager);
+    static std::optional<OpenParagraph> keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
+                                                  const Parsed& parsed, const MarkdownPager& pager,
+                                                  const std::optional<OpenParagraph>& keptSoFar);
+    bool mayParseAlone(std::string_view text) const;
+    cmark_node* firstToWrite(cmark_node* paragraph) const;
+
+    qsizetype lineBytes_ = 0; // where the last kept line (or the kept block's text) begins in the source
+    PagePlace place_;         // the break after it (or the start of that block); never fresh
+    int blockChars_ = 0;      // characters of the paragraph's block before the place
+    bool midLine_ = false;    // `lineBytes_` is where a block of the paragraph begins, mid-line
+    bool afterSpace_ = true;  // and the character before it is a space
+    bool atBreak_ = true;     // the place is the line break after the kept line, not a block start
+};
+
+// What a paragraph that took new text keeps now (maybe nothing).
+struct OpenParagraph::Taken {
+    std::optional<OpenParagraph> keeps;
+};
+
+} // namespace brivane::markdown

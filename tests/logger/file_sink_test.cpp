@@ -1,0 +1,770 @@
+#include "LoggerTestSupport.h"
+#include "brivane/logger/MailData.h"
+#include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace brivane::logger;
+using namespace brivane::logger::test_support;
+namespace fs = std::filesystem;
+using std::chrono::hours;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Lets files of this process grow to `bytes` only, as a full disk would; writes past it fail.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(std::uintmax_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+std::string record(const std::string& header, const std::string& message) {
+    return "[Selvo-Logger] " + header + " " + message + "\n";
+}
+
+class FileSinkTest : public ::testing::Test {
+  protected:
+    void SetUp() override { useUtc(); }
+
+    // Makes the manager (reading the store) and a sink over it.
+    void start() {
+        manager = std::make_shared<FileLoggerManager>(FileLoggerEnvironment{store, documents.path(), clock});
+        sink = std::make_shared<FileSink>(manager);
+    }
+    void write(const std::string& message, Level level = Level::info) {
+        sink->log(message, level);
+        sink->flush();
+    }
+    fs::path logs() const { return documents.path() / "logs"; }
+    std::vector<std::string> logFileNames() const {
+        std::vector<std::string> names;
+        const auto urls = manager->logFilePaths().value();
+        for (const auto& url : urls) {
+            names.push_back(url.filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TemporaryDirectory documents;
+    std::shared_ptr<MemorySettingsStore> store = std::make_shared<MemorySettingsStore>();
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(exampleMoment());
+    std::shared_ptr<FileLoggerManager> manager;
+    std::shared_ptr<FileSink> sink;
+};
+
+} // namespace
+
+TEST_F(FileSinkTest, FirstLaunchStoresTheRingAndWritesTheFirstFile) {
+    ::testing::internal::CaptureStdout();
+    start();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "File log directory: file://" + logs().string() + "/.\n");
+    EXPECT_EQ(store->integer("currentLogFileNumber"), 0);
+    EXPECT_EQ(store->integer("numOfLogFiles"), 4);
+    EXPECT_EQ(store->date("dateOfLastLog"), exampleMoment());
+    EXPECT_FALSE(manager->hasOpenHandle()); // the first line opens the file
+    EXPECT_EQ(sink->levels(), std::vector<Level>{Level::info});
+
+    write("hello");
+    EXPECT_EQ(readFile(logs() / "0.log"), "[Selvo-Logger] [INFO 2024-01-02 03:04:05] hello\n");
+    write("again", Level::error);
+    EXPECT_EQ(readFile(logs() / "0.log"),
+              record("[INFO 2024-01-02 03:04:05]", "hello") + record("[ERROR 2024-01-02 03:04:05]", "again"));
+}
+
+TEST_F(FileSinkTest, TheFirstLineOnANewDayMovesToAnEmptiedFile) {
+    start();
+    write("day one");
+    writeFile(logs() / "1.log", "stale text from an old ring\n");
+    clock->advance(hours(24));
+    write("day two");
+    EXPECT_EQ(manager->currentLogFileNumber(), 1);
+    EXPECT_EQ(readFile(logs() / "1.log"), record("[INFO 2024-01-03 03:04:05]", "day two"));
+    EXPECT_EQ(store->integer("currentLogFileNumber"), 1);
+    EXPECT_EQ(store->date("dateOfLastLog"), exampleMoment() + hours(24));
+    // The same day again stays in the same file.
+    clock->advance(hours(1));
+    write("later that day");
+    EXPECT_EQ(manager->currentLogFileNumber(), 1);
+}
+
+TEST_F(FileSinkTest, RingMovesOneFilePerLoggedDayChange) {
+    struct Case {
+        const char* name;
+        std::vector<int> dayOffsets; // the days on which one line is written
+        std::int64_t expectedNumber;
+    };
+    const std::vector<Case> table{
+        {"five days reuse the first file", {0, 1, 2, 3, 4}, 0},
+        {"a week's pause moves one file", {0, 7}, 1},
+        {"a clock set back moves too", {0, -1}, 1},
+        {"same day stays", {0, 0}, 0},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory folder;
+        auto localStore = std::make_shared<MemorySettingsStore>();
+        auto localClock = std::make_shared<FakeClock>(exampleMoment());
+        auto localManager =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
+        FileSink localSink(localManager);
+        for (int day : c.dayOffsets) {
+            localClock->set(exampleMoment() + hours(24 * day));
+            localSink.log("day " + std::to_string(day), Level::info);
+        }
+        localSink.flush();
+        EXPECT_EQ(localManager->currentLogFileNumber(), c.expectedNumber);
+        const auto last = localManager->logFileRecords().front();
+        EXPECT_EQ(last.body, "day " + std::to_string(c.dayOffsets.back()) + "\n");
+    }
+}
+
+TEST_F(FileSinkTest, FiveDaysLeaveFourFilesWithTheFifthDayInTheFirst) {
+    start();
+    for (int day = 0; day < 5; ++day) {
+        clock->set(exampleMoment() + hours(24 * day));
+        write("day " + std::to_string(day));
+    }
+    EXPECT_EQ(logFileNames(), (std::vector<std::string>{"0.log", "1.log", "2.log", "3.log"}));
+    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-06 03:04:05]", "day 4"));
+}
+
+TEST_F(FileSinkTest, StoredValuesOfTheWrongTypeAreReplaced) {
+    store->setText("numOfLogFiles", "four");
+    store->setText("currentLogFileNumber", "two");
+    store->setText("dateOfLastLog", "yesterday");
+    start();
+    EXPECT_EQ(store->integer("numOfLogFiles"), 4);
+    EXPECT_EQ(store->integer("currentLogFileNumber"), 0);
+    EXPECT_EQ(store->date("dateOfLastLog"), exampleMoment());
+    EXPECT_EQ(manager->numOfLogFiles(), 4);
+}
+
+TEST_F(FileSinkTest, StoredNumbersOutOfRangeAreBroughtIntoOneRange) {
+    constexpr auto kMax = FileLoggerManager::kMaxNumOfLogFiles;
+    struct Case {
+        std::int64_t storedCount, storedPosition;
+        int count;
+        std::int64_t position;
+    };
+    const std::vector<Case> table{
+        {4, 7, 4, 3},                     // beyond the ring: written and read as 3.log
+        {4, -1, 4, 3},                    // negative: the same wrapped file for both
+        {4, INT64_MAX, 4, INT64_MAX % 4}, // no overflow when the ring moves on
+        {4, INT64_MIN, 4, 0},
+        {1'000'000, 5, kMax, 5}, // a count no real folder holds
+        {INT64_MAX, 0, kMax, 0},
+        {0, 3, 1, 0}, // a ring needs one file
+        {-3, 0, 1, 0},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(::testing::Message() << c.storedCount << " files, position " << c.storedPosition);
+        // GIVEN stored numbers out of range
+        TemporaryDirectory folder;
+        auto localStore = std::make_shared<MemorySettingsStore>();
+        localStore->setInteger("numOfLogFiles", c.storedCount);
+        localStore->setInteger("currentLogFileNumber", c.storedPosition);
+        localStore->setDate("dateOfLastLog", exampleMoment());
+        auto localClock = std::make_shared<FakeClock>(exampleMoment());
+        auto local =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
+        FileSink localSink(local);
+        // THEN they read in range, and are stored so
+        EXPECT_EQ(local->numOfLogFiles(), c.count);
+        EXPECT_EQ(local->currentLogFileNumber(), c.position);
+        EXPECT_EQ(localStore->integer("numOfLogFiles"), c.count);
+        EXPECT_EQ(localStore->integer("currentLogFileNumber"), c.position);
+        // AND today's line is written to the file the reader reads
+        localSink.log("today", Level::info);
+        EXPECT_TRUE(fs::exists(folder.path() / "logs" / (std::to_string(c.position) + ".log")));
+        ASSERT_EQ(localSink.logFileRecords().size(), 1U);
+        // AND the ring moves on without overflow
+        localClock->advance(hours(24));
+        localSink.log("tomorrow", Level::info);
+        EXPECT_EQ(local->currentLogFileNumber(), (c.position + 1) % c.count);
+    }
+}
+
+TEST_F(FileSinkTest, TheSettersKeepTheSameRange) {
+    constexpr auto kMax = FileLoggerManager::kMaxNumOfLogFiles;
+    start();
+    sink->setNumOfLogFiles(std::numeric_limits<int>::max());
+    EXPECT_EQ(manager->numOfLogFiles(), kMax);
+    EXPECT_EQ(sink->numOfLogFiles(), kMax);
+    EXPECT_EQ(store->integer("numOfLogFiles"), kMax);
+    manager->setCurrentLogFileNumber(-1);
+    EXPECT_EQ(manager->currentLogFileNumber(), kMax - 1);
+    EXPECT_EQ(store->integer("currentLogFileNumber"), kMax - 1);
+    manager->setCurrentLogFileNumber(INT64_MAX);
+    EXPECT_EQ(manager->currentLogFileNumber(), INT64_MAX % kMax);
+    write("in range");
+    EXPECT_EQ(sink->logFileRecords().size(), 1U);
+}
+
+TEST_F(FileSinkTest, RecordsComeBackNewestFileFirstThroughTheRing) {
+    // GIVEN four files and the current number 2
+    fs::create_directories(logs());
+    for (int n = 0; n < 4; ++n) {
+        writeFile(
+            logs() / (std::to_string(n) + ".log"),
+            record("[INFO 2024-01-0" + std::to_string(n + 1) + " 00:00:00]", "file " + std::to_string(n)) +
+                record("[DEBUG 2024-01-0" + std::to_string(n + 1) + " 00:00:01]",
+                       "second " + std::to_string(n)));
+    }
+    store->setInteger("currentLogFileNumber", 2);
+    store->setDate("dateOfLastLog", exampleMoment());
+    start();
+    // THEN the records read 2.log, 3.log, 0.log, 1.log, each file in its own order
+    std::vector<std::string> bodies;
+    for (const auto& r : sink->logFileRecords()) {
+        bodies.push_back(r.body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"file 2\n", "second 2\n", "file 3\n", "second 3\n",
+                                                "file 0\n", "second 0\n", "file 1\n", "second 1\n"}));
+    EXPECT_EQ(sink->logFileRecords()[1].header, "[DEBUG 2024-01-03 00:00:01]");
+}
+
+TEST_F(FileSinkTest, MessagesWithTheMarkerOrLineFeedsReadBack) {
+    start();
+    write("before [Selvo-Logger] after");
+    write("line one\nline two\n");
+    const auto records = sink->logFileRecords();
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before "}));
+    // The part after the marker has no "]": its header is the piece itself.
+    EXPECT_EQ(records[1], (LogFileRecord{"after\n]", ""}));
+    EXPECT_EQ(records[2], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
+}
+
+TEST(FileSinkRecordParser, Pieces) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> table{
+        {" [INFO 2024-01-02 03:04:05] hello\n", "[INFO 2024-01-02 03:04:05]", "hello\n"},
+        {" no bracket at all", "no bracket at all]", ""},
+        {"", "]", ""},
+        {" [X]", "[X]", ""},
+        {" [X]!", "[X]", ""},
+        {" [X] \u00e9t\u00e9", "[X]", "\u00e9t\u00e9"},
+        {" [X]\u00e9body", "[X]", "body"},
+    };
+    for (const auto& [piece, header, body] : table) {
+        const auto parsed = FileLoggerManager::parseRecord(piece);
+        EXPECT_EQ(parsed.header, header) << piece;
+        EXPECT_EQ(parsed.body, body) << piece;
+    }
+}
+
+TEST_F(FileSinkTest, ArchiveOfNoFilesSaysSo) {
+    start();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sink->archivedLogFilesPath(), std::nullopt);
+    EXPECT_EQ(sink->archivedLogFilesSize(), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "archivedLogFilesUrl - no log files.\narchivedLogFilesUrl - no log files.\n");
+}
+
+TEST_F(FileSinkTest, ArchiveHoldsEveryLogFileByName) {
+    start();
+    write("first day");
+    clock->advance(hours(24));
+    write("second day");
+    const auto archive = sink->archivedLogFilesPath();
+    ASSERT_TRUE(archive.has_value());
+    EXPECT_EQ(*archive, documents.path() / "log_files_archive.zip.zip");
+    EXPECT_EQ(sink->archivedLogFilesSize(), fs::file_size(*archive));
+
+    unzFile zip = unzOpen64(archive->c_str());
+    ASSERT_NE(zip, nullptr);
+    std::map<std::string, std::string> entries;
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        char name[256];
+        unz_file_info64 info{};
+        ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+        EXPECT_EQ(info.compression_method, Z_DEFLATED);
+        ASSERT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
+        std::string content(info.uncompressed_size, '\0');
+        EXPECT_EQ(unzReadCurrentFile(zip, content.data(), static_cast<unsigned>(content.size())),
+                  static_cast<int>(content.size()));
+        unzCloseCurrentFile(zip);
+        entries[name] = content;
+    }
+    unzClose(zip);
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{"0.log", readFile(logs() / "0.log")},
+                                                           {"1.log", readFile(logs() / "1.log")}}));
+    EXPECT_EQ(entries["1.log"], record("[INFO 2024-01-03 03:04:05]", "second day"));
+}
+
+TEST_F(FileSinkTest, LoweringTheCountDeletesEveryFileAndResets) {
+    start();
+    for (int day = 0; day < 3; ++day) {
+        clock->set(exampleMoment() + hours(24 * day));
+        write("day " + std::to_string(day));
+    }
+    clock->advance(hours(5));
+    sink->setNumOfLogFiles(2);
+    EXPECT_EQ(logFileNames(), std::vector<std::string>{"0.log"});
+    EXPECT_EQ(readFile(logs() / "0.log"), "");
+    EXPECT_EQ(store->integer("numOfLogFiles"), 2);
+    EXPECT_EQ(store->integer("currentLogFileNumber"), 0);
+    EXPECT_EQ(store->date("dateOfLastLog"), clock->now());
+    EXPECT_EQ(sink->numOfLogFiles(), 2);
+    // Raising only stores the count.
+    sink->setNumOfLogFiles(6);
+    EXPECT_EQ(manager->numOfLogFiles(), 6);
+    EXPECT_EQ(logFileNames(), std::vector<std::string>{"0.log"});
+}
+
+TEST_F(FileSinkTest, LoweringFromALargeCountResetsOnce) {
+    start();
+    sink->setNumOfLogFiles(6);
+    write("kept until the lowering");
+    sink->setNumOfLogFiles(5); // deletes, resets to 4, then stores 5: no second pass
+    EXPECT_EQ(manager->numOfLogFiles(), 5);
+    EXPECT_EQ(store->integer("numOfLogFiles"), 5);
+    EXPECT_TRUE(sink->logFileRecords().empty());
+    manager->setNumOfLogFiles(6);
+    manager->reset();
+    EXPECT_EQ(manager->numOfLogFiles(), 4);
+}
+
+TEST_F(FileSinkTest, ACountBelowOneCountsAsOne) {
+    for (std::int64_t stored : {0, -3}) {
+        TemporaryDirectory folder;
+        auto localStore = std::make_shared<MemorySettingsStore>();
+        localStore->setInteger("numOfLogFiles", stored);
+        auto localClock = std::make_shared<FakeClock>(exampleMoment());
+        auto localManager =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{localStore, folder.path(), localClock});
+        FileSink localSink(localManager);
+        EXPECT_EQ(localManager->numOfLogFiles(), 1);
+        localSink.log("one", Level::info);
+        localClock->advance(hours(24));
+        localSink.log("two", Level::info); // a ring of one empties its file on a new day
+        EXPECT_EQ(localManager->currentLogFileNumber(), 0);
+        ASSERT_EQ(localSink.logFileRecords().size(), 1U);
+        EXPECT_EQ(localSink.logFileRecords()[0].body, "two\n");
+    }
+    start();
+    sink->setNumOfLogFiles(0);
+    EXPECT_EQ(manager->numOfLogFiles(), 1);
+    write("still written");
+    EXPECT_EQ(sink->logFileRecords().size(), 1U);
+}
+
+TEST_F(FileSinkTest, AFailedWriteIsReportedOnceAndWritingResumes) {
+    // GIVEN a disk with no room left for the log file
+    start();
+    write("first");
+    ::testing::internal::CaptureStderr();
+    {
+        const FileSizeLimit full(fs::file_size(logs() / "0.log"));
+        write("lost one");
+        write("lost two");
+    }
+    // WHEN the disk has room again
+    write("back");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // THEN one report of the failure, one of the recovery, and no crash
+    EXPECT_NE(reported.find("could not be written"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("could not be written"), reported.rfind("could not be written")) << reported;
+    EXPECT_NE(reported.find("written again"), std::string::npos) << reported;
+    EXPECT_EQ(readFile(logs() / "0.log"),
+              record("[INFO 2024-01-02 03:04:05]", "first") + record("[INFO 2024-01-02 03:04:05]", "back"));
+}
+
+TEST_F(FileSinkTest, ALineCutByAFullDiskIsNotGluedToTheNext) {
+    // GIVEN a disk that fills up in the middle of a record
+    start();
+    write("first");
+    const auto before = fs::file_size(logs() / "0.log");
+    ::testing::internal::CaptureStderr();
+    {
+        const FileSizeLimit full(before + 30);
+        write("a record too long to fit in the room that is left on the disk");
+    }
+    // WHEN writing works again
+    write("next");
+    ::testing::internal::GetCapturedStderr();
+    // THEN the next record starts on a line of its own, and every record reads back
+    const std::string text = readFile(logs() / "0.log");
+    ASSERT_GT(text.size(), before + 30);
+    EXPECT_EQ(text.substr(before + 30), "\n" + record("[INFO 2024-01-02 03:04:05]", "next"));
+    const auto records = sink->logFileRecords();
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[2].body, "next\n");
+}
+
+TEST_F(FileSinkTest, ALineCutByAKillIsNotGluedToTheFirstLineOfTheNextRun) {
+    // GIVEN today's file ends in a record cut short when the program was killed
+    fs::create_directories(logs());
+    writeFile(logs() / "0.log", record("[INFO 2024-01-02 01:00:00]", "whole") +
+                                    "[Selvo-Logger] [INFO 2024-01-02 01:00:01] seq=983 p");
+    store->setDate("dateOfLastLog", exampleMoment());
+    store->setInteger("currentLogFileNumber", 0);
+    // WHEN the next run logs
+    start();
+    write("new run");
+    // THEN its first record starts a new line
+    EXPECT_TRUE(readFile(logs() / "0.log")
+                    .ends_with("seq=983 p\n" + record("[INFO 2024-01-02 03:04:05]", "new run")));
+    EXPECT_EQ(sink->logFileRecords().size(), 3U);
+}
+
+TEST_F(FileSinkTest, ARemovedLogFolderIsMadeAgain) {
+    // GIVEN the log folder is removed while the program runs
+    start();
+    write("before");
+    fs::remove_all(logs());
+    // WHEN the next line is written
+    ::testing::internal::CaptureStderr();
+    write("after");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // THEN the folder is back with the line in it, and nothing had to be reported
+    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", "after"));
+    EXPECT_EQ(reported, "");
+}
+
+TEST_F(FileSinkTest, ALogFolderThatCannotBeMadeIsReportedOnceAndWritingResumesAfterwards) {
+    // GIVEN the log folder replaced by a plain file, so no log file can be opened
+    start();
+    write("before");
+    fs::remove_all(logs());
+    writeFile(logs(), "not a folder");
+    ::testing::internal::CaptureStderr();
+    write("lost one");
+    write("lost two");
+    // WHEN the folder can be made again
+    fs::remove(logs());
+    write("back");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // THEN the failed open is reported once, the recovery once
+    EXPECT_NE(reported.find("could not be opened"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("could not be opened"), reported.rfind("could not be opened")) << reported;
+    EXPECT_NE(reported.find("written again"), std::string::npos) << reported;
+    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", "back"));
+}
+
+TEST_F(FileSinkTest, LogFilesAndTheirFolderAreTheUsersOnly) {
+    // GIVEN an old log file that others could read
+    fs::create_directories(logs());
+    writeFile(logs() / "0.log", "");
+    fs::permissions(logs() / "0.log", fs::perms(0644));
+    fs::permissions(logs(), fs::perms(0755));
+    start();
+    write("one");
+    clock->advance(hours(24));
+    write("two"); // a file made new
+    EXPECT_EQ(fs::status(logs()).permissions() & fs::perms::mask, fs::perms(0700));
+    EXPECT_EQ(fs::status(logs() / "0.log").permissions() & fs::perms::mask, fs::perms(0600));
+    EXPECT_EQ(fs::status(logs() / "1.log").permissions() & fs::perms::mask, fs::perms(0600));
+    const auto archive = sink->archivedLogFilesPath();
+    ASSERT_TRUE(archive.has_value());
+    EXPECT_EQ(fs::status(*archive).permissions() & fs::perms::mask, fs::perms(0600));
+}
+
+TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfALogFileIsReportedOnceAndNotFollowed) {
+    // GIVEN the current log file is a link to another file
+    TemporaryDirectory elsewhere;
+    const fs::path target = elsewhere.path() / "target";
+    writeFile(target, "untouched");
+    fs::create_directories(logs());
+    fs::create_symlink(target, logs() / "0.log");
+    start();
+    ::testing::internal::CaptureStderr();
+    write("one");
+    write("two");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // THEN the target is left alone and the link is reported once
+    EXPECT_EQ(readFile(target), "untouched");
+    EXPECT_NE(reported.find("symbolic link"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("symbolic link"), reported.rfind("symbolic link")) << reported;
+}
+
+TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfTheArchiveIsNotFollowed) {
+    TemporaryDirectory elsewhere;
+    const fs::path target = elsewhere.path() / "target";
+    writeFile(target, "untouched");
+    start();
+    write("one");
+    fs::create_symlink(target, documents.path() / "log_files_archive.zip.zip");
+    ::testing::internal::CaptureStdout();
+    const auto archive = sink->archivedLogFilesPath();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(archive, std::nullopt);
+    EXPECT_EQ(readFile(target), "untouched");
+    EXPECT_TRUE(printed.starts_with("archivedLogFilesUrl - failed to zip log files with error: ")) << printed;
+}
+
+TEST_F(FileSinkTest, AFileRemovedUnderneathIsStartedAgain) {
+    start();
+    write("first");
+    fs::remove(logs() / "0.log");
+    write("second");
+    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", "second"));
+}
+
+TEST_F(FileSinkTest, DeleteAllLogFilesAndMailAttachments) {
+    start();
+    write("one");
+    clock->advance(hours(24));
+    write("two");
+    const MailData mail("Logs", std::vector<std::string>{"a@example.com"}, "See attached", manager);
+    ASSERT_TRUE(mail.attachments.has_value());
+    ASSERT_EQ(mail.attachments->size(), 2U);
+    for (const auto& attachment : *mail.attachments) {
+        EXPECT_EQ(attachment.mimeType, "text/plain");
+        const std::string content(attachment.data.begin(), attachment.data.end());
+        EXPECT_EQ(content, readFile(logs() / attachment.fileName));
+    }
+    sink->deleteAllLogFiles();
+    EXPECT_EQ(logFileNames(), std::vector<std::string>{"0.log"});
+    EXPECT_EQ(manager->currentLogFileNumber(), 0);
+    EXPECT_TRUE(sink->logFileRecords().empty());
+}
+
+TEST_F(FileSinkTest, MailAttachmentsHoldBufferedLinesAndRepairBadBytes) {
+    // GIVEN a line handed to the sink but not yet written, and an old log file with bytes that are not UTF-8
+    start();
+    sink->log("still buffered", Level::info);
+    writeFile(logs() / "3.log", std::string("\xff\xfe broken", 9));
+    // WHEN the mail is made
+    const MailData mail("Logs", std::nullopt, "See attached", manager);
+    // THEN the current file is attached with the buffered line, and the old file with its bad bytes replaced
+    ASSERT_TRUE(mail.attachments.has_value());
+    ASSERT_EQ(mail.attachments->size(), 2U);
+    for (const auto& attachment : *mail.attachments) {
+        const std::string content(attachment.data.begin(), attachment.data.end());
+        if (attachment.fileName == "0.log") {
+            EXPECT_EQ(content, record("[INFO 2024-01-02 03:04:05]", "still buffered"));
+        } else {
+            EXPECT_EQ(attachment.fileName, "3.log");
+            EXPECT_EQ(content, "\xEF\xBF\xBD\xEF\xBF\xBD broken");
+        }
+    }
+}
+
+TEST_F(FileSinkTest, InvalidUtf8IsWrittenAsReplacementCharactersAndOldFilesStillRead) {
+    struct Case {
+        std::string written, stored;
+    };
+    const std::vector<Case> table{
+        {"caf\xE9", "caf\xEF\xBF\xBD"}, // Latin-1 byte
+        {"caf\xC3\xA9", "caf\xC3\xA9"}, // valid text is kept
+        {"a\xC0\xAF"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},                                                                    // overlong "/"
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                 // a surrogate
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD"},                                     // a sequence cut short
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // above U+10FFFF
+    };
+    start();
+    for (const auto& c : table) {
+        write(c.written);
+    }
+    // THEN the file holds only valid UTF-8, and every record reads back
+    std::string expected;
+    for (const auto& c : table) {
+        expected += record("[INFO 2024-01-02 03:04:05]", c.stored);
+    }
+    EXPECT_EQ(readFile(logs() / "0.log"), expected);
+    EXPECT_EQ(sink->logFileRecords().size(), table.size());
+
+    // GIVEN an older file written raw, with one bad byte among good records
+    writeFile(logs() / "3.log",
+              record("[INFO 2024-01-01 10:00:00]", "caf\xE9") + record("[INFO 2024-01-01 10:00:01]", "fine"));
+    // THEN its records still show, with the bad byte replaced
+    const auto records = sink->logFileRecords();
+    ASSERT_EQ(records.size(), table.size() + 2);
+    EXPECT_EQ(records[table.size()].body, "caf\xEF\xBF\xBD\n");
+    EXPECT_EQ(records[table.size() + 1].body, "fine\n");
+}
+
+TEST(FileLoggerWithoutFolder, WritesAndReadsNothing) {
+    auto manager = std::make_shared<FileLoggerManager>(
+        FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), std::nullopt, nullptr});
+    FileSink sink(manager);
+    sink.log("nowhere", Level::info);
+    EXPECT_EQ(manager->logDirPath(), std::nullopt);
+    EXPECT_TRUE(sink.logFileRecords().empty());
+    EXPECT_EQ(sink.logFilePaths(), std::nullopt);
+    const MailData mail("s", std::nullopt, "m", manager);
+    EXPECT_EQ(mail.attachments, std::nullopt);
+}
+
+TEST_F(FileSinkTest, UnreadableEntriesFailTheArchiveCleanlyAndAreLeftOutOfTheMail) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> table{
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to another file", [](const fs::path& at) { fs::create_symlink("/etc/hostname", at); }},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a written log file and, beside it, an entry named old.log that is not a plain file
+        TemporaryDirectory folder;
+        auto local = std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder.path(), clock});
+        FileSink localSink(local);
+        localSink.log("kept", Level::info);
+        c.make(folder.path() / "logs" / "old.log");
+        // WHEN the archive is asked for
+        ::testing::internal::CaptureStdout();
+        const auto archive = localSink.archivedLogFilesPath();
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        // THEN it fails with its line, and leaves no half-written archive
+        EXPECT_EQ(archive, std::nullopt);
+        EXPECT_TRUE(printed.starts_with("archivedLogFilesUrl - failed to zip log files with error: "))
+            << printed;
+        EXPECT_FALSE(fs::exists(folder.path() / "log_files_archive.zip.zip"));
+        // AND the mail attaches the readable file only
+        const MailData mail("Logs", std::nullopt, "See attached", local);
+        ASSERT_TRUE(mail.attachments.has_value());
+        ASSERT_EQ(mail.attachments->size(), 1U);
+        EXPECT_EQ(mail.attachments->front().fileName, "0.log");
+    }
+}
+
+TEST_F(FileSinkTest, ArchiveEntriesCarryTheFilesTimeAndAPrivateMode) {
+    // GIVEN a log file last changed at 2024-01-02 03:04:06 (UTC here)
+    start();
+    write("one");
+    const timespec times[2] = {{1704164646, 0}, {1704164646, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (logs() / "0.log").c_str(), times, 0), 0);
+    // WHEN it is archived
+    const auto archive = sink->archivedLogFilesPath();
+    ASSERT_TRUE(archive.has_value());
+    unzFile zip = unzOpen64(archive->c_str());
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(unzGoToFirstFile(zip), UNZ_OK);
+    unz_file_info64 info{};
+    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    unzClose(zip);
+    // THEN the entry carries that time and the mode 0600 of a plain file made on Unix
+    EXPECT_EQ(info.tmu_date.tm_year, 2024U);
+    EXPECT_EQ(info.tmu_date.tm_mon, 0U);
+    EXPECT_EQ(info.tmu_date.tm_mday, 2U);
+    EXPECT_EQ(info.tmu_date.tm_hour, 3U);
+    EXPECT_EQ(info.tmu_date.tm_min, 4U);
+    EXPECT_EQ(info.tmu_date.tm_sec, 6U);
+    EXPECT_EQ(info.external_fa >> 16, 0100600U);
+    EXPECT_EQ(info.version >> 8, 3U);
+}
+
+TEST(FileLoggerDayRotation, FollowsTheLocalDayAcrossDaylightSavingChanges) {
+    struct Moment {
+        std::int64_t utcSeconds;
+        const char* localTime; // as the line's prefix shows it
+        int ringMoves;         // moves of the ring since the first line
+    };
+    struct Zone {
+        const char* name;
+        std::vector<Moment> moments;
+    };
+    const std::vector<Zone> zones{
+        {"Europe/Berlin", // a 23-hour day, then a 25-hour day with 02:30 twice
+         {{1711839540, "2024-03-30 23:59:00", 0},
+          {1711839600, "2024-03-31 00:00:00", 1},
+          {1711848600, "2024-03-31 03:30:00", 1},
+          {1711922340, "2024-03-31 23:59:00", 1},
+          {1711922400, "2024-04-01 00:00:00", 2},
+          {1729980000, "2024-10-27 00:00:00", 3},
+          {1729989000, "2024-10-27 02:30:00", 3},
+          {1729992600, "2024-10-27 02:30:00", 3},
+          {1730069940, "2024-10-27 23:59:00", 3},
+          {1730070000, "2024-10-28 00:00:00", 4}}},
+        {"America/Santiago", // the clock goes back from midnight to 23:00; later midnight never comes
+         {{1712458740, "2024-04-06 23:59:00", 0},
+          {1712458800, "2024-04-06 23:00:00", 0},
+          {1712462340, "2024-04-06 23:59:00", 0},
+          {1712462400, "2024-04-07 00:00:00", 1},
+          {1725767940, "2024-09-07 23:59:00", 2},
+          {1725768000, "2024-09-08 01:00:00", 3},
+          {1725850740, "2024-09-08 23:59:00", 3},
+          {1725850800, "2024-09-09 00:00:00", 4}}},
+        {"Australia/Lord_Howe", // a half-hour change
+         {{1728134940, "2024-10-05 23:59:00", 0},
+          {1728135000, "2024-10-06 00:00:00", 1},
+          {1728143100, "2024-10-06 02:45:00", 1},
+          {1728219540, "2024-10-06 23:59:00", 1},
+          {1728219600, "2024-10-07 00:00:00", 2}}},
+        {"Asia/Kathmandu", // no change, but a quarter-hour offset
+         {{1704132840, "2024-01-01 23:59:00", 0},
+          {1704132900, "2024-01-02 00:00:00", 1},
+          {1704219240, "2024-01-02 23:59:00", 1},
+          {1704219300, "2024-01-03 00:00:00", 2}}},
+    };
+    for (const auto& zone : zones) {
+        SCOPED_TRACE(zone.name);
+        ::setenv("TZ", zone.name, 1);
+        ::tzset();
+        // GIVEN a ring of ten files that last moved at the first moment
+        TemporaryDirectory folder;
+        auto store = std::make_shared<MemorySettingsStore>();
+        const auto first = TimePoint(std::chrono::seconds(zone.moments.front().utcSeconds));
+        store->setDate("dateOfLastLog", first);
+        store->setInteger("numOfLogFiles", 10);
+        auto clock = std::make_shared<FakeClock>(first);
+        auto manager =
+            std::make_shared<FileLoggerManager>(FileLoggerEnvironment{store, folder.path(), clock});
+        FileSink sink(manager);
+        for (const auto& moment : zone.moments) {
+            SCOPED_TRACE(moment.localTime);
+            // WHEN a line is written at that moment
+            clock->set(TimePoint(std::chrono::seconds(moment.utcSeconds)));
+            sink.log("at " + std::to_string(moment.utcSeconds), Level::info);
+            sink.flush();
+            // THEN the ring has moved once per local day, and the line shows the local time
+            EXPECT_EQ(manager->currentLogFileNumber(), moment.ringMoves);
+            const auto records = sink.logFileRecords();
+            ASSERT_FALSE(records.empty());
+            const auto newest = std::find_if(records.rbegin(), records.rend(), [&](const LogFileRecord& r) {
+                return r.body == "at " + std::to_string(moment.utcSeconds) + "\n";
+            });
+            ASSERT_NE(newest, records.rend());
+            EXPECT_EQ(newest->header, std::string("[INFO ") + moment.localTime + "]");
+        }
+    }
+    useUtc();
+}
