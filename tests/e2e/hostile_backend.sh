@@ -41,7 +41,7 @@ fail() {
   echo "FAIL: $*"
   echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane-$run.out" 2>/dev/null | cat -v || true
   echo "--- log file (last 20 lines)"; [[ -n ${XDG_DATA_HOME:-} ]] && tail -n 20 "$(log_file)" 2>/dev/null | cat -v || true
-  echo "--- backend fake"; curl -s "$backend_url/__fake/state" 2>/dev/null | head -c 3000 || true
+  echo "--- backend fake: requests"; curl -s "$backend_url/__fake/state" 2>/dev/null | jq -c '.requests[] | [.method, .path, .query]' || true
   echo
   exit 1
 }
@@ -81,11 +81,13 @@ backend_state() { curl -sf "$backend_url/__fake/state"; }
 # The requests the backend has seen, but for this script's own look-ups.
 backend_requests() { backend_state | jq '[.requests[] | select(.path | startswith("/__fake") | not)]'; }
 count_requests() { backend_requests | jq --arg m "$1" --arg p "$2" '[.[] | select(.method == $m and (.path | startswith($p)))] | length'; }
-script_next() { curl -sf -X POST --data-binary "$(jq -n --arg r "$1" --argjson s "$2" --arg b "$3" '{route: $r, status: $s, body: $b}')" "$backend_url/__fake/script" >/dev/null; }
+script_next() { curl -sf -X POST -H "Content-Type: application/json" --data-binary "$(jq -n --arg r "$1" --argjson s "$2" --arg b "$3" '{route: $r, status: $s, body: $b}')" "$backend_url/__fake/script" >/dev/null; }
 
 output_has() { grep -q -F -- "$1" "$work/brivane-$run.out"; }
 output_count() { grep -c -F -- "$1" "$work/brivane-$run.out" || true; }
 log_count() { grep -c -F -- "$1" "$(log_file)" 2>/dev/null || true; }
+# at_least N COMMAND...: the count the command prints is at least N (evaluated anew on each call).
+at_least() { local want=$1; shift; (($("$@") >= want)); }
 # Nothing the backend made up reaches the output or the log: no forged record, no escape character.
 nothing_forged() {
   local where
@@ -129,7 +131,7 @@ capture_and_explain() {
   until (($(output_count "showGettingImageWindows call") >= $1)); do
     ((SECONDS < deadline)) || fail "run $run: the hot key never started capture $1"
     xdotool key super+2
-    wait_until 1 test "$(output_count "showGettingImageWindows call")" -ge "$1" || true
+    wait_until 1 at_least "$1" output_count "showGettingImageWindows call" || true
   done
   wait_until 10 has_window 1280x800 || fail "run $run: no capture window covers the screen"
   sleep 0.3
@@ -182,7 +184,7 @@ script_next "POST /auth/v1/token" 200 "$(jq -nc --arg id "$ada_id" --argjson e "
   '{access_token: "token\r\nX-Injected: from-the-token", refresh_token: "refresh", expires_at: $e,
     user: {id: $id, email: "ada@example.com"}}')"
 capture_and_explain 2 450
-wait_until 30 test "$(log_count "Failed to save prompt entry into db: ")" -ge 2 \
+wait_until 30 at_least 2 log_count "Failed to save prompt entry into db: " \
   || fail "the save with a broken token did not fail"
 log_has "access token contains characters that cannot be sent" || fail "the failed save does not say why"
 (($(count_requests POST /rest/v1/user_entries) == 1)) || fail "a history row was sent with the broken token"
