@@ -114,7 +114,7 @@ TEST_F(AnswerHistoryBackendTest, RefusedInsertIsLoggedAndNothingIsUploaded) {
 
 TEST_F(AnswerHistoryBackendTest, AnEntryIdThatIsNotAUuidIsAFailedSave) {
     // GIVEN a signed-in user and a backend that answers the row with a forged id
-    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    test::runTask(auth->signIn(test::TestAccounts::email(kAlice), test::TestAccounts::password(kAlice)));
     backend.scriptNext(
         "POST /rest/v1/user_entries",
         {201, R"({"id":"7b0e5c1a\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged\u001b[2J"})"});
