@@ -12,6 +12,7 @@
 #include "support/RecordingLogSink.h"
 #include "ui/DesktopOpener.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ class ShellMessagesTest : public ::testing::Test {
             notices.push_back({summary, body});
         });
         delegate.setDesktopOpener(ui::DesktopOpener(
-            [this](const QUrl& url) {
+            [this](const QUrl& url, const ui::DesktopOpener::Done& done) {
                 opened.push_back(url);
-                return opens;
+                done(opens ? QString() : QStringLiteral("no program is set up to open it"));
             },
             [this](const QString& title, const QString& text) {
                 shown.push_back({title, text});
@@ -147,10 +148,11 @@ TEST(DesktopOpenerTest, AFolderNoProgramOpensIsNamedInAMessage) {
     // GIVEN the log view on a desktop without a file manager
     app::LogViewer view(new app::LogViewerModel(std::vector<logger::LogFileRecord>{}));
     std::vector<Shown> shown;
-    view.setDesktopOpener(ui::DesktopOpener([](const QUrl&) { return false; },
-                                            [&](const QString& title, const QString& text) {
-                                                shown.push_back({title, text});
-                                            }));
+    view.setDesktopOpener(
+        ui::DesktopOpener([](const QUrl&, const ui::DesktopOpener::Done& done) { done("it does not exist"); },
+                          [&](const QString& title, const QString& text) {
+                              shown.push_back({title, text});
+                          }));
     // WHEN "Open logs directory" is clicked
     QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
     // THEN the message names the Documents folder
@@ -173,4 +175,32 @@ TEST(SoftwareUpdateControllerLog, AFailedCheckIsLoggedOnce) {
     // THEN the dialog says it failed and the log holds one line of it
     EXPECT_EQ(shown[0], "Update check failed");
     EXPECT_EQ(log->linesContaining("Update check failed").size(), 1U);
+}
+
+TEST(DesktopOpenerTest, TheLogsFolderThatTheDesktopsOpenerFailsOnIsNamed) {
+    // GIVEN a desktop whose opener fails (a stand-in xdg-open on the PATH that exits with 3)
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    // AND the log view with the program's own opener
+    app::LogViewer view(new app::LogViewerModel(std::vector<logger::LogFileRecord>{}));
+    std::vector<Shown> shown;
+    view.setDesktopOpener(ui::DesktopOpener({}, [&](const QString& title, const QString& text) {
+        shown.push_back({title, text});
+    }));
+    // WHEN "Open logs directory" is clicked
+    QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
+    // THEN, once the opener ended, the message names the Documents folder and why
+    EXPECT_TRUE(test::processEventsUntil([&] { return !shown.empty(); }));
+    qputenv("PATH", path);
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "The folder could not be opened");
+    EXPECT_TRUE(shown[0].text.contains(platform::AppPaths::documentsDirectory()))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("no program is set up to open it")) << shown[0].text.toStdString();
 }
