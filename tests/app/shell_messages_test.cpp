@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brivane;
@@ -92,23 +93,45 @@ TEST(StartupNoticesTest, WithoutATrayTheNoticeSaysHowToReachTheProgram) {
 
 TEST_F(ShellMessagesTest, StartupWithoutATrayOrAWorkingHotKeySendsNotices) {
     // GIVEN a desktop without a tray (and offscreen: no global hot keys)
-    delegate.setTrayCheck([] { return false; });
+    delegate.setTrayCheck([] { return false; }, std::chrono::milliseconds(300));
     const auto log = test::RecordingLogSink::attach();
 
     // WHEN start-up runs
     delegate.initialSetup();
 
-    // THEN one notice says how to reach the program, one why the hot key does not work, and the
+    // THEN one notice says at once why the hot key does not work
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
+    // AND once no tray came within the grace period, one says how to reach the program, and the
     // missing tray is logged
-    ASSERT_EQ(notices.size(), 2U);
-    EXPECT_EQ(notices[0].title, "Brivane is running without a tray icon");
-    EXPECT_EQ(notices[1].title, "Brivane: Super+2 does not start a capture");
+    ASSERT_TRUE(test::processEventsUntil([this] { return notices.size() == 2U; }));
+    EXPECT_EQ(notices[1].title, "Brivane is running without a tray icon");
     EXPECT_FALSE(log->linesContaining("No system tray").empty());
+    test::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(notices.size(), 2U);
+}
+
+TEST_F(ShellMessagesTest, ATrayThatStartsShortlyAfterTheProgramIsWaitedForWithoutANotice) {
+    // GIVEN a login where the program starts before the panel, whose tray comes a moment later
+    bool trayRuns = false;
+    delegate.setTrayCheck([&trayRuns] { return trayRuns; });
+    const auto log = test::RecordingLogSink::attach();
+
+    // WHEN start-up runs and the tray appears 0.3 s later
+    delegate.initialSetup();
+    QTimer::singleShot(300, [&trayRuns] { trayRuns = true; });
+    test::processEventsFor(std::chrono::milliseconds(1500));
+
+    // THEN only the hot key is told about; no notice or log line speaks of a missing tray
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
+    EXPECT_TRUE(log->linesContaining("No system tray").empty());
 }
 
 TEST_F(ShellMessagesTest, WithATrayOnlyTheHotKeyIsTold) {
-    delegate.setTrayCheck([] { return true; });
+    delegate.setTrayCheck([] { return true; }, std::chrono::milliseconds(100));
     delegate.initialSetup();
+    test::processEventsFor(std::chrono::milliseconds(300));
     ASSERT_EQ(notices.size(), 1U);
     EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
 }

@@ -95,7 +95,8 @@ brivane=$!
 wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "the program did not finish launching"
 
 # THEN the missing tray and the taken hot key are logged and notified
-wait_until 10 log_has "No system tray" || fail "the missing tray was not logged"
+# (start-up waits a few seconds for a tray to appear before it tells)
+wait_until 20 log_has "No system tray" || fail "the missing tray was not logged"
 wait_until 10 log_has "Desktop notification: Brivane is running without a tray icon" \
   || fail "no notification about the missing tray"
 wait_until 10 log_has "Desktop notification: Brivane: Super+2 does not start a capture" \
