@@ -6,12 +6,17 @@
 #include "capture/AnswerWindowGeometry.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
+#include "support/WindowManagerClose.h"
+
+#include "ui/GlowModel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,36 @@ TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
     ASSERT_NE(out.find(line), std::string::npos);
     EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos);
     EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
+    // GIVEN two answer windows whose glows run
+    QPointer<AnswerWindow> first = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* second = controller.showAnswerWindow(picture, actions::CaptureAction::Answer());
+    QPointer<ui::GlowModel> glow = first->findChild<ui::GlowModel*>();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->timer1(), nullptr);
+
+    // WHEN the window manager closes the first one (Alt+F4, a taskbar's close: WM_DELETE_WINDOW)
+    testing::internal::CaptureStdout();
+    test::WindowManagerClose::send(*first);
+    const bool glowStopped = glow->timer1() == nullptr && glow->timer2() == nullptr;
+    releaseClosedWindows();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN it left the list with its glow stopped, and it was destroyed once, its glow with it
+    EXPECT_EQ(controller.answerWindows(), QList<AnswerWindow*>{second});
+    EXPECT_TRUE(glowStopped);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(glow.isNull());
+    const std::string line = "####### FloatingResultWindow deinit call\n";
+    ASSERT_NE(out.find(line), std::string::npos);
+    EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos);
+    EXPECT_NE(out.find("👽 Glow deinit call"), std::string::npos);
+    // AND the other window stays, still growing with its text
+    EXPECT_TRUE(second->isVisible());
+    controller.resizeAnswerWindow(second, QRect(0, 0, 384, 100));
+    EXPECT_TRUE(test::processEventsUntil([&] { return second->height() == 195; }));
 }
 
 TEST_F(AnswerWindowsTest, ClosedWindowsRequestGoesOnAndSavesItsHistory) {
