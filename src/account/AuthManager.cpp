@@ -4,23 +4,9 @@
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 
-#include <QCoreApplication>
 #include <QUuid>
 
 namespace brivane::account {
-
-AuthManager& AuthManager::shared() {
-    static AuthManager* const instance = [] {
-        auto* manager = new AuthManager(
-            std::make_shared<services::SupabaseClient>(services::SupabaseConfig::fromEnvironment()));
-        // Live on the main thread whoever asks first, so signals and network work keep an event loop.
-        if (QCoreApplication::instance() != nullptr) {
-            manager->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return manager;
-    }();
-    return *instance;
-}
 
 AuthManager::AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent)
     : QObject(parent), client_(std::move(client)) {

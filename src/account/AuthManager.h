@@ -22,9 +22,6 @@ namespace brivane::account {
 class AuthManager : public QObject {
     Q_OBJECT
   public:
-    // The one instance, made on first use from the environment's backend configuration.
-    static AuthManager& shared();
-
     explicit AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent = nullptr);
     ~AuthManager() override;
 

@@ -2,7 +2,6 @@
 #include "app/ShortcutNames.h"
 
 #include "app/ShortcutRecorderModel.h"
-#include "app/WindowController.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
@@ -57,28 +56,23 @@ HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
             &ShortcutRecorderModel::setShortcut);
 }
 
-HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
-    : HotkeySettingsViewModel(
-          sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
-          [] { WindowController::shared().showLogsWindow(); }, parent) {}
-
 HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 
-HotkeySettingsViewModel::Shortcuts HotkeySettingsViewModel::sharedShortcuts() {
+HotkeySettingsViewModel::Shortcuts
+HotkeySettingsViewModel::captureShortcutOf(platform::KeyboardShortcuts& shortcuts) {
     const QString name = app::kCaptureShortcut;
-    return {[name] { return platform::KeyboardShortcuts::shared().getShortcut(name); },
-            [name](const QKeySequence& sequence) {
-                return platform::KeyboardShortcuts::shared().setShortcut(name, sequence);
-            },
-            [name] { return platform::KeyboardShortcuts::shared().status(name); },
-            [name] { platform::KeyboardShortcuts::shared().clearShortcut(name); },
-            [name](bool paused) {
-                if (paused) {
-                    platform::KeyboardShortcuts::shared().disable(name);
-                } else {
-                    platform::KeyboardShortcuts::shared().enable(name);
-                }
-            }};
+    return {
+        [&shortcuts, name] { return shortcuts.getShortcut(name); },
+        [&shortcuts, name](const QKeySequence& sequence) { return shortcuts.setShortcut(name, sequence); },
+        [&shortcuts, name] { return shortcuts.status(name); },
+        [&shortcuts, name] { shortcuts.clearShortcut(name); },
+        [&shortcuts, name](bool paused) {
+            if (paused) {
+                shortcuts.disable(name);
+            } else {
+                shortcuts.enable(name);
+            }
+        }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {

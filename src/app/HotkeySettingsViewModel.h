@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace brivane::platform {
+class KeyboardShortcuts;
 class LaunchAtLogin;
 } // namespace brivane::platform
 
@@ -29,7 +30,7 @@ class HotkeySettingsViewModel final : public QObject {
     static constexpr bool kAutoPasteDefault = false;
     static inline const QString kFeedbackAddress = QStringLiteral("feedback@brivane.app");
 
-    // The hot-key layer as the tab uses it; the defaults go to the program's shared one.
+    // The hot-key layer as the tab uses it.
     struct Shortcuts {
         std::function<std::optional<QKeySequence>()> get;
         std::function<platform::HotKeyStatus(const QKeySequence&)> set;
@@ -44,11 +45,10 @@ class HotkeySettingsViewModel final : public QObject {
 
     HotkeySettingsViewModel(Shortcuts shortcuts, std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
                             std::function<void()> openLogs, QObject* parent = nullptr);
-    // Over KeyboardShortcuts::shared(), the autostart folder and the window controller.
-    explicit HotkeySettingsViewModel(QObject* parent = nullptr);
     ~HotkeySettingsViewModel() override;
 
-    static Shortcuts sharedShortcuts();
+    // The capture shortcut of the program's hot keys, which outlive the tab.
+    static Shortcuts captureShortcutOf(platform::KeyboardShortcuts& shortcuts);
 
     // Declared by the tab; nothing reads it.
     static bool autoPaste();

@@ -10,12 +10,6 @@ ScreenRecordingPermission::ScreenRecordingPermission(std::shared_ptr<platform::S
     setHasPermission(check());
 }
 
-ScreenRecordingPermission& ScreenRecordingPermission::shared() {
-    // Never destroyed: it lives as long as the program, like the controller that mirrors it.
-    static auto* instance = new ScreenRecordingPermission();
-    return *instance;
-}
-
 QString ScreenRecordingPermission::title() const {
     return QStringLiteral("Screen Recording");
 }
@@ -24,16 +18,12 @@ QStringList ScreenRecordingPermission::details() const {
     return {QStringLiteral("This enables Brivane to take a screenshot for analyzing your requests.")};
 }
 
-std::shared_ptr<platform::ScreenCaptureAccess> ScreenRecordingPermission::access() const {
-    return access_ ? access_ : platform::ScreenCaptureAccess::shared();
-}
-
 bool ScreenRecordingPermission::check() const {
-    return access()->preflight();
+    return access_->preflight();
 }
 
 void ScreenRecordingPermission::request() {
-    access()->request();
+    access_->request();
 }
 
 } // namespace brivane::app

@@ -60,24 +60,15 @@ AppWindow* WindowController::loginWindow() const {
     return loginWindow_.data();
 }
 
-void WindowController::setPermissionGate(PermissionGate* gate) {
-    permissionGate_ = gate;
-}
-
-void WindowController::setAuthManager(account::AuthManager* authManager) {
-    authManager_ = authManager;
-}
-
 void WindowController::setTerminateHandler(std::function<void()> terminate) {
     terminate_ = std::move(terminate);
 }
 
 AppWindow* WindowController::showPermissionWindow(std::function<void()> onContinue) {
-    PermissionGate& permissions = permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
     auto* window = new AppWindow(kPermissionWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
     // Nothing else holds this window: it is freed once closed.
     window->setAttribute(Qt::WA_DeleteOnClose);
-    auto* view = new PermissionView(permissions.screenRecordingPermission());
+    auto* view = new PermissionView(parts_.permissions.screenRecordingPermission());
     // The view keeps its 400 x 270 frame, centred in the window.
     view->setFixedSize(kPermissionContentSize);
     window->setContentView(view);
@@ -97,9 +88,7 @@ AppWindow* WindowController::showPermissionWindow(std::function<void()> onContin
 }
 
 void WindowController::quitWithoutScreenAccess() {
-    const PermissionGate& permissions =
-        permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
-    if (!permissions.hasPermission()) {
+    if (!parts_.permissions.hasPermission()) {
         if (terminate_) {
             terminate_();
         } else {
@@ -114,19 +103,17 @@ AppWindow* WindowController::showOnboardingWindow() {
     // The window has no close button; a close asked of the window manager (Alt+F4) is refused,
     // so onboarding ends only through its continue button.
     window->setRefusesUserClose(true);
-    account::AuthManager* authManager =
-        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
     auto* view = new OnboardingView(platform::UserDefaults::open());
-    auto& shortcuts = platform::KeyboardShortcuts::shared();
+    const platform::KeyboardShortcuts& shortcuts = parts_.shortcuts;
     // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
     view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
                         ? QKeySequence()
                         : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
-    connect(view, &OnboardingView::continued, this, [this, window, authManager] {
+    connect(view, &OnboardingView::continued, this, [this, window] {
         window->close();
-        checkSessionAfterOnboarding(authManager, this);
+        checkSessionAfterOnboarding(&parts_.auth, this);
     });
     ui::WindowPlacement::bringForward(*window);
     return window;
@@ -143,9 +130,7 @@ AppWindow* WindowController::showLoginWindow() {
     auto* window = new AppWindow(kLoginWindowSize,
                                  AppWindow::kTitleBar | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     loginWindow_ = window;
-    account::AuthManager* authManager =
-        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
-    window->setContentView(new account::LoginView(window, new account::LoginViewModel(authManager)));
+    window->setContentView(new account::LoginView(window, new account::LoginViewModel(parts_.auth)));
     ui::WindowPlacement::bringForward(*window);
     return window;
 }

@@ -35,11 +35,6 @@ QString KeyboardShortcuts::modifiersText(Qt::KeyboardModifiers modifiers) {
     return text;
 }
 
-KeyboardShortcuts& KeyboardShortcuts::shared() {
-    static auto* instance = new KeyboardShortcuts(); // lives for the whole run
-    return *instance;
-}
-
 KeyboardShortcuts::KeyboardShortcuts(QObject* parent)
     : QObject(parent), grabber_(std::make_unique<X11HotKeyGrabber>()) {
     connect(grabber_.get(), &X11HotKeyGrabber::released, this, &KeyboardShortcuts::triggerKeyUp);

@@ -28,9 +28,6 @@ class KeyboardShortcuts final : public QObject {
     // Modifiers as the desktop names them, each followed by "+" ("Super+Ctrl+").
     static QString modifiersText(Qt::KeyboardModifiers modifiers);
 
-    // The program's one instance, made on first use on the main thread.
-    static KeyboardShortcuts& shared();
-
     explicit KeyboardShortcuts(QObject* parent = nullptr);
     ~KeyboardShortcuts() override;
 

@@ -36,7 +36,7 @@ class StorageManagerTest : public ::testing::Test {
     }
 
     void upload(const QString& entry = kEntry) {
-        runTask(StorageManager(client.get()).uploadImage(kJpeg, kAliceUid, entry));
+        runTask(StorageManager(*client).uploadImage(kJpeg, kAliceUid, entry));
     }
 
     SupabaseError uploadError(const QString& entry = kEntry) {
@@ -149,8 +149,8 @@ TEST_F(StorageManagerTest, StorageRefusalsCarryTheirRealStatus) {
 TEST_F(StorageManagerTest, AnotherUsersFolderIsRefused) {
     // GIVEN Alice signed in / WHEN uploading into another user's folder / THEN storage refuses it
     try {
-        runTask(StorageManager(client.get())
-                    .uploadImage(kJpeg, QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), kEntry));
+        runTask(StorageManager(*client).uploadImage(
+            kJpeg, QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), kEntry));
         ADD_FAILURE() << "stored into someone else's folder";
     } catch (const SupabaseError& error) {
         EXPECT_EQ(error.httpStatus(), 403);

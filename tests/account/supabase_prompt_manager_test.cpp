@@ -38,7 +38,7 @@ class SupabasePromptManagerTest : public ::testing::Test {
     std::optional<QString> save(const QString& result, const CaptureAction& prompt) {
         return runTask(manager().savePrompt(result, kAliceUid, prompt));
     }
-    SupabasePromptManager manager() { return SupabasePromptManager(client.get()); }
+    SupabasePromptManager manager() { return SupabasePromptManager(*client); }
 
     QJsonObject lastBody() const {
         const auto requests = fake.requestsTo("POST /rest/v1/user_entries");
@@ -181,7 +181,7 @@ TEST_F(SupabasePromptManagerTest, ARowOfAnotherUserIsRefusedByRowLevelSecurity) 
 TEST(SupabasePromptManagerUnconfigured, SaysTheBackendIsNotConfigured) {
     // GIVEN no backend / WHEN saving / THEN NotConfigured
     SupabaseClient client(SupabaseConfig{}, std::make_shared<MemorySecretStore>());
-    SupabasePromptManager manager(&client);
+    SupabasePromptManager manager(client);
     try {
         runTask(manager.savePrompt(QStringLiteral("x"), kAliceUid, CaptureAction::Answer()));
         ADD_FAILURE() << "no error";

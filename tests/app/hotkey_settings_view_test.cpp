@@ -279,12 +279,13 @@ TEST_F(HotkeySettingsViewTest, FeedbackTextOpenLogsAndAutoPaste) {
 TEST_F(HotkeySettingsViewTest, SettingsWindowTitleFollowsTheSelectedTab) {
     // GIVEN the settings window
     brivane::test::FakeAuth auth;
-    SettingsModel integrations(std::make_shared<brivane::test::MemorySecretStore>());
+    brivane::services::ChatApiKey chatKey;
+    SettingsModel integrations(std::make_shared<brivane::test::MemorySecretStore>(), chatKey);
     SettingsView settings(
         integrations,
         new HotkeySettingsViewModel(
             shortcuts.api(), std::make_unique<LaunchAtLogin>(config.path(), "/usr/bin/brivane"), [] {}),
-        new AccountSettingsViewModel(auth.manager.get()));
+        new AccountSettingsViewModel(*auth.manager));
 
     // THEN the tabs are "General" and "Account", and the title is the selected tab's label
     ASSERT_EQ(settings.tabs()->count(), 2);

@@ -1,5 +1,6 @@
 // The onboarding window: its texts and example lines, the continue button that records the
 // onboarding as seen, and the continuation that opens the login window when there is no session.
+#include "WindowControllerDoubles.h"
 #include "app/AppWindow.h"
 #include "app/OnboardingView.h"
 #include "app/WindowController.h"
@@ -33,7 +34,6 @@ class OnboardingWindowTest : public ::testing::Test {
         ASSERT_TRUE(config.isValid());
         previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        controller.setAuthManager(auth.manager.get());
     }
     void TearDown() override {
         delete controller.loginWindow();
@@ -42,8 +42,9 @@ class OnboardingWindowTest : public ::testing::Test {
 
     QTemporaryDir config;
     QByteArray previousConfig;
-    FakeAuth auth;
-    WindowController controller;
+    brivane::test::WindowControllerDoubles doubles;
+    FakeAuth& auth = doubles.auth;
+    WindowController controller{doubles.parts()};
 };
 
 TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {

@@ -1,7 +1,6 @@
 #include "app/Permission.h"
 #include "app/PermissionGate.h"
 #include "app/ScreenRecordingPermission.h"
-#include "platform/ScreenCaptureAccess.h"
 #include "platform/X11ScreenCaptureAccess.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
@@ -219,21 +218,6 @@ TEST(PermissionTest, ControllerFollowsEveryLaterAssignment) {
     // THEN the controller's flag follows, announcing each change once
     EXPECT_FALSE(controller.hasPermission());
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-}
-
-TEST(PermissionTest, SharedInstancesAskTheInstalledAccess) {
-    // GIVEN a desktop that withholds access, installed before the shared permission is made
-    auto access = std::make_shared<FakeScreenCaptureAccess>();
-    brivane::platform::ScreenCaptureAccess::installShared(access);
-
-    // WHEN start-up reads the shared controller
-    const bool granted = PermissionGate::shared().hasPermission();
-
-    // THEN it answers through the installed access, and the shared permission is the controller's
-    EXPECT_FALSE(granted);
-    EXPECT_GE(access->preflightCount(), 1);
-    EXPECT_EQ(&PermissionGate::shared().screenRecordingPermission(), &ScreenRecordingPermission::shared());
-    brivane::platform::ScreenCaptureAccess::installShared(nullptr);
 }
 
 TEST(PermissionTest, X11GrantsAccessWithoutAsking) {

@@ -1,5 +1,6 @@
 // The permission window through the window controller: the button's texts, the grant that closes
 // the window and continues start-up once, and closing by hand that quits only without access.
+#include "WindowControllerDoubles.h"
 #include "app/AppWindow.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
@@ -35,16 +36,16 @@ class PermissionWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         permission.setPollInterval(10ms);
-        controller.setPermissionGate(&permissions);
         controller.setTerminateHandler([this] { ++terminated; });
     }
 
     PermissionView* viewOf(AppWindow* window) { return window->findChild<PermissionView*>(); }
 
-    std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
-    ScreenRecordingPermission permission{access};
-    PermissionGate permissions{permission};
-    WindowController controller;
+    brivane::test::WindowControllerDoubles doubles;
+    FakeScreenCaptureAccess* access = doubles.access.get();
+    ScreenRecordingPermission& permission = doubles.permission;
+    PermissionGate& permissions = doubles.permissions;
+    WindowController controller{doubles.parts()};
     int terminated = 0;
 };
 

@@ -32,8 +32,7 @@ struct Shown {
 class ShellMessagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        test::useFreshFolders(folder);
+        ASSERT_TRUE(start.folder.isValid());
         delegate.setNotifier([this](const QString& summary, const QString& body) {
             notices.push_back({summary, body});
         });
@@ -48,8 +47,8 @@ class ShellMessagesTest : public ::testing::Test {
     }
     void TearDown() override { qunsetenv("BRIVANE_WEB_APP_URL"); }
 
-    QTemporaryDir folder;
-    app::AppDelegate delegate;
+    test::FreshStart start;
+    app::AppDelegate& delegate = start.delegate;
     std::vector<Shown> notices;
     std::vector<Shown> shown;
     std::vector<QUrl> opened;

@@ -92,17 +92,15 @@ TEST(ShortcutRecorderX11Test, TheRecorderBehavesOnARealDesktop) {
 
 namespace {
 
-// The General tab over the program's own hot-key layer, with Super+2 in force for the capture,
-// and another window to type into.
+// The General tab over a hot-key layer of its own, with Super+2 in force for the capture, and
+// another window to type into.
 class RecorderDesktop {
   public:
     RecorderDesktop() {
-        auto& shortcuts = KeyboardShortcuts::shared();
-        shortcuts.removeHandlers(brivane::app::kCaptureShortcut);
         shortcuts.setShortcut(brivane::app::kCaptureShortcut, brivane::app::kDefaultCaptureKeys);
         shortcuts.onKeyUp(brivane::app::kCaptureShortcut, [this] { ++captures; });
         view = std::make_unique<HotkeySettingsView>(new HotkeySettingsViewModel(
-            HotkeySettingsViewModel::sharedShortcuts(),
+            HotkeySettingsViewModel::captureShortcutOf(shortcuts),
             std::make_unique<brivane::platform::LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {}));
         view->setWindowTitle(QStringLiteral("General"));
         view->setFixedSize(400, 300);
@@ -117,7 +115,7 @@ class RecorderDesktop {
     }
 
     std::optional<QKeySequence> stored() const {
-        return KeyboardShortcuts::shared().getShortcut(brivane::app::kCaptureShortcut);
+        return shortcuts.getShortcut(brivane::app::kCaptureShortcut);
     }
 
     // Types into the other window; true when every letter arrived there.
@@ -131,6 +129,7 @@ class RecorderDesktop {
     }
 
     QTemporaryDir autostart;
+    KeyboardShortcuts shortcuts;
     int captures = 0;
     std::unique_ptr<HotkeySettingsView> view;
     QLineEdit other;

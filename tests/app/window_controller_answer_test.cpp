@@ -1,4 +1,5 @@
 // The controller's answer windows: opening, growing and closing them.
+#include "WindowControllerDoubles.h"
 #include "app/WindowController.h"
 
 #include "capture/AnswerView.h"
@@ -29,24 +30,20 @@ using capture::AnswerWindow;
 class AnswerWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        controller.setAnswerServices({chat, events, history});
         picture = QImage(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::white);
     }
 
     // No request is left waiting for its stream when the test ends.
-    void TearDown() override { chat->endAll(); }
+    void TearDown() override { doubles.chat->endAll(); }
 
     static AnswerView* viewOf(AnswerWindow* window) { return qobject_cast<AnswerView*>(window->content()); }
     static void releaseClosedWindows() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
-    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history =
-        std::make_shared<test::FakePromptHistoryWriter>();
-    WindowController controller;
+    test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts()};
     QImage picture;
 };
 
@@ -68,9 +65,9 @@ TEST_F(AnswerWindowsTest, OpensAFloatingWindowAtTheTopRightThatStartsItsRequest)
               capture::AnswerWindowGeometry::initialFrame({screen->geometry(), screen->availableGeometry()}));
     // AND its view shows the progress indicator after one analytics event and one request
     EXPECT_EQ(viewOf(window)->shownState(), capture::AnswerDisplayState::loading);
-    EXPECT_EQ(events->count, 1);
-    EXPECT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
-    EXPECT_EQ(chat->instructions.front(), actions::CaptureAction::Explain().instruction());
+    EXPECT_EQ(doubles.events->count, 1);
+    EXPECT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
+    EXPECT_EQ(doubles.chat->instructions.front(), actions::CaptureAction::Explain().instruction());
 }
 
 TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
@@ -125,20 +122,20 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
 
 TEST_F(AnswerWindowsTest, ClosedWindowsRequestGoesOnAndSavesItsHistory) {
     // GIVEN a signed-in user's answer window that is still streaming
-    history->userId = QStringLiteral("USER-1");
+    doubles.history->userId = QStringLiteral("USER-1");
     AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
-    ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
-    chat->script(0)->piece(QStringLiteral("first "));
+    ASSERT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
+    doubles.chat->script(0)->piece(QStringLiteral("first "));
     test::processEventsUntil([&] { return !viewOf(window)->model().isLoading(); });
 
     // WHEN the window is closed and its stream completes afterwards
     viewOf(window)->closeButton()->click();
     releaseClosedWindows();
-    chat->script(0)->piece(QStringLiteral("second"), QStringLiteral("stop"));
+    doubles.chat->script(0)->piece(QStringLiteral("second"), QStringLiteral("stop"));
 
     // THEN the whole answer is still stored
-    ASSERT_TRUE(test::processEventsUntil([&] { return !history->rows.empty(); }));
-    EXPECT_EQ(history->rows[0].result, QStringLiteral("first second"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !doubles.history->rows.empty(); }));
+    EXPECT_EQ(doubles.history->rows[0].result, QStringLiteral("first second"));
     EXPECT_TRUE(controller.answerWindows().isEmpty());
 }
 
@@ -168,14 +165,14 @@ TEST_F(AnswerWindowsTest, GrowsWithItsTextAndIgnoresWindowsItDoesNotList) {
 TEST_F(AnswerWindowsTest, StreamedTextReportsTheTextBlockAndGrowsTheWindow) {
     // GIVEN an answer window streaming its answer
     AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
-    ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
 
     // WHEN several paragraphs arrive
     QString text;
     for (int line = 0; line < 6; ++line) {
         text += QStringLiteral("A paragraph of the answer that fills a line.\n\n");
     }
-    chat->script(0)->piece(text, QStringLiteral("stop"));
+    doubles.chat->script(0)->piece(text, QStringLiteral("stop"));
 
     // THEN the window grows beyond its opening height
     EXPECT_TRUE(test::processEventsUntil(

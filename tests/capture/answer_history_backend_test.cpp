@@ -32,9 +32,9 @@ class AnswerHistoryBackendTest : public ::testing::Test {
             services::SupabaseConfig{backend.url(), backend.anonKey()},
             std::make_shared<test::MemorySecretStore>());
         auth = std::make_unique<account::AuthManager>(client);
-        prompts = std::make_unique<account::SupabasePromptManager>(client.get());
-        storage = std::make_unique<account::StorageManager>(client.get());
-        history = std::make_shared<SupabasePromptHistoryWriter>(auth.get(), prompts.get(), storage.get());
+        prompts = std::make_unique<account::SupabasePromptManager>(*client);
+        storage = std::make_unique<account::StorageManager>(*client);
+        history = std::make_shared<SupabasePromptHistoryWriter>(*auth, *prompts, *storage);
         QImage picture(32, 24, QImage::Format_RGB32);
         picture.fill(Qt::green);
         model = AnswerViewModel::create(picture, actions::CaptureAction::Explain(), {chat, nullptr, history});
