@@ -10,6 +10,7 @@
 #include "support/FakeAnswerStream.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
+#include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
 
 #include <QImage>
@@ -108,6 +109,25 @@ TEST_F(AnswerHistoryBackendTest, RefusedInsertIsLoggedAndNothingIsUploaded) {
     EXPECT_TRUE(backend.objects().empty());
     EXPECT_EQ(model->resultText(), QStringLiteral("text"));
     EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+}
+
+TEST_F(AnswerHistoryBackendTest, AnEntryIdThatIsNotAUuidIsAFailedSave) {
+    // GIVEN a signed-in user and a backend that answers the row with a forged id
+    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    backend.scriptNext(
+        "POST /rest/v1/user_entries",
+        {201, R"({"id":"7b0e5c1a\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged\u001b[2J"})"});
+    auto log = test::RecordingLogSink::attach();
+
+    // WHEN an answer completes
+    answer(QStringLiteral("text"));
+
+    // THEN the save is logged as failed, no line holds the forged text, and nothing is uploaded
+    EXPECT_EQ(log->linesContaining("Failed to save prompt entry into db: ").size(), 1U);
+    EXPECT_TRUE(log->linesContaining("Forged").empty());
+    EXPECT_TRUE(log->linesContaining("Save prompt entry id: ").empty());
+    EXPECT_TRUE(backend.requestsTo("POST /storage/v1/object").empty());
+    EXPECT_TRUE(backend.objects().empty());
 }
 
 } // namespace
