@@ -3,24 +3,9 @@
 #include "brivane/logger/Log.h"
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
-
-#include <QCoreApplication>
-#include <QUuid>
+#include "services/UuidText.h"
 
 namespace brivane::account {
-
-AuthManager& AuthManager::shared() {
-    static AuthManager* const instance = [] {
-        auto* manager = new AuthManager(
-            std::make_shared<services::SupabaseClient>(services::SupabaseConfig::fromEnvironment()));
-        // Live on the main thread whoever asks first, so signals and network work keep an event loop.
-        if (QCoreApplication::instance() != nullptr) {
-            manager->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return manager;
-    }();
-    return *instance;
-}
 
 AuthManager::AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent)
     : QObject(parent), client_(std::move(client)) {
@@ -39,17 +24,18 @@ void AuthManager::setCurrentUser(std::optional<AppUser> user) {
     currentUser_ = std::move(user);
 }
 
-QString AuthManager::uidText(const QString& backendUserId) {
-    const QUuid uuid(backendUserId);
-    if (uuid.isNull()) {
-        // Not a UUID: keep the backend's text, in the same case form as a real one.
-        return backendUserId.toUpper();
-    }
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
+std::optional<QString> AuthManager::uidText(const QString& backendUserId) {
+    return services::UuidText::upperCase(backendUserId);
 }
 
 AppUser AuthManager::userOf(const services::SupabaseSession& session) {
-    return AppUser{uidText(session.userId), session.userEmail};
+    // The client lets only UUIDs in; the id goes on into the output, the log and storage paths.
+    std::optional<QString> uid = uidText(session.userId);
+    if (!uid) {
+        throw services::SupabaseError(services::SupabaseError::Kind::InvalidResponse,
+                                      QStringLiteral("The backend's user id is not a UUID."));
+    }
+    return AppUser{*uid, session.userEmail};
 }
 
 QCoro::Task<AppUser> AuthManager::signIn(QString email, QString password) {

@@ -22,9 +22,6 @@ namespace brivane::account {
 class AuthManager : public QObject {
     Q_OBJECT
   public:
-    // The one instance, made on first use from the environment's backend configuration.
-    static AuthManager& shared();
-
     explicit AuthManager(std::shared_ptr<services::SupabaseClient> client, QObject* parent = nullptr);
     ~AuthManager() override;
 
@@ -41,8 +38,9 @@ class AuthManager : public QObject {
     // as an error, not thrown); then sends "none" on currentUserSubject and clears the current user.
     QCoro::Task<> signOut();
 
-    // The backend's user id as upper-case UUID text (the form used everywhere in the program).
-    static QString uidText(const QString& backendUserId);
+    // The backend's user id as upper-case UUID text (the form used everywhere in the program); none
+    // when it is not exactly a UUID.
+    static std::optional<QString> uidText(const QString& backendUserId);
 
   signals:
     // A user after a sign-in, none after a sign-out; sent before currentUser() changes, on the

@@ -19,8 +19,8 @@ void printLine(const QString& text) {
 
 } // namespace
 
-LoginViewModel::LoginViewModel(AuthManager* authManager, QObject* parent)
-    : QObject(parent), authManager_(authManager != nullptr ? authManager : &AuthManager::shared()) {
+LoginViewModel::LoginViewModel(AuthManager& authManager, QObject* parent)
+    : QObject(parent), authManager_(&authManager) {
     updateValidity();
 }
 

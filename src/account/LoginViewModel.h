@@ -17,8 +17,7 @@ class LoginViewModel final : public QObject {
   public:
     static inline const QString kFailedText = QStringLiteral("Failed to sign in.");
 
-    // Over the shared AuthManager unless one is given (tests).
-    explicit LoginViewModel(AuthManager* authManager = nullptr, QObject* parent = nullptr);
+    explicit LoginViewModel(AuthManager& authManager, QObject* parent = nullptr);
 
     bool isLoading() const noexcept { return isLoading_; }
     const QString& email() const noexcept { return email_; }

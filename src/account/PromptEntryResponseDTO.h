@@ -11,8 +11,8 @@ namespace brivane::account {
 struct PromptEntryResponseDTO {
     std::optional<QString> id;
 
-    // A missing or null "id" gives none; any other type than text (a number, say) is thrown as
-    // services::SupabaseError (InvalidResponse).
+    // A missing or null "id" gives none; any other type than text (a number, say), or text that is
+    // not exactly a UUID, is thrown as services::SupabaseError (InvalidResponse).
     static PromptEntryResponseDTO fromJson(const QJsonObject& object);
     // "id" only when present.
     QJsonObject toJson() const;

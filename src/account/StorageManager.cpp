@@ -1,21 +1,11 @@
 #include "account/StorageManager.h"
 
-#include "account/AuthManager.h"
 #include "brivane/logger/Log.h"
 #include "services/SupabaseClient.h"
 
 namespace brivane::account {
 
-StorageManager& StorageManager::shared() {
-    static StorageManager instance;
-    return instance;
-}
-
-StorageManager::StorageManager(services::SupabaseClient* client) : client_(client) {}
-
-services::SupabaseClient& StorageManager::client() const {
-    return client_ != nullptr ? *client_ : AuthManager::shared().client();
-}
+StorageManager::StorageManager(services::SupabaseClient& client) : client_(client) {}
 
 QString StorageManager::picturePath(const QString& userId, const QString& entryId) {
     return QLatin1Char('/') + userId + QLatin1Char('/') + entryId + QStringLiteral("/picture.jpg");
@@ -36,7 +26,7 @@ QCoro::Task<> StorageManager::uploadImage(QByteArray imageData, QString userId, 
     services::SupabaseStorageClient::FileOptions options;
     options.cacheControl = QStringLiteral("3600");
     options.upsert = false;
-    co_await client().storage().upload(QStringLiteral("assets"), path, imageData, options);
+    co_await client_.storage().upload(QStringLiteral("assets"), path, imageData, options);
 
     logger::log("File with name: " + path.toStdString() + " uploaded successfuly", logger::Level::debug,
                 __FILE__, kUploadFunction, __LINE__);

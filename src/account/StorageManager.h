@@ -14,10 +14,7 @@ namespace brivane::account {
 // <userId>/<entryId>/picture.jpg.
 class StorageManager {
   public:
-    static StorageManager& shared();
-
-    // `client` none: the client of AuthManager::shared().
-    explicit StorageManager(services::SupabaseClient* client = nullptr);
+    explicit StorageManager(services::SupabaseClient& client);
 
     // Uploads the JPEG bytes unchanged, never overwriting; every failure is thrown unchanged
     // (services::SupabaseError).
@@ -27,9 +24,7 @@ class StorageManager {
     static QString picturePath(const QString& userId, const QString& entryId);
 
   private:
-    services::SupabaseClient& client() const;
-
-    services::SupabaseClient* client_;
+    services::SupabaseClient& client_;
 };
 
 } // namespace brivane::account

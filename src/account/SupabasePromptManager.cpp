@@ -1,6 +1,5 @@
 #include "account/SupabasePromptManager.h"
 
-#include "account/AuthManager.h"
 #include "account/PromptEntryDTO.h"
 #include "account/PromptEntryResponseDTO.h"
 #include "actions/PromptType.h"
@@ -8,16 +7,7 @@
 
 namespace brivane::account {
 
-SupabasePromptManager& SupabasePromptManager::shared() {
-    static SupabasePromptManager instance;
-    return instance;
-}
-
-SupabasePromptManager::SupabasePromptManager(services::SupabaseClient* client) : client_(client) {}
-
-services::SupabaseClient& SupabasePromptManager::client() const {
-    return client_ != nullptr ? *client_ : AuthManager::shared().client();
-}
+SupabasePromptManager::SupabasePromptManager(services::SupabaseClient& client) : client_(client) {}
 
 QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString result, QString userId,
                                                                       actions::CaptureAction prompt) {
@@ -27,7 +17,7 @@ QCoro::Task<std::optional<QString>> SupabasePromptManager::savePrompt(QString re
     entry.promptType = actions::promptTypeText(prompt);
     entry.result = std::move(result);
 
-    const QJsonObject answer = co_await client().rest().insertReturningSingle(
+    const QJsonObject answer = co_await client_.rest().insertReturningSingle(
         QStringLiteral("user_entries"), entry.toJson(), QStringLiteral("id"));
     co_return PromptEntryResponseDTO::fromJson(answer).id;
 }

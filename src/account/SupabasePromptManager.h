@@ -16,10 +16,7 @@ namespace brivane::account {
 // Writes one history row per finished answer into "user_entries" and hands back its id.
 class SupabasePromptManager {
   public:
-    static SupabasePromptManager& shared();
-
-    // `client` none: the client of AuthManager::shared().
-    explicit SupabasePromptManager(services::SupabaseClient* client = nullptr);
+    explicit SupabasePromptManager(services::SupabaseClient& client);
 
     // Stores the answer with the time of this call; returns the new row's id (none when the backend
     // gave none). Every failure is thrown unchanged (services::SupabaseError).
@@ -27,9 +24,7 @@ class SupabasePromptManager {
                                                    actions::CaptureAction prompt);
 
   private:
-    services::SupabaseClient& client() const;
-
-    services::SupabaseClient* client_;
+    services::SupabaseClient& client_;
 };
 
 } // namespace brivane::account

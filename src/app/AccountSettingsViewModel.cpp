@@ -8,8 +8,8 @@
 
 namespace brivane::app {
 
-AccountSettingsViewModel::AccountSettingsViewModel(account::AuthManager* authManager, QObject* parent)
-    : QObject(parent), authManager_(authManager != nullptr ? authManager : &account::AuthManager::shared()) {
+AccountSettingsViewModel::AccountSettingsViewModel(account::AuthManager& authManager, QObject* parent)
+    : QObject(parent), authManager_(&authManager) {
     // Every sign-in or sign-out, from whichever thread, reloads here afterwards on the main thread.
     connect(
         authManager_, &account::AuthManager::currentUserSubject, this,

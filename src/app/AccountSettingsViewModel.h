@@ -27,8 +27,7 @@ class AccountSettingsViewModel final : public QObject {
     static inline const QString kSignInText = QStringLiteral("Sign In");
     static inline const QString kSignOutText = QStringLiteral("Sign Out");
 
-    // Over the shared AuthManager unless another is given (tests).
-    explicit AccountSettingsViewModel(account::AuthManager* authManager = nullptr, QObject* parent = nullptr);
+    explicit AccountSettingsViewModel(account::AuthManager& authManager, QObject* parent = nullptr);
 
     bool isLoading() const noexcept { return isLoading_; }
     const std::optional<account::AppUser>& appUser() const noexcept { return appUser_; }

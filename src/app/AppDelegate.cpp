@@ -2,10 +2,11 @@
 #include "app/ShortcutNames.h"
 
 #include "account/AuthManager.h"
+#include "app/AppComponents.h"
 #include "app/OpenSettingsWindow.h"
 #include "app/PermissionGate.h"
-#include "app/SettingsModel.h"
 #include "app/SettingsWindow.h"
+#include "app/ShortcutRecorderModel.h"
 #include "app/SoftwareUpdateController.h"
 #include "app/StartupNotices.h"
 #include "app/TrayMenu.h"
@@ -19,8 +20,8 @@
 #include "platform/KeyboardShortcuts.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
-#include "services/AnalyticsClient.h"
 #include "services/WebAppConfiguration.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -35,9 +36,7 @@ namespace brivane::app {
 
 namespace {
 
-AppDelegate* runningDelegate = nullptr;
-
-QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<AppDelegate> delegate) {
+QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<WindowController> windows) {
     bool signedIn = false;
     try {
         co_await authManager->loadCurrentUser();
@@ -45,44 +44,35 @@ QCoro::Task<> checkStoredSession(account::AuthManager* authManager, QPointer<App
     } catch (...) {
         // No stored session, or the lookup failed: the login window asks instead.
     }
-    if (!signedIn && delegate) {
-        WindowController::shared().showLoginWindow();
+    if (!signedIn && windows) {
+        windows->showLoginWindow();
     }
 }
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), settingsModel_(std::make_unique<SettingsModel>()),
-      notifier_([](const QString& summary, const QString& body) {
-          platform::DesktopNotifier::shared().notify(summary, body);
+AppDelegate::AppDelegate(AppComponents& components, QObject* parent)
+    : QObject(parent), components_(components),
+      notifier_([&notifier = components.notifier()](const QString& summary, const QString& body) {
+          notifier.notify(summary, body);
       }),
       trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
 
-AppDelegate::~AppDelegate() {
-    if (runningDelegate == this) {
-        runningDelegate = nullptr;
-    }
-}
-
-AppDelegate* AppDelegate::shared() {
-    return runningDelegate;
-}
+AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::showOnboarding() {
     return platform::UserDefaults::open()->value(QString::fromLatin1(kShowOnboardingKey), true).toBool();
 }
 
 void AppDelegate::checkScreenAccessAndStart() {
-    services::AnalyticsClient::shared();
+    // The analytics client exists already (the components made it); its debug mode is off.
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
-    runningDelegate = this;
     updaterController_ = std::make_unique<SoftwareUpdateController>();
 
-    if (PermissionGate::shared().hasPermission()) {
+    if (components_.permissions().hasPermission()) {
         initialSetup();
     } else {
-        WindowController::shared().showPermissionWindow([this] { initialSetup(); });
+        components_.windows().showPermissionWindow([this] { initialSetup(); });
     }
 }
 
@@ -106,20 +96,32 @@ void AppDelegate::initialSetup() {
     }
     initialSetupDone_ = true;
     QPointer<AppDelegate> self(this);
-    trayMenu_ = std::make_unique<TrayMenu>(
-        [self] {
-            if (self) {
-                WindowController::shared().startCapture();
-            }
-        },
-        [this] { showSettings(); }, [this] { showHowItWorks(); }, [this] { checkForUpdates(); },
-        [this] { visitArchive(); });
+    trayMenu_ = std::make_unique<TrayMenu>();
+    connect(trayMenu_.get(), &TrayMenu::howItWorksRequested, this, &AppDelegate::showHowItWorks);
+    connect(trayMenu_.get(), &TrayMenu::updateCheckRequested, this, &AppDelegate::checkForUpdates);
+    connect(trayMenu_.get(), &TrayMenu::archiveRequested, this, &AppDelegate::visitArchive);
+    connect(trayMenu_.get(), &TrayMenu::captureRequested, &components_.windows(),
+            &WindowController::startCapture);
+    connect(trayMenu_.get(), &TrayMenu::settingsRequested, this, &AppDelegate::showSettings);
+    connect(trayMenu_.get(), &TrayMenu::quitRequested, qApp, &QCoreApplication::quit);
 
-    auto& shortcuts = platform::KeyboardShortcuts::shared();
+    platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    // A key alone that an earlier recorder let through (a letter, Escape) would be taken from every
+    // program the user types in: the default takes its place before anything is grabbed.
+    if (const auto stored = shortcuts.getShortcut(app::kCaptureShortcut);
+        stored && !ShortcutRecorderModel::refusal((*stored)[0]).isEmpty()) {
+        logger::log("The stored capture shortcut " +
+                        platform::KeyboardShortcuts::displayText(*stored).toStdString() +
+                        " has no Ctrl, Alt or Super; " +
+                        platform::KeyboardShortcuts::displayText(app::kDefaultCaptureKeys).toStdString() +
+                        " takes its place.",
+                    logger::Level::info);
+        shortcuts.setShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    }
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {
-            WindowController::shared().startCapture();
+            self->components_.windows().startCapture();
         }
     });
     // Escape belongs to the cancel name only while a capture is open; a run that ended mid-capture
@@ -127,15 +129,15 @@ void AppDelegate::initialSetup() {
     shortcuts.reset(app::kCaptureCancelShortcut);
     shortcuts.onKeyUp(app::kCaptureCancelShortcut, [self] {
         if (self) {
-            WindowController::shared().endCapture();
+            self->components_.windows().endCapture();
         }
     });
-    connect(&SettingsWindow::shared(), &SettingsWindow::signInRequested, this,
+    connect(&components_.settingsWindow(), &SettingsWindow::signInRequested, this,
             &AppDelegate::onShowLoginWindow, Qt::UniqueConnection);
     tellWhatStartupFound();
 
     if (showOnboarding()) {
-        WindowController::shared().showOnboardingWindow();
+        components_.windows().showOnboardingWindow();
     } else {
         startSessionCheck();
     }
@@ -143,33 +145,38 @@ void AppDelegate::initialSetup() {
 }
 
 void AppDelegate::tellWhatStartupFound() {
-    auto& shortcuts = platform::KeyboardShortcuts::shared();
-    const QKeySequence shortcut =
-        shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys);
+    // A shortcut the user cleared is none (start-up has stored the default otherwise).
+    const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
+    const QKeySequence shortcut = shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
     const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
-    if (!trayAvailable_()) {
-        // The tray item shows up by itself once a tray starts.
-        logger::log("No system tray on this desktop: the menu appears once a tray runs.",
-                    logger::Level::info);
-        const StartupNotices::Notice notice = StartupNotices::noTray(shortcut, status);
-        notifier_(notice.summary, notice.body);
-    }
     if (const auto notice = StartupNotices::hotKey(status, shortcut)) {
         notifier_(notice->summary, notice->body);
     }
+    // At login the panel often starts after the program: only a tray that never came is told.
+    trayWatch_ = std::make_unique<TrayWatch>(trayAvailable_, trayGracePeriod_);
+    connect(trayWatch_.get(), &TrayWatch::noTray, this, [this] {
+        // The tray item shows up by itself once a tray starts.
+        logger::log("No system tray on this desktop: the menu appears once a tray runs.",
+                    logger::Level::info);
+        const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
+        const StartupNotices::Notice notice =
+            StartupNotices::noTray(shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence()),
+                                   shortcuts.status(app::kCaptureShortcut));
+        notifier_(notice.summary, notice.body);
+    });
+    trayWatch_->start();
 }
 
 void AppDelegate::startSessionCheck() {
-    checkStoredSession(authManager_ != nullptr ? authManager_ : &account::AuthManager::shared(),
-                       QPointer<AppDelegate>(this));
+    checkStoredSession(&components_.auth(), &components_.windows());
 }
 
 void AppDelegate::onShowLoginWindow() {
-    WindowController::shared().showLoginWindow();
+    components_.windows().showLoginWindow();
 }
 
 void AppDelegate::showSettings() {
-    openSettingsWindow(this);
+    openSettingsWindow(components_.settingsWindow());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) {
             continue; // menus and tips are not windows of their own
@@ -177,9 +184,7 @@ void AppDelegate::showSettings() {
         const QString title = window->windowTitle();
         std::printf("Window: %s\n", title.toUtf8().constData());
         if (title == QLatin1String("General") || title == QLatin1String("Account")) {
-            window->show();
-            window->raise();
-            window->activateWindow();
+            ui::WindowPlacement::bringForward(*window);
         }
     }
     std::fflush(stdout);
@@ -205,7 +210,7 @@ void AppDelegate::visitArchive() {
 }
 
 void AppDelegate::showHowItWorks() {
-    WindowController::shared().showOnboardingWindow();
+    components_.windows().showOnboardingWindow();
 }
 
 } // namespace brivane::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrayWatch.h"
 #include "ui/DesktopOpener.h"
 
 #include <QObject>
@@ -12,31 +13,24 @@ class FileSink;
 class ConsoleSink;
 } // namespace brivane::logger
 
-namespace brivane::account {
-class AuthManager;
-} // namespace brivane::account
-
 namespace brivane::app {
 
+class AppComponents;
 class TrayMenu;
-class SettingsModel;
 class SoftwareUpdateController;
 
-// Runs start-up in its fixed order once the event loop is up, and owns what lives for the whole
-// run: the settings view model, the tray item and the update controller.
+// Runs start-up in its fixed order once the event loop is up, over the program's components, and
+// owns what start-up makes: the tray item and the update controller.
 class AppDelegate final : public QObject {
     Q_OBJECT
   public:
     static inline const char* const kShowOnboardingKey = "SettingsShowOnboarding";
     static inline const char* const kFirebaseDebugEnabledKey = "FirebaseDebugEnabled";
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    // The components outlive the delegate.
+    explicit AppDelegate(AppComponents& components, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The running delegate, set while launching finishes.
-    static AppDelegate* shared();
-
-    SettingsModel& settingsModel() const noexcept { return *settingsModel_; }
     TrayMenu* trayMenu() const noexcept { return trayMenu_.get(); }
     SoftwareUpdateController* updaterController() const noexcept { return updaterController_.get(); }
     // "SettingsShowOnboarding", true until the onboarding button was pressed once.
@@ -59,13 +53,15 @@ class AppDelegate final : public QObject {
     // How start-up's desktop notifications are sent (D-Bus by default; tests record them).
     using Notifier = std::function<void(const QString& summary, const QString& body)>;
     void setNotifier(Notifier notifier) { notifier_ = std::move(notifier); }
-    // Whether the desktop has a system tray (asked of Qt by default).
-    void setTrayCheck(std::function<bool()> trayAvailable) { trayAvailable_ = std::move(trayAvailable); }
+    // Whether the desktop has a system tray (asked of Qt by default), and how long start-up waits
+    // for one to appear before it says there is none.
+    void setTrayCheck(std::function<bool()> trayAvailable,
+                      std::chrono::milliseconds gracePeriod = TrayWatch::kGracePeriod) {
+        trayAvailable_ = std::move(trayAvailable);
+        trayGracePeriod_ = gracePeriod;
+    }
     // How addresses are opened and short messages shown.
     void setDesktopOpener(ui::DesktopOpener opener) { opener_ = std::move(opener); }
-
-    // Whose stored session start-up looks up (the shared one by default; tests hand in their own).
-    void setAuthManager(account::AuthManager* authManager) { authManager_ = authManager; }
 
   signals:
     // Start-up has run completely (tests wait for it).
@@ -75,13 +71,14 @@ class AppDelegate final : public QObject {
     void startSessionCheck();
     void tellWhatStartupFound();
 
-    std::unique_ptr<SettingsModel> settingsModel_;
+    AppComponents& components_;
     std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<SoftwareUpdateController> updaterController_;
     bool initialSetupDone_ = false;
-    account::AuthManager* authManager_ = nullptr;
     Notifier notifier_;
     std::function<bool()> trayAvailable_;
+    std::chrono::milliseconds trayGracePeriod_ = TrayWatch::kGracePeriod;
+    std::unique_ptr<TrayWatch> trayWatch_;
     ui::DesktopOpener opener_;
 };
 

@@ -1,9 +1,9 @@
 #include "app/AppWindow.h"
 
+#include "ui/WindowPlacement.h"
+
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -11,41 +11,20 @@
 
 namespace brivane::app {
 
-AppWindow::AppWindow(QSize contentSize, StyleMask styleMask, QWidget* parent)
-    : QWidget(parent, windowFlagsFor(styleMask)), styleMask_(styleMask) {
+AppWindow::AppWindow(QSize contentSize, Qt::WindowFlags flags, QWidget* parent) : QWidget(parent, flags) {
     // The content draws its own background (opaque where no compositor blends windows); the
     // title stays empty.
     setWindowTitle(QString());
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    resize(contentSize);
-    if (!styleMask.testFlag(Style::resizable)) {
-        setFixedSize(contentSize);
-    }
-    center();
+    setFixedSize(contentSize);
+    ui::WindowPlacement::center(*this);
 }
 
 AppWindow::~AppWindow() {
     std::fputs("#######: AppWindow deinit call\n", stdout);
     std::fflush(stdout);
-}
-
-Qt::WindowFlags AppWindow::windowFlagsFor(StyleMask styleMask) {
-    // A titled window keeps the window manager's title bar, so it can be moved and closed as
-    // users expect on Linux; without the close style the close button is left out.
-    if (!styleMask.testFlag(Style::titled)) {
-        return Qt::Window | Qt::FramelessWindowHint;
-    }
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (styleMask.testFlag(Style::closable)) {
-        flags |= Qt::WindowCloseButtonHint;
-    }
-    if (styleMask.testFlag(Style::resizable)) {
-        flags |= Qt::WindowMinMaxButtonsHint;
-    }
-    return flags;
 }
 
 void AppWindow::setContentView(QWidget* view) {
@@ -59,49 +38,18 @@ void AppWindow::setContentView(QWidget* view) {
     }
 }
 
-void AppWindow::setShouldClose(std::function<bool(AppWindow&)> shouldClose) {
-    shouldClose_ = std::move(shouldClose);
-}
-
-bool AppWindow::performClose() {
-    if (shouldClose_ && !shouldClose_(*this)) {
-        return false;
-    }
-    return close();
-}
-
-void AppWindow::setFloating(bool floating) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-}
-
-void AppWindow::setReleasedWhenClosed(bool released) {
-    setAttribute(Qt::WA_DeleteOnClose, released);
-}
-
-void AppWindow::center() {
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
+void AppWindow::closeEvent(QCloseEvent* event) {
+    // A close from the window manager arrives as a spontaneous event; close() from code does not.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
         return;
     }
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
-void AppWindow::makeKeyAndOrderFront() {
-    show();
-    raise();
-    activateWindow();
-}
-
-void AppWindow::closeEvent(QCloseEvent* event) {
-    // Only a close the user asked for (spontaneous) goes through shouldClose; close() from code
-    // closes at once.
-    if (event->spontaneous() && shouldClose_ && !shouldClose_(*this)) {
+    if (refusesUserClose_) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+    emit closedByUser();
 }
 
 void AppWindow::mousePressEvent(QMouseEvent* event) {

@@ -1,55 +1,41 @@
 #pragma once
 
-#include <QFlags>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 
-#include <functional>
-
 namespace brivane::app {
 
-// The top-level window of the permission, onboarding, login and log windows: a content size, a
-// title bar whose title stays empty, movable by dragging its background, centred on the screen,
-// and kept (not freed) when closed unless asked otherwise.
+// The top-level window of the permission, onboarding, login and log windows: a fixed content
+// size, the window manager's title bar with an empty title, movable by dragging its background,
+// centred on the screen, and kept (not freed) when closed unless Qt::WA_DeleteOnClose is set.
 class AppWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Style {
-        titled = 0x1,
-        closable = 0x2,
-        resizable = 0x8,
-        fullSizeContentView = 0x8000,
-    };
-    Q_DECLARE_FLAGS(StyleMask, Style)
+    // The title bar every shell window has. Add Qt::WindowCloseButtonHint for a close button and
+    // Qt::WindowStaysOnTopHint to keep the window above others.
+    static constexpr Qt::WindowFlags kTitleBar = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window without any of the window manager's decoration, for one that must offer no way out
+    // but its own (no close, maximise or iconify button any window manager could draw).
+    static constexpr Qt::WindowFlags kNoTitleBar = Qt::Window | Qt::FramelessWindowHint;
 
-    AppWindow(QSize contentSize, StyleMask styleMask, QWidget* parent = nullptr);
+    AppWindow(QSize contentSize, Qt::WindowFlags flags, QWidget* parent = nullptr);
     ~AppWindow() override;
-
-    StyleMask styleMask() const noexcept { return styleMask_; }
 
     // The window's one content view; the window takes it over (an earlier one is freed).
     void setContentView(QWidget* view);
     QWidget* contentView() const noexcept { return contentView_; }
 
-    // Asked when the user closes the window (its close button, the window manager); false keeps
-    // it open. Closing from code with close() does not ask.
-    void setShouldClose(std::function<bool(AppWindow&)> shouldClose);
-    // Closes the window as its close button does: asks shouldClose first. True when it closed.
-    bool performClose();
+    // While set, a close the user asks for (the title bar, the window manager's Alt+F4) is
+    // refused; close() from code still closes.
+    void setRefusesUserClose(bool refuses) { refusesUserClose_ = refuses; }
 
     bool isMovableByWindowBackground() const noexcept { return movableByBackground_; }
     void setMovableByWindowBackground(bool movable) { movableByBackground_ = movable; }
 
-    // Above normal windows (the login window).
-    void setFloating(bool floating);
-    // Freed when closed, for windows nothing else holds.
-    void setReleasedWhenClosed(bool released);
-
-    // Puts the window in the middle of its screen's available area.
-    void center();
-    // Shows, raises and activates the window.
-    void makeKeyAndOrderFront();
+  signals:
+    // The user closed the window (not emitted for close() from code, nor for a refused close).
+    void closedByUser();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,16 +44,11 @@ class AppWindow : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    static Qt::WindowFlags windowFlagsFor(StyleMask styleMask);
-
-    StyleMask styleMask_;
     QWidget* contentView_ = nullptr;
-    std::function<bool(AppWindow&)> shouldClose_;
+    bool refusesUserClose_ = false;
     bool movableByBackground_ = true;
     bool dragging_ = false;
     QPoint dragOffset_;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(AppWindow::StyleMask)
 
 } // namespace brivane::app

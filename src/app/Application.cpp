@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
+#include "app/AppComponents.h"
 #include "app/AppDelegate.h"
 #include "app/ApplicationEventsBridge.h"
-#include "app/SettingsWindow.h"
 #include "brivane/logger/Log.h"
 #include "platform/QSettingsStore.h"
 #include "platform/UserDefaults.h"
@@ -14,9 +14,8 @@ namespace brivane::app {
 Application::Application(QObject* parent)
     : QObject(parent),
       settingsDamage_(platform::QSettingsStore::setAsideIfDamaged(platform::UserDefaults::filePath())),
-      events_(std::make_unique<ApplicationEventsBridge>()), delegate_(std::make_unique<AppDelegate>()) {
-    SettingsWindow::shared().setViewModel(&delegate_->settingsModel());
-}
+      events_(std::make_unique<ApplicationEventsBridge>()), components_(std::make_unique<AppComponents>()),
+      delegate_(std::make_unique<AppDelegate>(*components_)) {}
 
 Application::~Application() = default;
 

@@ -8,11 +8,12 @@
 
 namespace brivane::app {
 
+class AppComponents;
 class AppDelegate;
 class ApplicationEventsBridge;
 
-// The application object: makes the delegate, gives the settings window its view model and,
-// once the event loop runs, lets the delegate finish launching.
+// The application object: makes the program's components and the delegate over them and, once
+// the event loop runs, lets the delegate finish launching.
 class Application final : public QObject {
     Q_OBJECT
   public:
@@ -29,6 +30,7 @@ class Application final : public QObject {
     // Set before anything can write the user defaults: what a damaged file's copy is (for the log).
     std::optional<QString> settingsDamage_;
     std::unique_ptr<ApplicationEventsBridge> events_;
+    std::unique_ptr<AppComponents> components_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

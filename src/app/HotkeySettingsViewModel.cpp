@@ -1,7 +1,7 @@
 #include "app/HotkeySettingsViewModel.h"
 #include "app/ShortcutNames.h"
 
-#include "app/WindowController.h"
+#include "app/ShortcutRecorderModel.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
@@ -21,27 +21,58 @@ bool refuses(platform::HotKeyStatus status) {
 HotkeySettingsViewModel::HotkeySettingsViewModel(Shortcuts shortcuts,
                                                  std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
                                                  std::function<void()> openLogs, QObject* parent)
-    : QObject(parent), shortcuts_(std::move(shortcuts)), launchAtLogin_(std::move(launchAtLogin)),
-      openLogs_(std::move(openLogs)) {
+    : QObject(parent), shortcuts_(std::move(shortcuts)), recorder_(new ShortcutRecorderModel(this)),
+      launchAtLogin_(std::move(launchAtLogin)), openLogs_(std::move(openLogs)) {
+    recorder_->setShortcut(captureShortcut());
     if (shortcuts_.status) {
         showStatus(shortcuts_.status(), captureShortcut());
     }
+    connect(recorder_, &ShortcutRecorderModel::recordingChanged, this, [this](bool recording) {
+        if (!recording) {
+            return;
+        }
+        pause(true);
+        const QKeySequence current = captureShortcut();
+        showMessage(current.isEmpty() ? tr("Press the new shortcut, or Esc to stop.")
+                                      : tr("Press the new shortcut. Esc keeps %1; Backspace clears it.")
+                                            .arg(platform::KeyboardShortcuts::displayText(current)),
+                    false);
+    });
+    connect(recorder_, &ShortcutRecorderModel::recorded, this, [this](const QKeySequence& sequence) {
+        pause(false);
+        recordShortcut(sequence);
+    });
+    connect(recorder_, &ShortcutRecorderModel::cleared, this, [this] {
+        pause(false);
+        clearShortcut();
+    });
+    connect(recorder_, &ShortcutRecorderModel::cancelled, this, [this] {
+        pause(false);
+        showStatus(shortcuts_.status ? shortcuts_.status() : platform::HotKeyStatus::none, captureShortcut());
+    });
+    connect(recorder_, &ShortcutRecorderModel::refused, this,
+            [this](const QString& reason) { showMessage(reason, true); });
+    connect(this, &HotkeySettingsViewModel::captureShortcutChanged, recorder_,
+            &ShortcutRecorderModel::setShortcut);
 }
-
-HotkeySettingsViewModel::HotkeySettingsViewModel(QObject* parent)
-    : HotkeySettingsViewModel(
-          sharedShortcuts(), std::make_unique<platform::LaunchAtLogin>(),
-          [] { WindowController::shared().showLogsWindow(); }, parent) {}
 
 HotkeySettingsViewModel::~HotkeySettingsViewModel() = default;
 
-HotkeySettingsViewModel::Shortcuts HotkeySettingsViewModel::sharedShortcuts() {
+HotkeySettingsViewModel::Shortcuts
+HotkeySettingsViewModel::captureShortcutOf(platform::KeyboardShortcuts& shortcuts) {
     const QString name = app::kCaptureShortcut;
-    return {[name] { return platform::KeyboardShortcuts::shared().getShortcut(name); },
-            [name](const QKeySequence& sequence) {
-                return platform::KeyboardShortcuts::shared().setShortcut(name, sequence);
-            },
-            [name] { return platform::KeyboardShortcuts::shared().status(name); }};
+    return {
+        [&shortcuts, name] { return shortcuts.getShortcut(name); },
+        [&shortcuts, name](const QKeySequence& sequence) { return shortcuts.setShortcut(name, sequence); },
+        [&shortcuts, name] { return shortcuts.status(name); },
+        [&shortcuts, name] { shortcuts.clearShortcut(name); },
+        [&shortcuts, name](bool paused) {
+            if (paused) {
+                shortcuts.disable(name);
+            } else {
+                shortcuts.enable(name);
+            }
+        }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {
@@ -57,6 +88,9 @@ QString HotkeySettingsViewModel::captureShortcutText() const {
 }
 
 QString HotkeySettingsViewModel::stateText(platform::HotKeyStatus status, const QKeySequence& sequence) {
+    if (sequence.isEmpty()) {
+        return tr("No shortcut: start a capture from the tray menu (Start capture).");
+    }
     if (status == platform::HotKeyStatus::active) {
         return tr("In force: %1 starts a capture.").arg(platform::KeyboardShortcuts::displayText(sequence));
     }
@@ -68,6 +102,10 @@ bool HotkeySettingsViewModel::recordShortcut(const QKeySequence& sequence) {
         return false;
     }
     const QKeySequence recorded(sequence[0]);
+    if (const QString reason = ShortcutRecorderModel::refusal(recorded[0]); !reason.isEmpty()) {
+        showMessage(reason, true);
+        return false;
+    }
     const QKeySequence previous = captureShortcut();
     // Also for the keys in force: the grab is tried again (the program that held them may be gone).
     const platform::HotKeyStatus status = shortcuts_.set(recorded);
@@ -82,6 +120,20 @@ bool HotkeySettingsViewModel::recordShortcut(const QKeySequence& sequence) {
     showStatus(status, recorded);
     emit captureShortcutChanged(recorded);
     return !refuses(status);
+}
+
+void HotkeySettingsViewModel::clearShortcut() {
+    if (shortcuts_.clear) {
+        shortcuts_.clear();
+    }
+    showStatus(platform::HotKeyStatus::none, QKeySequence());
+    emit captureShortcutChanged(QKeySequence());
+}
+
+void HotkeySettingsViewModel::pause(bool paused) {
+    if (shortcuts_.pause) {
+        shortcuts_.pause(paused);
+    }
 }
 
 bool HotkeySettingsViewModel::openOnStartup() const {
@@ -108,7 +160,11 @@ void HotkeySettingsViewModel::openLogs() {
 
 void HotkeySettingsViewModel::showStatus(platform::HotKeyStatus status, const QKeySequence& sequence) {
     const QString message = stateText(status, sequence);
-    const bool problem = status != platform::HotKeyStatus::active && !message.isEmpty();
+    showMessage(message,
+                !sequence.isEmpty() && status != platform::HotKeyStatus::active && !message.isEmpty());
+}
+
+void HotkeySettingsViewModel::showMessage(const QString& message, bool problem) {
     if (shortcutMessage_ != message || shortcutProblem_ != problem) {
         shortcutMessage_ = message;
         shortcutProblem_ = problem;

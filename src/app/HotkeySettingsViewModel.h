@@ -11,14 +11,18 @@
 #include <optional>
 
 namespace brivane::platform {
+class KeyboardShortcuts;
 class LaunchAtLogin;
 } // namespace brivane::platform
 
 namespace brivane::app {
 
-// The General tab's state: the capture shortcut (stored through the hot-key layer, in effect at
-// once; a combination another program owns is refused and the old one kept), "Open on startup"
-// over the autostart entry, and the "Open logs" action.
+class ShortcutRecorderModel;
+
+// The General tab's state: the capture shortcut (recorded, stored through the hot-key layer and in
+// effect at once; a combination another program owns, or one that would take a key from the
+// user's typing, is refused and the old one kept; it may be cleared), "Open on startup" over the
+// autostart entry, and the "Open logs" action.
 class HotkeySettingsViewModel final : public QObject {
     Q_OBJECT
   public:
@@ -26,21 +30,25 @@ class HotkeySettingsViewModel final : public QObject {
     static constexpr bool kAutoPasteDefault = false;
     static inline const QString kFeedbackAddress = QStringLiteral("feedback@brivane.app");
 
-    // The hot-key layer as the tab uses it; the defaults go to the program's shared one.
+    // The hot-key layer as the tab uses it.
     struct Shortcuts {
         std::function<std::optional<QKeySequence>()> get;
         std::function<platform::HotKeyStatus(const QKeySequence&)> set;
         // What became of the shortcut's grab so far (at start-up, or the last recording).
         std::function<platform::HotKeyStatus()> status;
+        // The user takes the shortcut away; it stays away across launches.
+        std::function<void()> clear;
+        // Sets the grab aside while a new shortcut is recorded (true), and back (false), so that
+        // the keys in force reach the recorder.
+        std::function<void(bool)> pause;
     };
 
     HotkeySettingsViewModel(Shortcuts shortcuts, std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
                             std::function<void()> openLogs, QObject* parent = nullptr);
-    // Over KeyboardShortcuts::shared(), the autostart folder and the window controller.
-    explicit HotkeySettingsViewModel(QObject* parent = nullptr);
     ~HotkeySettingsViewModel() override;
 
-    static Shortcuts sharedShortcuts();
+    // The capture shortcut of the program's hot keys, which outlive the tab.
+    static Shortcuts captureShortcutOf(platform::KeyboardShortcuts& shortcuts);
 
     // Declared by the tab; nothing reads it.
     static bool autoPaste();
@@ -48,9 +56,14 @@ class HotkeySettingsViewModel final : public QObject {
     QKeySequence captureShortcut() const;
     // The capture shortcut as the desktop names it ("Super+2").
     QString captureShortcutText() const;
+    // The recorder of the capture shortcut; its recordings end here.
+    ShortcutRecorderModel& recorder() noexcept { return *recorder_; }
     // Records a capture shortcut; the same keys again try the grab again. False when it was
-    // refused; the old one then stays and shortcutMessage() says why. An empty sequence is ignored.
+    // refused (a key without Ctrl, Alt or Super, or one another program holds); the old one then
+    // stays and shortcutMessage() says why. An empty sequence is ignored.
     bool recordShortcut(const QKeySequence& sequence);
+    // No capture shortcut: captures start from the tray menu.
+    void clearShortcut();
     // The shortcut's state, from the moment the tab opens: in force, or why it does not work here
     // (another program holds it, the key is not supported, no X11 session); empty with no shortcut.
     const QString& shortcutMessage() const noexcept { return shortcutMessage_; }
@@ -76,10 +89,13 @@ class HotkeySettingsViewModel final : public QObject {
     void startupMessageChanged(const QString& message);
 
   private:
+    void pause(bool paused);
     void showStatus(platform::HotKeyStatus status, const QKeySequence& sequence);
+    void showMessage(const QString& message, bool problem);
     void setStartupMessage(const QString& message);
 
     Shortcuts shortcuts_;
+    ShortcutRecorderModel* recorder_;
     std::unique_ptr<platform::LaunchAtLogin> launchAtLogin_;
     std::function<void()> openLogs_;
     QString shortcutMessage_;

@@ -5,10 +5,9 @@
 #include "platform/KeyboardShortcuts.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
-#include "ui/SymbolIcons.h"
+#include "ui/ShadowedAppIcon.h"
 #include "ui/TranslucentPanel.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,12 +16,6 @@
 
 namespace brivane::app {
 
-namespace {
-
-constexpr int kIconSize = 100;
-
-} // namespace
-
 QStringList OnboardingView::exampleLines() {
     return {QStringLiteral("Attention is all you need"),
             QStringLiteral("Good vs. Evil - Friedrich Nietzsche"),
@@ -30,6 +23,9 @@ QStringList OnboardingView::exampleLines() {
 }
 
 QString OnboardingView::shortcutText(const QKeySequence& shortcut) {
+    if (shortcut.isEmpty()) {
+        return tr("Choose Start capture in the tray menu");
+    }
     return tr("Hit %1 on your keyboard").arg(platform::KeyboardShortcuts::displayText(shortcut));
 }
 
@@ -40,25 +36,15 @@ void OnboardingView::setHotKey(const QKeySequence& shortcut, platform::HotKeySta
     hotKeyProblem_->setVisible(!problem.isEmpty());
 }
 
-OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
-                               QWidget* parent)
-    : QWidget(parent), settings_(std::move(settings)), onContinue_(std::move(onContinue)) {
+OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)) {
     backing_ = new ui::TranslucentPanel(true, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 0, 18, 0);
     column->setSpacing(8);
     column->addStretch(1);
 
-    // The icon keeps its 100 x 100 place also when the artwork is missing.
-    auto* icon = new QLabel(this);
-    icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(ui::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
-    auto* shadow = new QGraphicsDropShadowEffect(icon);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 84));
-    icon->setGraphicsEffect(shadow);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(new ui::ShadowedAppIcon(this), 0, Qt::AlignHCenter);
 
     auto* shortcut = new QLabel(shortcutText(kDefaultCaptureKeys), this);
     shortcut_ = shortcut;
@@ -119,11 +105,7 @@ OnboardingView::~OnboardingView() = default;
 void OnboardingView::continueAction() {
     settings_->setValue(kShowOnboardingKey, false);
     settings_->sync();
-    if (onContinue_) {
-        // A copy: the continuation may close the window that owns this view.
-        auto onContinue = onContinue_;
-        onContinue();
-    }
+    emit continued();
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event) {

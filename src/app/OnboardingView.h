@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -21,19 +20,19 @@ class TranslucentPanel;
 namespace brivane::app {
 
 // The onboarding window's content: the icon, the capture shortcut, four lines to try a capture on
-// and the continue button, which records that onboarding was seen and runs onContinue.
+// and the continue button, which records that onboarding was seen and reports continued().
 class OnboardingView final : public QWidget {
     Q_OBJECT
   public:
     static inline const QString kShowOnboardingKey = QStringLiteral("SettingsShowOnboarding");
-    // "Hit Super+2 on your keyboard", with the capture shortcut as the desktop names it.
+    // "Hit Super+2 on your keyboard", with the capture shortcut as the desktop names it; without a
+    // shortcut, where captures start instead.
     static QString shortcutText(const QKeySequence& shortcut);
     // The lines to draw a box around; shown as they are.
     static QStringList exampleLines();
 
     // `settings` holds "SettingsShowOnboarding"; the view only writes it.
-    OnboardingView(std::unique_ptr<QSettings> settings, std::function<void()> onContinue,
-                   QWidget* parent = nullptr);
+    explicit OnboardingView(std::unique_ptr<QSettings> settings, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     // Shows the capture shortcut in force and, when its grab failed, why it does not work.
@@ -46,6 +45,10 @@ class OnboardingView final : public QWidget {
     const QList<QLabel*>& exampleLabels() const noexcept { return exampleLabels_; }
     bool isLoading() const noexcept { return isLoading_; }
 
+  signals:
+    // The continue button was pressed (after "SettingsShowOnboarding" was written).
+    void continued();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -53,7 +56,6 @@ class OnboardingView final : public QWidget {
     void continueAction();
 
     std::unique_ptr<QSettings> settings_;
-    std::function<void()> onContinue_;
     // Starts true as its window is made; nothing reads it.
     bool isLoading_ = true;
     ui::TranslucentPanel* backing_ = nullptr;

@@ -1,12 +1,13 @@
 #pragma once
 
-class QObject;
-
 namespace brivane::app {
 
-// Opens the settings window from code (the status-bar menu's "Settings"). When the program's own
-// window cannot be made, the application delegate is asked: first its slot showSettingsWindow(),
-// else showPreferencesWindow(); a delegate with neither changes nothing.
-void openSettingsWindow(QObject* applicationDelegate = nullptr);
+class SettingsFallback;
+class SettingsWindow;
+
+// Opens the settings window from code (the tray menu's "Settings"). When the program's own window
+// cannot be made, the fallback is asked: first for its settings window, else for its preferences
+// window; without a fallback nothing changes.
+void openSettingsWindow(SettingsWindow& settings, SettingsFallback* fallback = nullptr);
 
 } // namespace brivane::app

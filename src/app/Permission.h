@@ -5,13 +5,13 @@
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 
 class QTimer;
 
 namespace brivane::app {
 
 // A system permission the program needs, with the polling that waits for the user to grant it.
+// A concrete permission says what it is and how the system is asked.
 //
 // hasPermissionAssigned() is emitted on every assignment of the flag, also when the value stays
 // the same; that is what the grant observer listens to.
@@ -23,24 +23,18 @@ class Permission : public QObject {
     explicit Permission(QObject* parent = nullptr);
     ~Permission() override;
 
+    // What the permission window shows: the permission's name and why it is needed.
+    virtual QString title() const = 0;
+    virtual QStringList details() const = 0;
+    virtual QStringList notes() const { return {}; }
+
     bool hasPermission() const noexcept { return hasPermission_; }
     void setHasPermission(bool granted);
 
-    QString title;
-    QStringList details;
-    QStringList notes;
-    // Asks the system whether access is granted, without asking the user.
-    std::function<bool()> check;
-    // Asks the system (and so the user) for access.
-    std::function<void()> request;
-    // Brings the program to the front as access is granted, before onGranted runs (by default
-    // every visible window of the program is raised and the first made active).
-    std::function<void()> activate;
-
-    // Runs onGranted once access is granted. When it is missing, asks for it and checks again every
-    // poll interval until granted; a second call while polling restarts the one poll timer.
-    // When access is already granted, sets the flag and runs onGranted at once.
-    void requestAccess(std::function<void()> onGranted);
+    // Emits granted() once access is granted. When it is missing, asks for it and checks again
+    // every poll interval until granted; a second call while polling restarts the one poll timer.
+    // When access is already granted, sets the flag and emits granted() at once.
+    void requestAccess();
     // Ends the polling and the grant observer.
     void stopObserving();
 
@@ -51,6 +45,14 @@ class Permission : public QObject {
 
   signals:
     void hasPermissionAssigned(bool granted);
+    // Access was granted after requestAccess(); once per wait.
+    void granted();
+
+  protected:
+    // Asks the system whether access is granted, without asking the user.
+    virtual bool check() const = 0;
+    // Asks the system (and so the user) for access.
+    virtual void request() = 0;
 
   private:
     void poll();

@@ -1,18 +1,12 @@
 #include "app/PermissionGate.h"
 
 #include "app/Permission.h"
-#include "app/ScreenRecordingPermission.h"
 
 namespace brivane::app {
 
 PermissionGate::PermissionGate(Permission& screenRecordingPermission, QObject* parent)
     : QObject(parent), screenRecordingPermission_(&screenRecordingPermission) {
     observePermission();
-}
-
-PermissionGate& PermissionGate::shared() {
-    static auto* instance = new PermissionGate(ScreenRecordingPermission::shared());
-    return *instance;
 }
 
 void PermissionGate::observePermission() {

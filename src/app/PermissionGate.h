@@ -11,11 +11,7 @@ class Permission;
 class PermissionGate final : public QObject {
     Q_OBJECT
   public:
-    // Over the given permission (tests); the shared controller uses ScreenRecordingPermission::shared().
     explicit PermissionGate(Permission& screenRecordingPermission, QObject* parent = nullptr);
-
-    // Made on first use (main thread) and kept for the whole run.
-    static PermissionGate& shared();
 
     bool hasPermission() const noexcept { return hasPermission_; }
     Permission& screenRecordingPermission() const noexcept { return *screenRecordingPermission_; }

@@ -13,8 +13,8 @@
 
 namespace brivane::app {
 
-PermissionView::PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent)
-    : QWidget(parent), permission_(permission), onContinue_(std::move(onContinue)) {
+PermissionView::PermissionView(Permission& permission, QWidget* parent)
+    : QWidget(parent), permission_(permission) {
     backing_ = new ui::TranslucentPanel(true, this);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(24, 32, 24, 32);
@@ -29,7 +29,7 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
     heading->setWordWrap(true);
     main->addWidget(heading);
 
-    for (const QString& line : permission_.details) {
+    for (const QString& line : permission_.details()) {
         auto* detail = new QLabel(line, this);
         detail->setAlignment(Qt::AlignCenter);
         detail->setWordWrap(true);
@@ -40,7 +40,7 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
     // Icon and text of the button itself: the hover style watches the button, not child widgets.
     allowButton_ = new QPushButton(
         ui::symbolIcon(QStringLiteral("checkmark.seal"), palette().color(QPalette::ButtonText)),
-        tr("Allow ") + permission_.title, this);
+        tr("Allow ") + permission_.title(), this);
     allowButton_->setObjectName(QStringLiteral("allowButton"));
     allowButton_->setIconSize(QSize(22, 22));
     QFont medium = allowButton_->font();
@@ -56,7 +56,8 @@ PermissionView::PermissionView(Permission& permission, std::function<void()> onC
     main->addLayout(buttonRow);
     main->addStretch(1);
 
-    connect(allowButton_, &QPushButton::clicked, this, [this] { permission_.requestAccess(onContinue_); });
+    connect(allowButton_, &QPushButton::clicked, &permission_, &Permission::requestAccess);
+    connect(&permission_, &Permission::granted, this, &PermissionView::continued);
 }
 
 void PermissionView::resizeEvent(QResizeEvent* event) {

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -16,23 +14,26 @@ namespace brivane::app {
 class Permission;
 
 // The permission window's content: the heading, the permission's explanation and one button that
-// asks for access and, once it is granted, runs onContinue.
+// asks for access and, once it is granted, reports continued().
 class PermissionView final : public QWidget {
     Q_OBJECT
   public:
     static inline const QString kHeading = QStringLiteral("Enable Screen Recording Permissions");
 
-    PermissionView(Permission& permission, std::function<void()> onContinue, QWidget* parent = nullptr);
+    explicit PermissionView(Permission& permission, QWidget* parent = nullptr);
 
     QPushButton* allowButton() const noexcept { return allowButton_; }
     bool isLoading() const noexcept { return isLoading_; }
+
+  signals:
+    // Access was granted after the button: start-up may go on.
+    void continued();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     Permission& permission_;
-    std::function<void()> onContinue_;
     // Starts true as its window is made; nothing reads it.
     bool isLoading_ = true;
     ui::TranslucentPanel* backing_ = nullptr;

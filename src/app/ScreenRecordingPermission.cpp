@@ -4,30 +4,26 @@
 
 namespace brivane::app {
 
-namespace {
-
-std::shared_ptr<platform::ScreenCaptureAccess>
-accessOrShared(const std::shared_ptr<platform::ScreenCaptureAccess>& access) {
-    return access ? access : platform::ScreenCaptureAccess::shared();
-}
-
-} // namespace
-
 ScreenRecordingPermission::ScreenRecordingPermission(std::shared_ptr<platform::ScreenCaptureAccess> access,
                                                      QObject* parent)
-    : Permission(parent) {
-    title = QStringLiteral("Screen Recording");
-    details = {QStringLiteral("This enables Brivane to take a screenshot for analyzing your requests.")};
-    notes = {};
-    check = [access] { return accessOrShared(access)->preflight(); };
-    request = [access] { accessOrShared(access)->request(); };
+    : Permission(parent), access_(std::move(access)) {
     setHasPermission(check());
 }
 
-ScreenRecordingPermission& ScreenRecordingPermission::shared() {
-    // Never destroyed: it lives as long as the program, like the controller that mirrors it.
-    static auto* instance = new ScreenRecordingPermission();
-    return *instance;
+QString ScreenRecordingPermission::title() const {
+    return QStringLiteral("Screen Recording");
+}
+
+QStringList ScreenRecordingPermission::details() const {
+    return {QStringLiteral("This enables Brivane to take a screenshot for analyzing your requests.")};
+}
+
+bool ScreenRecordingPermission::check() const {
+    return access_->preflight();
+}
+
+void ScreenRecordingPermission::request() {
+    access_->request();
 }
 
 } // namespace brivane::app

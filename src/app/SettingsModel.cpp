@@ -1,6 +1,5 @@
 #include "app/SettingsModel.h"
 
-#include "app/SettingsWindow.h"
 #include "platform/Keychain.h"
 #include "services/ChatApiKey.h"
 
@@ -21,18 +20,14 @@ QCoro::Task<> readKey(QPointer<SettingsModel> model, services::ChatApiKey* chatK
 
 } // namespace
 
-SettingsModel::SettingsModel(std::shared_ptr<platform::SecretStore> store, services::ChatApiKey* chatKey,
+SettingsModel::SettingsModel(std::shared_ptr<platform::SecretStore> store, services::ChatApiKey& chatKey,
                              QObject* parent)
-    : QObject(parent), chatKey_(chatKey != nullptr ? chatKey : &services::ChatApiKey::shared()) {
-    // The program makes one at start; the settings window shows over it.
-    if (SettingsWindow::shared().viewModel() == nullptr) {
-        SettingsWindow::shared().setViewModel(this);
-    }
+    : QObject(parent), chatKey_(chatKey) {
     if (!store) {
         store = std::make_shared<platform::Keychain>();
     }
-    readKey(this, chatKey_, std::move(store), [this] {
-        setOpenAIKey(chatKey_->storedKey().value_or(QString()));
+    readKey(this, &chatKey_, std::move(store), [this] {
+        setOpenAIKey(chatKey_.storedKey().value_or(QString()));
         hasReadKey_ = true;
         emit keyRead();
     });

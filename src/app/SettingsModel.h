@@ -17,9 +17,9 @@ namespace brivane::app {
 class SettingsModel final : public QObject {
     Q_OBJECT
   public:
-    // Over the keyring and the shared chat key unless others are given (tests).
-    explicit SettingsModel(std::shared_ptr<platform::SecretStore> store = nullptr,
-                           services::ChatApiKey* chatKey = nullptr, QObject* parent = nullptr);
+    // `store` none: the keyring. The chat key outlives the model.
+    SettingsModel(std::shared_ptr<platform::SecretStore> store, services::ChatApiKey& chatKey,
+                  QObject* parent = nullptr);
     ~SettingsModel() override;
 
     const QString& openAIKey() const noexcept { return openAIKey_; }
@@ -33,7 +33,7 @@ class SettingsModel final : public QObject {
   private:
     void setOpenAIKey(const QString& key);
 
-    services::ChatApiKey* chatKey_;
+    services::ChatApiKey& chatKey_;
     QString openAIKey_;
     bool hasReadKey_ = false;
 };

@@ -2,44 +2,25 @@
 
 #include "app/AccountSettingsView.h"
 #include "app/AccountSettingsViewModel.h"
-#include "app/HotkeySettingsViewModel.h"
-#include "app/SettingsModel.h"
 #include "app/SettingsView.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/WindowPlacement.h"
 
 namespace brivane::app {
 
-SettingsWindow& SettingsWindow::shared() {
-    static auto* instance = new SettingsWindow(); // lives for the whole run
-    return *instance;
-}
+SettingsWindow::SettingsWindow(SettingsModel& viewModel, ViewFactory factory, QObject* parent)
+    : QObject(parent), viewModel_(viewModel), factory_(std::move(factory)) {}
 
-void SettingsWindow::setViewModel(SettingsModel* viewModel) {
-    viewModel_ = viewModel;
-}
-
-SettingsModel* SettingsWindow::viewModel() const {
-    return viewModel_.data();
+SettingsWindow::~SettingsWindow() {
+    delete window_.data();
 }
 
 SettingsView* SettingsWindow::window() const {
     return window_.data();
 }
 
-void SettingsWindow::setViewFactory(ViewFactory factory) {
-    factory_ = std::move(factory);
-}
-
 SettingsView* SettingsWindow::open() {
     if (window_ == nullptr) {
-        if (viewModel_ == nullptr) {
-            return nullptr;
-        }
-        window_ = factory_ ? factory_(*viewModel_)
-                           : new SettingsView(*viewModel_, new HotkeySettingsViewModel(),
-                                              new AccountSettingsViewModel());
+        window_ = factory_ ? factory_(viewModel_) : nullptr;
         if (window_ == nullptr) {
             return nullptr;
         }
@@ -51,15 +32,9 @@ SettingsView* SettingsWindow::open() {
         // Kept when closed, so it comes back on the tab the user left.
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         // First shown in the middle of the screen; later it comes back where the user left it.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), window_->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
-        }
+        ui::WindowPlacement::center(*window_);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    ui::WindowPlacement::bringForward(*window_);
     return window_;
 }
 

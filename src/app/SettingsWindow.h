@@ -15,17 +15,16 @@ class SettingsView;
 class SettingsWindow final : public QObject {
     Q_OBJECT
   public:
+    // Makes the window's view with its tabs; null when it cannot be made.
     using ViewFactory = std::function<SettingsView*(SettingsModel&)>;
 
-    static SettingsWindow& shared();
+    // The view model outlives the window.
+    SettingsWindow(SettingsModel& viewModel, ViewFactory factory, QObject* parent = nullptr);
+    ~SettingsWindow() override;
 
-    // The program's settings view model; until it is set, no settings window can be made.
-    void setViewModel(SettingsModel* viewModel);
-    SettingsModel* viewModel() const;
-    // How the window is made (the real tabs by default; tests hand in their own models).
-    void setViewFactory(ViewFactory factory);
+    SettingsModel& viewModel() const noexcept { return viewModel_; }
 
-    // Shows, raises and activates the window, making it first. Null when there is no view model.
+    // Shows, raises and activates the window, making it first. Null when it cannot be made.
     SettingsView* open();
     // The window when it has been made.
     SettingsView* window() const;
@@ -35,7 +34,7 @@ class SettingsWindow final : public QObject {
     void signInRequested();
 
   private:
-    QPointer<SettingsModel> viewModel_;
+    SettingsModel& viewModel_;
     ViewFactory factory_;
     QPointer<SettingsView> window_;
 };

@@ -42,8 +42,9 @@ std::optional<StartupNotices::Notice> StartupNotices::hotKey(platform::HotKeySta
 
 StartupNotices::Notice StartupNotices::noTray(const QKeySequence& shortcut, platform::HotKeyStatus status) {
     const QString keys = platform::KeyboardShortcuts::displayText(shortcut);
-    QString body = works(status) ? tr("Press %1 to capture part of the screen.").arg(keys) + QLatin1Char(' ')
-                                 : QString();
+    QString body = works(status) && !keys.isEmpty()
+                       ? tr("Press %1 to capture part of the screen.").arg(keys) + QLatin1Char(' ')
+                       : QString();
     body += tr("The menu (Settings, How it works, Quit) needs a system tray on the panel; Brivane's icon "
                "appears there as soon as one runs.");
     return Notice{tr("Brivane is running without a tray icon"), body};

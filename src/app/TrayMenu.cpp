@@ -8,72 +8,38 @@
 
 namespace brivane::app {
 
-namespace {
-void run(const TrayMenu::Action& action) {
-    if (action) {
-        action();
-    }
-}
-} // namespace
+TrayMenu::TrayMenu(QObject* parent)
+    : QObject(parent), menu_(std::make_unique<QMenu>()), trayIcon_(std::make_unique<QSystemTrayIcon>()) {
+    // Linux trays do not say what colour their panel is, so the icon brings its own contrast: a
+    // dark tile with a light rim and a white mark stands out on dark and light panels alike.
+    trayIcon_->setIcon(ui::SymbolIcons::artwork(QStringLiteral("StatusBar")));
+    trayIcon_->setToolTip(QStringLiteral("Brivane"));
 
-TrayMenu::TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction,
-                   Action onShowOnboardingAction, Action onCheckForUpdatesAction, Action onVisitArchiveAction,
-                   QObject* parent)
-    : QObject(parent), onCrosshairSnapshotAction_(std::move(onCrosshairSnapshotAction)),
-      onShowSettingsAction_(std::move(onShowSettingsAction)),
-      onShowOnboardingAction_(std::move(onShowOnboardingAction)),
-      onCheckForUpdatesAction_(std::move(onCheckForUpdatesAction)),
-      onVisitArchiveAction_(std::move(onVisitArchiveAction)), quit_([] { QApplication::quit(); }),
-      menu_(std::make_unique<QMenu>()), statusBarItem_(std::make_unique<QSystemTrayIcon>()) {
-    // A monochrome template image, tinted for the panel the way the desktop draws its own icons.
-    statusBarItem_->setIcon(ui::SymbolIcons::artwork(QStringLiteral("StatusBar"),
-                                                     QApplication::palette().color(QPalette::WindowText)));
-    statusBarItem_->setToolTip(QStringLiteral("Brivane"));
-
-    const auto entry = [this](const QString& title, void (TrayMenu::*pressed)()) {
+    const auto entry = [this](const QString& title, void (TrayMenu::*chosen)()) {
         QAction* action = menu_->addAction(title);
-        connect(action, &QAction::triggered, this, pressed);
+        connect(action, &QAction::triggered, this, chosen);
     };
-    entry(QStringLiteral("How it works"), &TrayMenu::onHowItWorks);
-    entry(QStringLiteral("Check for updates..."), &TrayMenu::onCheckForUpdates);
+    entry(QStringLiteral("How it works"), &TrayMenu::howItWorksRequested);
+    entry(QStringLiteral("Check for updates..."), &TrayMenu::updateCheckRequested);
     menu_->addSeparator();
-    entry(QStringLiteral("Visit archive"), &TrayMenu::onVisitArchive);
+    entry(QStringLiteral("Visit archive"), &TrayMenu::archiveRequested);
     menu_->addSeparator();
-    entry(QStringLiteral("Start capture"), &TrayMenu::onStartCapture);
-    entry(QStringLiteral("Settings"), &TrayMenu::onSettings);
+    entry(QStringLiteral("Start capture"), &TrayMenu::captureRequested);
+    entry(QStringLiteral("Settings"), &TrayMenu::settingsRequested);
     menu_->addSeparator();
-    entry(QStringLiteral("Quit"), &TrayMenu::onQuit);
+    entry(QStringLiteral("Quit"), &TrayMenu::quitRequested);
 
-    statusBarItem_->setContextMenu(menu_.get());
+    trayIcon_->setContextMenu(menu_.get());
     // A left click opens the same menu, as the item's only purpose is that menu.
-    connect(statusBarItem_.get(), &QSystemTrayIcon::activated, this,
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) {
                     menu_->popup(QCursor::pos());
                 }
             });
-    statusBarItem_->show();
+    trayIcon_->show();
 }
 
 TrayMenu::~TrayMenu() = default;
-
-void TrayMenu::onHowItWorks() {
-    run(onShowOnboardingAction_);
-}
-void TrayMenu::onCheckForUpdates() {
-    run(onCheckForUpdatesAction_);
-}
-void TrayMenu::onVisitArchive() {
-    run(onVisitArchiveAction_);
-}
-void TrayMenu::onStartCapture() {
-    run(onCrosshairSnapshotAction_);
-}
-void TrayMenu::onSettings() {
-    run(onShowSettingsAction_);
-}
-void TrayMenu::onQuit() {
-    run(quit_);
-}
 
 } // namespace brivane::app

@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -10,44 +9,34 @@ class QSystemTrayIcon;
 
 namespace brivane::app {
 
-// The program's tray item and its menu. Each entry runs a closure handed in by the delegate,
-// except "Quit", which ends the program itself.
+// The program's tray item and its menu. Each entry reports its choice as a signal; the delegate
+// connects them to what they do, "Quit" included.
 //
 // Linux tray protocols (XEmbed, StatusNotifierItem) deliver no drag and drop to a tray icon, so the
 // item accepts no drops.
 class TrayMenu final : public QObject {
     Q_OBJECT
   public:
-    using Action = std::function<void()>;
-
-    TrayMenu(Action onCrosshairSnapshotAction, Action onShowSettingsAction, Action onShowOnboardingAction,
-             Action onCheckForUpdatesAction, Action onVisitArchiveAction, QObject* parent = nullptr);
+    explicit TrayMenu(QObject* parent = nullptr);
     ~TrayMenu() override;
 
-    QSystemTrayIcon* statusBarItem() const noexcept { return statusBarItem_.get(); }
+    QSystemTrayIcon* trayIcon() const noexcept { return trayIcon_.get(); }
     QMenu* menu() const noexcept { return menu_.get(); }
     // Never read; kept for parity with the symbol the item is known by.
     static inline const char* const icon = "scope";
 
-    // How "Quit" ends the program (tests replace it).
-    void setQuitHandler(Action quit) { quit_ = std::move(quit); }
-
-    void onHowItWorks();
-    void onCheckForUpdates();
-    void onVisitArchive();
-    void onStartCapture();
-    void onSettings();
-    void onQuit();
+  signals:
+    // One per entry, in menu order.
+    void howItWorksRequested();
+    void updateCheckRequested();
+    void archiveRequested();
+    void captureRequested();
+    void settingsRequested();
+    void quitRequested();
 
   private:
-    Action onCrosshairSnapshotAction_;
-    Action onShowSettingsAction_;
-    Action onShowOnboardingAction_;
-    Action onCheckForUpdatesAction_;
-    Action onVisitArchiveAction_;
-    Action quit_;
     std::unique_ptr<QMenu> menu_;
-    std::unique_ptr<QSystemTrayIcon> statusBarItem_;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
 };
 
 } // namespace brivane::app

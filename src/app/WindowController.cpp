@@ -1,6 +1,5 @@
 #include "app/WindowController.h"
 
-#include "capture/AnswerServices.h"
 #include "capture/AnswerView.h"
 #include "capture/AnswerWindow.h"
 #include "capture/AnswerWindowGeometry.h"
@@ -19,12 +18,8 @@ const char* const kGrowthAnimationName = "brivaneGrowthAnimation";
 
 } // namespace
 
-WindowController& WindowController::shared() {
-    static WindowController* const instance = new WindowController();
-    return *instance;
-}
-
-WindowController::WindowController() = default;
+WindowController::WindowController(Parts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)) {}
 
 WindowController::~WindowController() {
     for (capture::AnswerWindow* window : std::exchange(answerWindows_, {})) {
@@ -34,20 +29,9 @@ WindowController::~WindowController() {
 
 // ---- Answer windows -----------------------------------------------------------------------------
 
-void WindowController::setAnswerServices(capture::AnswerViewModel::Services services) {
-    answerServices_ = std::move(services);
-}
-
-const capture::AnswerViewModel::Services& WindowController::answerServices() {
-    if (!answerServices_) {
-        answerServices_ = capture::AnswerServices::makeDefault();
-    }
-    return *answerServices_;
-}
-
 capture::AnswerWindow* WindowController::showAnswerWindow(const QImage& image,
                                                           const actions::CaptureAction& prompt) {
-    auto model = capture::AnswerViewModel::create(image, prompt, answerServices());
+    auto model = capture::AnswerViewModel::create(image, prompt, parts_.answerServices);
     auto* window = new capture::AnswerWindow([&](capture::AnswerWindow* host) -> QWidget* {
         // The glow's timers belong to the window; its view stops them on close.
         auto* glowModel = new ui::GlowModel(host);

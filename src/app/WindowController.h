@@ -15,9 +15,14 @@
 class QScreen;
 
 namespace brivane::capture {
+class ActionBarWindow;
 class AnswerWindow;
 class SelectionOverlay;
 } // namespace brivane::capture
+
+namespace brivane::platform {
+class KeyboardShortcuts;
+} // namespace brivane::platform
 
 namespace brivane::account {
 class AuthManager;
@@ -35,10 +40,20 @@ class WindowController final : public QObject {
     Q_OBJECT
 
   public:
-    // The one instance, made on first use and kept for the whole run.
-    static WindowController& shared();
+    // What the windows are made over; each part outlives the controller.
+    struct Parts {
+        platform::KeyboardShortcuts& shortcuts;
+        // The one action bar, reused by every capture.
+        capture::ActionBarWindow& actionBar;
+        PermissionGate& permissions;
+        account::AuthManager& auth;
+        // The chat, analytics and history services of new answer windows.
+        capture::AnswerViewModel::Services answerServices;
+        // How a screen is frozen for a capture.
+        std::function<std::optional<QImage>(QScreen*)> grabScreen;
+    };
 
-    WindowController();
+    explicit WindowController(Parts parts, QObject* parent = nullptr);
     ~WindowController() override;
 
     // ---- Answer windows ---------------------------------------------------------------------
@@ -56,10 +71,6 @@ class WindowController final : public QObject {
     // Drops the window from answerWindows() and closes it. Its request, if still running, goes on.
     void closeAnswerWindow(QWidget* window);
 
-    // The chat, analytics and history services of new answer windows (the real ones by default).
-    void setAnswerServices(capture::AnswerViewModel::Services services);
-    const capture::AnswerViewModel::Services& answerServices();
-
     // ---- Capture windows ----------------------------------------------------------------------
 
     // The capture windows that are open; non-empty while a capture is under way.
@@ -72,19 +83,15 @@ class WindowController final : public QObject {
     // Ends the capture: frees Escape, closes the capture windows, resets and closes the action bar.
     void endCapture();
 
-    // How a screen is frozen (the real screen grab by default; tests hand in their own).
-    void setScreenGrabber(std::function<std::optional<QImage>(QScreen*)> grabber);
-
     // ---- Login, onboarding, permission and log windows ----------------------------------------
 
     // The login window, made on first demand and then reused for the whole run.
     AppWindow* loginWindow() const;
 
-    // Opens the permission window; once access is granted it closes and onContinue runs (once).
+    // Opens the permission window; once access is granted the program comes to the front, the
+    // window closes and onContinue runs (once). Closed by the user while access is missing, the
+    // window quits the program.
     AppWindow* showPermissionWindow(std::function<void()> onContinue);
-    // Asked when the user closes the permission window: quits the program while access is
-    // missing. The window closes in every case.
-    bool windowShouldClose(AppWindow& window);
     // Opens the onboarding window; its button records that onboarding was seen, closes the
     // window and looks up the stored session, opening the login window when there is none.
     AppWindow* showOnboardingWindow();
@@ -93,23 +100,20 @@ class WindowController final : public QObject {
     // Opens one more log window over the records of the log files as they are now.
     AppWindow* showLogsWindow();
 
-    // What the shell windows use (the shared ones by default; tests hand in their own).
-    void setPermissionGate(PermissionGate* gate);
-    void setAuthManager(account::AuthManager* authManager);
     // How the program quits when the permission window is closed without access.
     void setTerminateHandler(std::function<void()> terminate);
 
   private:
+    // The user closed the permission window: the program quits while access is missing.
+    void quitWithoutScreenAccess();
+
+    Parts parts_;
     QList<capture::AnswerWindow*> answerWindows_;
     // Capture windows.
     void wireSelectionView(capture::SelectionOverlay* view);
     QList<QWidget*> captureWindows_;
-    std::function<std::optional<QImage>(QScreen*)> screenGrabber_;
-    std::optional<capture::AnswerViewModel::Services> answerServices_;
     // Login, onboarding, permission and log windows.
     QPointer<AppWindow> loginWindow_;
-    PermissionGate* permissionGate_ = nullptr;
-    account::AuthManager* authManager_ = nullptr;
     std::function<void()> terminate_;
 };
 

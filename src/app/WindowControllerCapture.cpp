@@ -32,10 +32,6 @@ void printLine(const char* line) {
 
 } // namespace
 
-void WindowController::setScreenGrabber(std::function<std::optional<QImage>(QScreen*)> grabber) {
-    screenGrabber_ = std::move(grabber);
-}
-
 void WindowController::startCapture() {
     // The capture window itself shows the crosshair (and the selection view its own cursor
     // rules), so a request that is ignored leaves the cursor as the running capture set it.
@@ -53,8 +49,7 @@ void WindowController::startCapture() {
 
     // The screen the window covers is the one frozen, at its own pixel density.
     platform::ScreenCapture::printScaleFactor(screen->devicePixelRatio());
-    const std::optional<QImage> frame =
-        screenGrabber_ ? screenGrabber_(screen) : platform::ScreenCapture::grabScreen(screen);
+    const std::optional<QImage> frame = parts_.grabScreen(screen);
     if (!frame || frame->isNull()) {
         logger::log("The screen " + screen->name().toStdString() + " could not be frozen; the capture ends",
                     logger::Level::error);
@@ -95,16 +90,15 @@ void WindowController::startCapture() {
     window->showFullScreen();
     window->raise();
     window->activateWindow();
-    capture::ActionBarWindow::shared().setAnchorWindow(window);
+    parts_.actionBar.setAnchorWindow(window);
 
     captureWindows_.append(window);
-    platform::KeyboardShortcuts::shared().setShortcut(app::kCaptureCancelShortcut,
-                                                      QKeySequence(Qt::Key_Escape));
+    parts_.shortcuts.setShortcut(app::kCaptureCancelShortcut, QKeySequence(Qt::Key_Escape));
 }
 
 void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
     // The newest selection view owns the bar's four actions; its connections end with it.
-    auto& bar = capture::ActionBarWindow::shared();
+    capture::ActionBarWindow& bar = parts_.actionBar;
     capture::ActionBarModel* barModel = &bar.model();
     barModel->disconnectActions();
     connect(barModel, &capture::ActionBarModel::explainRequested, view,
@@ -131,7 +125,7 @@ void WindowController::wireSelectionView(capture::SelectionOverlay* view) {
 }
 
 void WindowController::endCapture() {
-    platform::KeyboardShortcuts::shared().reset(app::kCaptureCancelShortcut);
+    parts_.shortcuts.reset(app::kCaptureCancelShortcut);
 
     // The list is emptied first, so a window's destruction does not end the capture twice.
     const QList<QWidget*> windows = std::exchange(captureWindows_, {});
@@ -139,7 +133,7 @@ void WindowController::endCapture() {
         window->close(); // released later: this may run inside one of its own handlers
     }
 
-    auto& bar = capture::ActionBarWindow::shared();
+    capture::ActionBarWindow& bar = parts_.actionBar;
     bar.resetState();
     bar.close();
     bar.setAnchorWindow(nullptr);

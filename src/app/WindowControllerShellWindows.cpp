@@ -13,6 +13,7 @@
 #include "brivane/logger/sinks/FileSink.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -59,117 +60,89 @@ AppWindow* WindowController::loginWindow() const {
     return loginWindow_.data();
 }
 
-void WindowController::setPermissionGate(PermissionGate* gate) {
-    permissionGate_ = gate;
-}
-
-void WindowController::setAuthManager(account::AuthManager* authManager) {
-    authManager_ = authManager;
-}
-
 void WindowController::setTerminateHandler(std::function<void()> terminate) {
     terminate_ = std::move(terminate);
 }
 
 AppWindow* WindowController::showPermissionWindow(std::function<void()> onContinue) {
-    PermissionGate& permissions = permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
-    auto* window =
-        new AppWindow(kPermissionWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                 AppWindow::Style::fullSizeContentView);
+    auto* window = new AppWindow(kPermissionWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
     // Nothing else holds this window: it is freed once closed.
-    window->setReleasedWhenClosed(true);
-    QPointer<AppWindow> weakWindow(window);
-    auto continuation = [weakWindow, onContinue = std::move(onContinue)] {
-        // Closing from code does not ask windowShouldClose, so the program goes on.
-        if (weakWindow) {
-            weakWindow->close();
-        }
-        if (onContinue) {
-            onContinue();
-        }
-    };
-    auto* view = new PermissionView(permissions.screenRecordingPermission(), std::move(continuation));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* view = new PermissionView(parts_.permissions.screenRecordingPermission());
     // The view keeps its 400 x 270 frame, centred in the window.
     view->setFixedSize(kPermissionContentSize);
     window->setContentView(view);
     window->layout()->setAlignment(view, Qt::AlignCenter);
-    QPointer<WindowController> controller(this);
-    window->setShouldClose([controller](AppWindow& closing) {
-        return controller ? controller->windowShouldClose(closing) : true;
+    connect(view, &PermissionView::continued, this, [window, onContinue = std::move(onContinue)] {
+        // The program comes to the front first. Closing from code is not the user's close, so
+        // the program goes on.
+        ui::WindowPlacement::bringProgramForward();
+        window->close();
+        if (onContinue) {
+            onContinue();
+        }
     });
-    window->makeKeyAndOrderFront();
+    connect(window, &AppWindow::closedByUser, this, &WindowController::quitWithoutScreenAccess);
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
-bool WindowController::windowShouldClose(AppWindow&) {
-    const PermissionGate& permissions =
-        permissionGate_ != nullptr ? *permissionGate_ : PermissionGate::shared();
-    if (!permissions.hasPermission()) {
+void WindowController::quitWithoutScreenAccess() {
+    if (!parts_.permissions.hasPermission()) {
         if (terminate_) {
             terminate_();
         } else {
             QCoreApplication::quit();
         }
     }
-    return true;
 }
 
 AppWindow* WindowController::showOnboardingWindow() {
-    auto* window = new AppWindow(kOnboardingWindowSize,
-                                 AppWindow::Style::titled | AppWindow::Style::fullSizeContentView);
-    window->setReleasedWhenClosed(true);
-    QPointer<AppWindow> weakWindow(window);
-    QPointer<WindowController> controller(this);
-    account::AuthManager* authManager =
-        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
-    auto continuation = [weakWindow, controller, authManager] {
-        if (weakWindow) {
-            weakWindow->close();
-        }
-        checkSessionAfterOnboarding(authManager, controller);
-    };
-    auto* view = new OnboardingView(platform::UserDefaults::open(), std::move(continuation));
-    auto& shortcuts = platform::KeyboardShortcuts::shared();
-    view->setHotKey(shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
+    // No title bar: a window manager that draws buttons whatever a window asks for (openbox draws
+    // close, maximise and iconify) would show buttons that do nothing. The window moves by its
+    // background; a close asked of the window manager (Alt+F4) is refused, so onboarding ends
+    // only through its continue button.
+    auto* window = new AppWindow(kOnboardingWindowSize, AppWindow::kNoTitleBar);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setRefusesUserClose(true);
+    auto* view = new OnboardingView(platform::UserDefaults::open());
+    const platform::KeyboardShortcuts& shortcuts = parts_.shortcuts;
+    // A shortcut the user cleared is none; start-up stores the default before this runs otherwise.
+    view->setHotKey(shortcuts.isCleared(app::kCaptureShortcut)
+                        ? QKeySequence()
+                        : shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys),
                     shortcuts.status(app::kCaptureShortcut));
     window->setContentView(view);
-    // The window has no close button; a close asked of the window manager (its own button or
-    // Alt+F4) is ignored, so onboarding ends only through its continue button.
-    window->setShouldClose([](AppWindow&) { return false; });
-    window->makeKeyAndOrderFront();
+    connect(view, &OnboardingView::continued, this, [this, window] {
+        window->close();
+        checkSessionAfterOnboarding(&parts_.auth, this);
+    });
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
 AppWindow* WindowController::showLoginWindow() {
     if (loginWindow_ != nullptr) {
-        // The same window and form come back, to the front and with the keyboard (as makeKey does);
-        // no other window of the program is brought forward.
-        loginWindow_->show();
-        loginWindow_->raise();
-        loginWindow_->activateWindow();
+        // The same window and form come back, to the front and with the keyboard; no other window
+        // of the program is brought forward.
+        ui::WindowPlacement::bringForward(*loginWindow_);
         return loginWindow_;
     }
-    auto* window = new AppWindow(kLoginWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                       AppWindow::Style::fullSizeContentView);
+    // Kept when closed, and above other windows.
+    auto* window = new AppWindow(kLoginWindowSize,
+                                 AppWindow::kTitleBar | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     loginWindow_ = window;
-    window->setFloating(true);
-    account::AuthManager* authManager =
-        authManager_ != nullptr ? authManager_ : &account::AuthManager::shared();
-    window->setContentView(new account::LoginView(window, new account::LoginViewModel(authManager)));
-    window->setMovableByWindowBackground(true);
-    window->center();
-    window->setReleasedWhenClosed(false);
-    window->makeKeyAndOrderFront();
+    window->setContentView(new account::LoginView(window, new account::LoginViewModel(parts_.auth)));
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 
 AppWindow* WindowController::showLogsWindow() {
-    auto* window = new AppWindow(kLogsWindowSize, AppWindow::Style::titled | AppWindow::Style::closable |
-                                                      AppWindow::Style::fullSizeContentView);
-    window->setReleasedWhenClosed(true);
+    auto* window = new AppWindow(kLogsWindowSize, AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     const logger::FileSink fileLogger;
     window->setContentView(new LogViewer(fileLogger));
-    window->makeKeyAndOrderFront();
+    ui::WindowPlacement::bringForward(*window);
     return window;
 }
 

@@ -9,11 +9,6 @@
 
 namespace brivane::capture {
 
-ActionBarWindow& ActionBarWindow::shared() {
-    static auto* instance = new ActionBarWindow(); // kept for the whole run
-    return *instance;
-}
-
 ActionBarWindow::ActionBarWindow()
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),

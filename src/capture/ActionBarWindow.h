@@ -19,9 +19,6 @@ class ActionBarWindow final : public QWidget {
     static constexpr int kWidth = 350;
     static constexpr int kHeight = 45;
 
-    // The one bar of the program, made on first use (main thread).
-    static ActionBarWindow& shared();
-
     ActionBarWindow();
     ~ActionBarWindow() override;
 

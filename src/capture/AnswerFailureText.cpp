@@ -29,6 +29,8 @@ QString AnswerFailureText::forChatError(const services::ChatError& error) {
         return QStringLiteral("The service stopped answering (timed out).");
     case Kind::network:
         return QStringLiteral("The service could not be reached.");
+    case Kind::cancelled:
+        return QStringLiteral("The request was stopped.");
     case Kind::truncated:
         return QStringLiteral("The answer was cut off: the connection closed too early.");
     case Kind::serviceError:

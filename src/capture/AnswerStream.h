@@ -37,6 +37,8 @@ class AnswerStream {
 
     // Suspends until the next chunk, the end or a failure. Not called again after an end or a failure.
     virtual QCoro::Task<Step> next() = 0;
+    // Stops the request: a read that waits, or the next one, ends with a failure soon after.
+    virtual void cancel() = 0;
 };
 
 } // namespace brivane::capture

@@ -1,6 +1,7 @@
 #include "capture/AnswerView.h"
 
 #include "capture/AnswerViewModel.h"
+#include "capture/AnswerWindow.h"
 #include "markdown/MarkdownView.h"
 #include "ui/ExpandableButton.h"
 #include "ui/ExpandableButtonLabel.h"
@@ -88,6 +89,10 @@ AnswerView::AnswerView(std::shared_ptr<AnswerViewModel> model, QWidget* window, 
         markdownView_->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
     connect(answer, &AnswerViewModel::closeRequested, this, &AnswerView::closeClicked);
+    // The window manager's close is the close button's too.
+    if (auto* answerWindow = qobject_cast<AnswerWindow*>(window)) {
+        connect(answerWindow, &AnswerWindow::closeRequested, answer, &AnswerViewModel::close);
+    }
 
     // The glow border lies over everything and lets the mouse through.
     glow_ = new ui::GlowBorder(ui::generateGradientStops(), glowModel, this);

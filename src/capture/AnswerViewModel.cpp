@@ -5,7 +5,10 @@
 #include "platform/ImageEncoder.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -33,7 +36,11 @@ std::shared_ptr<AnswerViewModel> AnswerViewModel::create(QImage image, actions::
 }
 
 AnswerViewModel::AnswerViewModel(Private, QImage image, actions::CaptureAction prompt, Services services)
-    : image_(std::move(image)), prompt_(std::move(prompt)), services_(std::move(services)) {}
+    : image_(std::move(image)), prompt_(std::move(prompt)), services_(std::move(services)) {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &AnswerViewModel::stopAtQuit);
+    }
+}
 
 AnswerViewModel::~AnswerViewModel() = default;
 
@@ -63,6 +70,7 @@ void AnswerViewModel::sendMessage() {
     setScrollBarVisible(false);
     // Set before the task starts, so a second press in the same turn of the event loop is ignored.
     isReading_ = true;
+    isRunning_ = true;
     runRequest(shared_from_this());
 }
 
@@ -77,6 +85,7 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
         if (!stream) {
             failure = QStringLiteral("The chat service is not available.");
         }
+        self->stream_ = stream.get();
         while (stream && !failure) {
             AnswerStream::Step step = co_await stream->next();
             if (step.error) {
@@ -111,7 +120,12 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
         // A request must never stay "reading" for good: every retry would be ignored.
         failure = QString::fromUtf8(error.what());
     }
+    self->stream_ = nullptr;
     stream.reset();
+    if (self->stopped_) {
+        self->endStopped();
+        co_return;
+    }
     if (!failure && self->resultText_.isEmpty()) {
         // A stream that ends without any text is no answer: nothing to show or store.
         failure = QStringLiteral("The chat service returned no answer.");
@@ -125,10 +139,39 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
     co_await complete(self);
 }
 
+// The event loop has ended. A request still reading would wait for good: it is stopped, and the
+// loop runs here until it has wound up, for kQuitGrace at most.
+void AnswerViewModel::stopAtQuit() {
+    if (!isRunning_) {
+        return;
+    }
+    // The request holds this model; it may let go of it while this runs.
+    const std::shared_ptr<AnswerViewModel> keep = shared_from_this();
+    stopped_ = true;
+    if (stream_ != nullptr) {
+        stream_->cancel();
+    }
+    QEventLoop loop;
+    // Queued: the request's task has returned before the loop stops.
+    connect(this, &AnswerViewModel::requestFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(kQuitGrace, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What was shown stays as it is; the window goes with the program.
+void AnswerViewModel::endStopped() {
+    logLine(QStringLiteral("The request was stopped: the program quits."), logger::Level::info,
+            "sendMessage()", __LINE__);
+    isReading_ = false;
+    isRunning_ = false;
+    emit requestFinished();
+}
+
 void AnswerViewModel::fail(const QString& error, const QString& reason) {
     logLine(QStringLiteral("Failed to send message to OpenAI API: ") + error, logger::Level::error,
             "sendMessage()", __LINE__);
     isReading_ = false;
+    isRunning_ = false;
     // The error first: the content area then goes straight from the progress indicator to the error view.
     errorReason_ = reason;
     setError(error);
@@ -166,6 +209,7 @@ QCoro::Task<> AnswerViewModel::complete(std::shared_ptr<AnswerViewModel> self) {
     self->setScrollBarVisible(true);
     // The text as it is now: a Try Again during the save must not change what gets stored.
     co_await self->savePromptHistory(self->resultText_);
+    self->isRunning_ = false;
     emit self->requestFinished();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,8 @@ namespace brivane::capture {
 // streamed pieces in arrival order, and stores a finished answer in the signed-in user's history.
 //
 // Always held by a shared_ptr: a running request keeps its model alive, so closing the window
-// neither cancels the request nor loses the history row it writes when it completes.
+// neither cancels the request nor loses the history row it writes when it completes. Only the
+// program's quit stops a request: it ends before the program does, and nothing of it is left.
 class AnswerViewModel final : public QObject, public std::enable_shared_from_this<AnswerViewModel> {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -39,6 +41,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
 
     // More text than any real answer holds: the rest is not shown, and the request fails.
     static constexpr qsizetype kMaxAnswerLength = 4 * 1024 * 1024;
+    // How long the quit waits for a stopped request to wind up (a history row being saved).
+    static constexpr std::chrono::milliseconds kQuitGrace{2000};
 
     static std::shared_ptr<AnswerViewModel> create(QImage image, actions::CaptureAction prompt,
                                                    Services services);
@@ -77,7 +81,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     void isScrollBarVisibleChanged(bool visible);
     void displayStateChanged(brivane::capture::AnswerDisplayState state);
     void closeRequested();
-    // The request task has ended: after a failure, or after the completion step (history included).
+    // The request task has ended: after a failure, after the completion step (history included),
+    // or stopped by the quit.
     void requestFinished();
 
   private:
@@ -92,6 +97,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     static QCoro::Task<> complete(std::shared_ptr<AnswerViewModel> self);
     QCoro::Task<> savePromptHistory(QString text);
 
+    void stopAtQuit();
+    void endStopped();
     void applyPiece(const QString& text);
     QString cutForLength();
     const QByteArray& jpeg();
@@ -116,6 +123,11 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     bool isCopied_ = false;
     bool isScrollBarVisible_ = false;
     bool isReading_ = false;
+    // From sendMessage() until the request task ends, its history included.
+    bool isRunning_ = false;
+    bool stopped_ = false;
+    // The stream the running request reads, while it reads.
+    AnswerStream* stream_ = nullptr;
     AnswerDisplayState shownState_ = AnswerDisplayState::answer;
 };
 

@@ -2,9 +2,11 @@
 
 #include "capture/AnswerWindowGeometry.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSizeGrip>
@@ -58,6 +60,17 @@ void AnswerWindow::placeOnPointerScreen() {
         return;
     }
     setGeometry(AnswerWindowGeometry::initialFrame({chosen->geometry(), chosen->availableGeometry()}));
+}
+
+void AnswerWindow::closeEvent(QCloseEvent* event) {
+    // A close from the window system would only hide the window: it would stay in its owner's
+    // list with its timers running. It goes the way of the close button instead.
+    if (event->spontaneous() && isSignalConnected(QMetaMethod::fromSignal(&AnswerWindow::closeRequested))) {
+        event->ignore();
+        emit closeRequested();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void AnswerWindow::mousePressEvent(QMouseEvent* event) {

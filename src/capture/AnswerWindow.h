@@ -26,7 +26,13 @@ class AnswerWindow final : public QWidget {
     // when the pointer is on none).
     void placeOnPointerScreen();
 
+  signals:
+    // The window manager asked to close the window (Alt+F4, a taskbar's close). While anyone
+    // listens, the window stays until its owner closes it, as after its own close button.
+    void closeRequested();
+
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,8 +10,8 @@ namespace brivane::capture {
 using services::ChatContentPart;
 using services::ChatMessage;
 
-ChatRequester::ChatRequester()
-    : ChatRequester(std::make_unique<services::OpenAIApiClient>(services::ChatApiKey::shared().apiKey())) {}
+ChatRequester::ChatRequester(const services::ChatApiKey& key)
+    : ChatRequester(std::make_unique<services::OpenAIApiClient>(key.apiKey())) {}
 
 ChatRequester::ChatRequester(std::unique_ptr<services::OpenAIApiClient> openAI) : openAI(std::move(openAI)) {}
 

@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace brivane::services {
+class ChatApiKey;
+} // namespace brivane::services
+
 namespace brivane::capture {
 
 // Turns an instruction and a JPEG picture into one streaming chat request. Made for one request;
@@ -20,7 +24,7 @@ class ChatRequester {
     static constexpr const char* kModel = "gpt-4o";
 
     // A client over the key that is configured now (keychain item, else OPENAI_API_KEY).
-    ChatRequester();
+    explicit ChatRequester(const services::ChatApiKey& key);
     explicit ChatRequester(std::unique_ptr<services::OpenAIApiClient> openAI);
     virtual ~ChatRequester();
     ChatRequester(const ChatRequester&) = delete;

@@ -7,6 +7,10 @@ namespace brivane::capture {
 OpenAIAnswerStream::OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream)
     : client_(std::move(client)), stream_(std::move(stream)) {}
 
+void OpenAIAnswerStream::cancel() {
+    stream_.cancel();
+}
+
 QCoro::Task<AnswerStream::Step> OpenAIAnswerStream::next() {
     const services::ChatStreamStep step = co_await stream_.next();
     if (step.error) {

@@ -14,6 +14,7 @@ class OpenAIAnswerStream final : public AnswerStream {
     OpenAIAnswerStream(std::unique_ptr<ChatRequester> client, services::ChatStream stream);
 
     QCoro::Task<Step> next() override;
+    void cancel() override;
 
   private:
     std::unique_ptr<ChatRequester> client_;

@@ -1,15 +1,15 @@
 #include "capture/OpenAIAnswerStreamFactory.h"
 
 #include "capture/OpenAIAnswerStream.h"
+#include "services/ChatApiKey.h"
 
 namespace brivane::capture {
 
+OpenAIAnswerStreamFactory::OpenAIAnswerStreamFactory(const services::ChatApiKey& key)
+    : makeClient_([&key] { return std::make_unique<ChatRequester>(key); }) {}
+
 OpenAIAnswerStreamFactory::OpenAIAnswerStreamFactory(ClientMaker makeClient)
-    : makeClient_(std::move(makeClient)) {
-    if (!makeClient_) {
-        makeClient_ = [] { return std::make_unique<ChatRequester>(); };
-    }
-}
+    : makeClient_(std::move(makeClient)) {}
 
 std::unique_ptr<AnswerStream> OpenAIAnswerStreamFactory::open(const QString& instruction,
                                                               const QByteArray& jpeg) {

@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 
+namespace brivane::services {
+class ChatApiKey;
+} // namespace brivane::services
+
 namespace brivane::capture {
 
 // Opens each answer with a fresh ChatRequester: the instruction, the JPEG picture, no system message.
@@ -13,8 +17,10 @@ class OpenAIAnswerStreamFactory final : public AnswerStreamFactory {
   public:
     using ClientMaker = std::function<std::unique_ptr<ChatRequester>()>;
 
-    // By default a client over the key configured at the time of the request.
-    explicit OpenAIAnswerStreamFactory(ClientMaker makeClient = {});
+    // A client over the key as it is configured at the time of each request; the key outlives
+    // the factory.
+    explicit OpenAIAnswerStreamFactory(const services::ChatApiKey& key);
+    explicit OpenAIAnswerStreamFactory(ClientMaker makeClient);
 
     std::unique_ptr<AnswerStream> open(const QString& instruction, const QByteArray& jpeg) override;
 

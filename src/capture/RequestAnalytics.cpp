@@ -1,9 +1,7 @@
 #include "capture/RequestAnalytics.h"
 
-#include "account/AuthManager.h"
 #include "actions/RewriteStyle.h"
 #include "brivane/logger/Log.h"
-#include "services/AnalyticsClient.h"
 
 namespace brivane::capture {
 
@@ -46,16 +44,6 @@ void RequestAnalytics::send(const actions::CaptureAction& prompt, const std::opt
 
 void RequestAnalytics::logEvent(const actions::CaptureAction& prompt) {
     send(prompt, currentEmail_ ? currentEmail_() : std::nullopt, analytics_);
-}
-
-RequestAnalytics& RequestAnalytics::shared() {
-    static RequestAnalytics analytics(services::AnalyticsClient::shared(), []() -> std::optional<QString> {
-        if (const auto user = account::AuthManager::shared().currentUser()) {
-            return user->email;
-        }
-        return std::nullopt;
-    });
-    return analytics;
 }
 
 } // namespace brivane::capture

@@ -27,9 +27,6 @@ class RequestAnalytics final : public RequestEventSink {
 
     RequestAnalytics(services::AnalyticsEventLogger& analytics, EmailSource currentEmail);
 
-    // Over the program's analytics client and the signed-in user of AuthManager.
-    static RequestAnalytics& shared();
-
     // The event for the action and the user's e-mail (sent as it is, even empty).
     static Event eventFor(const actions::CaptureAction& prompt, const QString& email);
 

@@ -8,25 +8,13 @@
 
 namespace brivane::capture {
 
-SupabasePromptHistoryWriter::SupabasePromptHistoryWriter(account::AuthManager* auth,
-                                                         account::SupabasePromptManager* prompts,
-                                                         account::StorageManager* storage)
+SupabasePromptHistoryWriter::SupabasePromptHistoryWriter(account::AuthManager& auth,
+                                                         account::SupabasePromptManager& prompts,
+                                                         account::StorageManager& storage)
     : auth_(auth), prompts_(prompts), storage_(storage) {}
 
-account::AuthManager& SupabasePromptHistoryWriter::auth() const {
-    return auth_ != nullptr ? *auth_ : account::AuthManager::shared();
-}
-
-account::SupabasePromptManager& SupabasePromptHistoryWriter::prompts() const {
-    return prompts_ != nullptr ? *prompts_ : account::SupabasePromptManager::shared();
-}
-
-account::StorageManager& SupabasePromptHistoryWriter::storage() const {
-    return storage_ != nullptr ? *storage_ : account::StorageManager::shared();
-}
-
 std::optional<QString> SupabasePromptHistoryWriter::currentUserId() const {
-    if (const std::optional<account::AppUser> user = auth().currentUser()) {
+    if (const std::optional<account::AppUser> user = auth_.currentUser()) {
         return user->uid;
     }
     return std::nullopt;
@@ -36,7 +24,7 @@ QCoro::Task<PromptHistoryWriter::SaveResult>
 SupabasePromptHistoryWriter::savePrompt(QString result, QString userId, actions::CaptureAction prompt) {
     SaveResult saved;
     try {
-        saved.id = co_await prompts().savePrompt(std::move(result), std::move(userId), std::move(prompt));
+        saved.id = co_await prompts_.savePrompt(std::move(result), std::move(userId), std::move(prompt));
     } catch (const std::exception& failure) {
         saved.error = QString::fromUtf8(failure.what());
     }
@@ -47,7 +35,7 @@ QCoro::Task<std::optional<QString>> SupabasePromptHistoryWriter::uploadImage(QBy
                                                                              QString entryId) {
     std::optional<QString> error;
     try {
-        co_await storage().uploadImage(std::move(jpeg), std::move(userId), std::move(entryId));
+        co_await storage_.uploadImage(std::move(jpeg), std::move(userId), std::move(entryId));
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
     }

@@ -14,10 +14,8 @@ namespace brivane::capture {
 // through SupabasePromptManager, the picture through StorageManager.
 class SupabasePromptHistoryWriter final : public PromptHistoryWriter {
   public:
-    // None: the program's shared instance of each.
-    explicit SupabasePromptHistoryWriter(account::AuthManager* auth = nullptr,
-                                         account::SupabasePromptManager* prompts = nullptr,
-                                         account::StorageManager* storage = nullptr);
+    SupabasePromptHistoryWriter(account::AuthManager& auth, account::SupabasePromptManager& prompts,
+                                account::StorageManager& storage);
 
     std::optional<QString> currentUserId() const override;
     QCoro::Task<SaveResult> savePrompt(QString result, QString userId,
@@ -26,13 +24,9 @@ class SupabasePromptHistoryWriter final : public PromptHistoryWriter {
                                                     QString entryId) override;
 
   private:
-    account::AuthManager& auth() const;
-    account::SupabasePromptManager& prompts() const;
-    account::StorageManager& storage() const;
-
-    account::AuthManager* auth_;
-    account::SupabasePromptManager* prompts_;
-    account::StorageManager* storage_;
+    account::AuthManager& auth_;
+    account::SupabasePromptManager& prompts_;
+    account::StorageManager& storage_;
 };
 
 } // namespace brivane::capture

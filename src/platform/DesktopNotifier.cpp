@@ -25,11 +25,6 @@ constexpr int kReplyTimeoutMs = 5000;
 DesktopNotifier::DesktopNotifier(QString service, QObject* parent)
     : QObject(parent), service_(std::move(service)) {}
 
-DesktopNotifier& DesktopNotifier::shared() {
-    static auto* instance = new DesktopNotifier(); // lives for the whole run
-    return *instance;
-}
-
 bool DesktopNotifier::notify(const QString& summary, const QString& body) {
     logger::log("Desktop notification: " + summary.toStdString() + " " + body.toStdString(),
                 logger::Level::info);

@@ -15,9 +15,6 @@ class DesktopNotifier final : public QObject {
     // `service` is the bus name of the notification server (tests run one of their own).
     explicit DesktopNotifier(QString service = kService, QObject* parent = nullptr);
 
-    // The program's one instance.
-    static DesktopNotifier& shared();
-
     // Sends the notification; false when it could not even be sent (no session bus).
     bool notify(const QString& summary, const QString& body);
 

@@ -14,7 +14,11 @@ QString KeyboardShortcuts::displayText(const QKeySequence& sequence) {
         return {};
     }
     const QKeyCombination combination = sequence[0];
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    return modifiersText(combination.keyboardModifiers()) +
+           QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+}
+
+QString KeyboardShortcuts::modifiersText(Qt::KeyboardModifiers modifiers) {
     QString text;
     if (modifiers.testFlag(Qt::MetaModifier)) {
         text += QStringLiteral("Super+");
@@ -28,12 +32,7 @@ QString KeyboardShortcuts::displayText(const QKeySequence& sequence) {
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         text += QStringLiteral("Shift+");
     }
-    return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-}
-
-KeyboardShortcuts& KeyboardShortcuts::shared() {
-    static auto* instance = new KeyboardShortcuts(); // lives for the whole run
-    return *instance;
+    return text;
 }
 
 KeyboardShortcuts::KeyboardShortcuts(QObject* parent)
@@ -56,9 +55,17 @@ HotKeyStatus KeyboardShortcuts::setShortcut(const QString& name, const QKeySeque
 std::optional<QKeySequence> KeyboardShortcuts::getShortcut(const QString& name) const {
     const auto unsaved = unsaved_.constFind(name);
     if (unsaved != unsaved_.constEnd()) {
-        return *unsaved;
+        return *unsaved && !(*unsaved)->isEmpty() ? *unsaved : std::nullopt;
     }
     return ShortcutStore::read(name);
+}
+
+bool KeyboardShortcuts::isCleared(const QString& name) const {
+    const auto unsaved = unsaved_.constFind(name);
+    if (unsaved != unsaved_.constEnd()) {
+        return *unsaved && (*unsaved)->isEmpty();
+    }
+    return ShortcutStore::cleared(name);
 }
 
 void KeyboardShortcuts::keepInMemory(const QString& name, std::optional<QKeySequence> sequence, bool stored) {
@@ -73,10 +80,15 @@ void KeyboardShortcuts::keepInMemory(const QString& name, std::optional<QKeySequ
 }
 
 HotKeyStatus KeyboardShortcuts::ensureShortcut(const QString& name, const QKeySequence& fallback) {
-    if (getShortcut(name)) {
+    if (getShortcut(name) || isCleared(name)) {
         return refresh(name);
     }
     return setShortcut(name, fallback);
+}
+
+void KeyboardShortcuts::clearShortcut(const QString& name) {
+    keepInMemory(name, QKeySequence(), ShortcutStore::write(name, QKeySequence()));
+    refresh(name);
 }
 
 void KeyboardShortcuts::reset(const QString& name) {

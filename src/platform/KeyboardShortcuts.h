@@ -25,9 +25,8 @@ class KeyboardShortcuts final : public QObject {
   public:
     // A shortcut as the desktop names it, the logo key as "Super" ("Super+2").
     static QString displayText(const QKeySequence& sequence);
-
-    // The program's one instance, made on first use on the main thread.
-    static KeyboardShortcuts& shared();
+    // Modifiers as the desktop names them, each followed by "+" ("Super+Ctrl+").
+    static QString modifiersText(Qt::KeyboardModifiers modifiers);
 
     explicit KeyboardShortcuts(QObject* parent = nullptr);
     ~KeyboardShortcuts() override;
@@ -37,9 +36,13 @@ class KeyboardShortcuts final : public QObject {
     // that cannot be written is logged; the shortcut then stays in force for this run.
     HotKeyStatus setShortcut(const QString& name, const QKeySequence& sequence);
     std::optional<QKeySequence> getShortcut(const QString& name) const;
-    // Stores `fallback` only when the name has no shortcut yet: a recorded one is never overwritten.
+    // Stores `fallback` only when the name has no shortcut yet: a recorded one is never overwritten,
+    // nor one the user cleared.
     HotKeyStatus ensureShortcut(const QString& name, const QKeySequence& fallback);
-    // Forgets the stored shortcut and releases the grab.
+    // The user takes the shortcut away: released, and remembered as cleared across launches.
+    void clearShortcut(const QString& name);
+    bool isCleared(const QString& name) const;
+    // Forgets the stored shortcut (cleared or not) and releases the grab.
     void reset(const QString& name);
 
     // Adds a handler run on the main thread when the name's shortcut is released.
@@ -61,7 +64,8 @@ class KeyboardShortcuts final : public QObject {
 
   private:
     HotKeyStatus refresh(const QString& name);
-    // Remembers a shortcut (none: removed) whose store failed; it wins over the file for this run.
+    // Remembers a shortcut (none: removed; empty: cleared) whose store failed; it wins over the
+    // file for this run.
     void keepInMemory(const QString& name, std::optional<QKeySequence> sequence, bool stored);
     void setStatus(const QString& name, HotKeyStatus status);
 

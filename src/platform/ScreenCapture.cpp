@@ -39,14 +39,16 @@ void ScreenCapture::printScaleFactor(double scale) {
     std::fflush(stdout);
 }
 
-std::optional<QImage> ScreenCapture::grabScreen(QScreen* screen) {
+std::optional<QImage> ScreenCapture::grabScreen(QScreen* screen, X11ShmScreenGrabber* fast) {
     if (screen == nullptr) {
         logger::log("Unable to get a screen to capture", logger::Level::error);
         return std::nullopt;
     }
     // On a local X server the shared-memory way is several times faster; it copes with no other case.
-    if (auto fast = X11ShmScreenGrabber::shared().grab(screen)) {
-        return fast;
+    if (fast != nullptr) {
+        if (auto picture = fast->grab(screen)) {
+            return picture;
+        }
     }
     const QPixmap pixmap = screen->grabWindow(0);
     if (pixmap.isNull()) {
@@ -62,8 +64,9 @@ std::optional<QImage> ScreenCapture::grabScreen(QScreen* screen) {
     return image;
 }
 
-std::optional<QImage> ScreenCapture::grabScreenRect(QScreen* screen, const QRectF& rect) {
-    const auto frame = grabScreen(screen);
+std::optional<QImage> ScreenCapture::grabScreenRect(QScreen* screen, const QRectF& rect,
+                                                    X11ShmScreenGrabber* fast) {
+    const auto frame = grabScreen(screen, fast);
     if (!frame) {
         return std::nullopt;
     }
@@ -89,30 +92,30 @@ std::optional<QImage> ScreenCapture::cropFrame(const QImage& frame, const QRectF
     return part;
 }
 
-QByteArray ScreenCapture::captureMainScreen() {
-    return captureScreen(QGuiApplication::primaryScreen());
+QByteArray ScreenCapture::captureMainScreen(X11ShmScreenGrabber* fast) {
+    return captureScreen(QGuiApplication::primaryScreen(), fast);
 }
 
-QByteArray ScreenCapture::captureScreen(QScreen* screen) {
+QByteArray ScreenCapture::captureScreen(QScreen* screen, X11ShmScreenGrabber* fast) {
     if (screen == nullptr) {
         logger::log("Unable to get a screen", logger::Level::error);
         return {};
     }
     printScaleFactor(screen->devicePixelRatio());
-    const auto frame = grabScreen(screen);
+    const auto frame = grabScreen(screen, fast);
     if (!frame) {
         return {};
     }
     return ImageEncoder::jpeg(*frame, ImageEncoder::dpiForScale(screen->devicePixelRatio()));
 }
 
-QByteArray ScreenCapture::captureScreenRect(QScreen* screen, const QRectF& rect) {
+QByteArray ScreenCapture::captureScreenRect(QScreen* screen, const QRectF& rect, X11ShmScreenGrabber* fast) {
     if (screen == nullptr) {
         logger::log("Unable to get a screen", logger::Level::error);
         return {};
     }
     printScaleFactor(screen->devicePixelRatio());
-    const auto part = grabScreenRect(screen, rect);
+    const auto part = grabScreenRect(screen, rect, fast);
     if (!part) {
         return {};
     }

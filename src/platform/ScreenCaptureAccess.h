@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
-
 namespace brivane::platform {
 
 // Whether the program may read the screen, and a way to ask for it. On X11 any client can read the
-// screen, so access is always granted there; a desktop that asks the user (a portal) or a test
-// answers otherwise through its own implementation.
+// screen, so access is always granted there (X11ScreenCaptureAccess); a desktop that asks the user
+// (a portal) or a test answers otherwise through its own implementation.
 class ScreenCaptureAccess {
   public:
     virtual ~ScreenCaptureAccess() = default;
@@ -15,11 +13,6 @@ class ScreenCaptureAccess {
     virtual bool preflight() const = 0;
     // Asks for access; the answer comes later through preflight().
     virtual void request() = 0;
-
-    // The access the program checks: the desktop's own unless one was installed.
-    static std::shared_ptr<ScreenCaptureAccess> shared();
-    // Replaces the shared access (tests, other desktops); nullptr goes back to the desktop's own.
-    static void installShared(std::shared_ptr<ScreenCaptureAccess> access);
 };
 
 } // namespace brivane::platform

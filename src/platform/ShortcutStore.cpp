@@ -22,12 +22,15 @@ std::optional<QKeySequence> ShortcutStore::read(const QString& name) {
     return sequence;
 }
 
-bool ShortcutStore::write(const QString& name, const QKeySequence& sequence) {
-    if (sequence.isEmpty()) {
-        return remove(name);
-    }
+bool ShortcutStore::cleared(const QString& name) {
     const auto settings = UserDefaults::open();
-    settings->setValue(keyFor(name), sequence.toString(QKeySequence::PortableText));
+    return settings->contains(keyFor(name)) && settings->value(keyFor(name)).toString().isEmpty();
+}
+
+bool ShortcutStore::write(const QString& name, const QKeySequence& sequence) {
+    const auto settings = UserDefaults::open();
+    settings->setValue(keyFor(name), sequence.isEmpty() ? QStringLiteral("")
+                                                        : sequence.toString(QKeySequence::PortableText));
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

@@ -43,11 +43,6 @@ bool rootIsRgb32(xcb_connection_t* connection, const xcb_screen_t* screen) {
 
 } // namespace
 
-X11ShmScreenGrabber& X11ShmScreenGrabber::shared() {
-    static auto* instance = new X11ShmScreenGrabber(); // kept for the whole run
-    return *instance;
-}
-
 X11ShmScreenGrabber::X11ShmScreenGrabber() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (gui == nullptr) {

@@ -18,9 +18,6 @@ namespace brivane::platform {
 // and the caller takes the portable way.
 class X11ShmScreenGrabber {
   public:
-    // The program's one grabber, made on first use (main thread).
-    static X11ShmScreenGrabber& shared();
-
     X11ShmScreenGrabber();
     ~X11ShmScreenGrabber();
     X11ShmScreenGrabber(const X11ShmScreenGrabber&) = delete;

@@ -3,7 +3,6 @@
 #include "brivane/logger/Log.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,18 +26,6 @@ AnalyticsClient::AnalyticsClient(AnalyticsConfiguration configuration, QObject* 
     : QObject(parent), configuration_(std::move(configuration)) {}
 
 AnalyticsClient::~AnalyticsClient() = default;
-
-AnalyticsClient& AnalyticsClient::shared() {
-    // Lives on the main thread for the whole run; left to the process's end like other shared objects.
-    static AnalyticsClient* client = [] {
-        auto* made = new AnalyticsClient(AnalyticsConfiguration::fromEnvironment());
-        if (QCoreApplication::instance() != nullptr) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return *client;
-}
 
 void AnalyticsClient::logEvent(const QString& name, const QVariantMap& parameters) {
     if (!configuration_.isConfigured()) {

@@ -29,9 +29,6 @@ class AnalyticsClient final : public QObject, public AnalyticsEventLogger {
     explicit AnalyticsClient(AnalyticsConfiguration configuration, QObject* parent = nullptr);
     ~AnalyticsClient() override;
 
-    // The client of the program, made on first use from the environment and the build.
-    static AnalyticsClient& shared();
-
     bool isConfigured() const { return configuration_.isConfigured(); }
 
     // Safe from any thread; the post leaves from the client's thread.

@@ -6,11 +6,6 @@
 
 namespace brivane::services {
 
-ChatApiKey& ChatApiKey::shared() {
-    static ChatApiKey source;
-    return source;
-}
-
 void ChatApiKey::setStoredKey(std::optional<QString> key) {
     std::lock_guard lock(mutex_);
     storedKey_ = std::move(key);

@@ -19,8 +19,6 @@ class ChatApiKey {
     static constexpr const char* kKeychainItem = "SettingsOpenAIApiKey";
     static constexpr const char* kEnvironmentVariable = "OPENAI_API_KEY";
 
-    static ChatApiKey& shared();
-
     // The keychain item's value as the settings know it; none or empty means "no stored key".
     void setStoredKey(std::optional<QString> key);
     // Reads the keychain item from the store and keeps it as the stored key; a failed read (no

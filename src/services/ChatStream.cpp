@@ -24,6 +24,10 @@ ChatStream ChatStream::failed(ChatError error) {
     return ChatStream(std::move(channel));
 }
 
+void ChatStream::cancel() {
+    channel_->cancel();
+}
+
 QCoro::Task<ChatStreamStep> ChatStream::next() {
     // Held in the frame: the channel lives while a read waits, even if the stream is moved.
     std::shared_ptr<ChatStreamChannel> channel = channel_;

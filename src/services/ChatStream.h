@@ -22,6 +22,8 @@ class ChatStream {
 
     // The next chunk, the end, or the error that ended the stream. One read at a time.
     QCoro::Task<ChatStreamStep> next();
+    // Stops the request now; a read that waits, or the next one, gets a cancelled error.
+    void cancel();
 
   private:
     std::shared_ptr<ChatStreamChannel> channel_;

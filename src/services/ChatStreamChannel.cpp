@@ -74,6 +74,12 @@ void ChatStreamChannel::setWaiter(std::coroutine_handle<> waiter) {
     }
 }
 
+void ChatStreamChannel::cancel() {
+    fail(ChatError{ChatError::Kind::cancelled, QStringLiteral("The request was stopped."), std::nullopt});
+    // Its deletion aborts the network request.
+    producer_.reset();
+}
+
 void ChatStreamChannel::wakeLocked() {
     if (!waiter_) {
         return;

@@ -38,6 +38,9 @@ class ChatStreamChannel {
     ChatStreamStep takeStep();
     // The one suspended reader; resumed once a step is there.
     void setWaiter(std::coroutine_handle<> waiter);
+    // Stops the request: the producer goes, and the reader gets a cancelled error unless the
+    // stream had already ended.
+    void cancel();
 
   private:
     struct DeleteLater {

@@ -1,29 +1,13 @@
 #include "services/OpenAIApiClient.h"
 
 #include "services/ChatRequestJob.h"
+#include "services/HeaderValue.h"
 #include "services/ServiceAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
 namespace brivane::services {
-
-namespace {
-
-// A key is sent as a header value: it must be one line of printable ASCII.
-bool usableKey(const QString& key) {
-    if (key.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : key) {
-        if (c.unicode() < 0x21 || c.unicode() > 0x7E) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 OpenAIApiClient::OpenAIApiClient(std::optional<QString> apiKey, OpenAIConfiguration configuration)
     : apiKey_(std::move(apiKey)), configuration_(std::move(configuration)) {
@@ -42,7 +26,7 @@ ChatStream OpenAIApiClient::chatsStream(ChatQuery query) {
                                      "set OPENAI_API_KEY."),
                       std::nullopt});
     }
-    if (!usableKey(*apiKey_)) {
+    if (!HeaderValue::isSendable(*apiKey_)) {
         return ChatStream::failed(
             ChatError{ChatError::Kind::missingApiKey,
                       QStringLiteral("The OpenAI API key contains blanks or characters that "

@@ -1,6 +1,7 @@
 #include "services/SupabaseAuthClient.h"
 
 #include "services/SupabaseError.h"
+#include "services/UuidText.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -49,6 +50,17 @@ SupabaseSession SupabaseAuthClient::sessionFromAnswer(const SupabaseHttp::Respon
     std::optional<SupabaseSession> session;
     if (object) {
         session = SupabaseSession::fromJson(*object, QDateTime::currentSecsSinceEpoch());
+    }
+    const QJsonValue userId =
+        object ? object->value(QLatin1String("user"))[QLatin1String("id")] : QJsonValue();
+    if (!session && userId.isString() && !UuidText::isUuid(userId.toString())) {
+        // The id goes into the output, the log and storage paths: it is not repeated here either.
+        throw SupabaseError(
+            SupabaseError::Kind::InvalidResponse,
+            QStringLiteral("%1 got a user id that is not a UUID (HTTP %2); the session was not kept.")
+                .arg(action)
+                .arg(response.status),
+            response.status);
     }
     if (!session) {
         throw SupabaseError(SupabaseError::Kind::InvalidResponse,

@@ -19,6 +19,9 @@ void SupabaseClient::requireConfigured() const {
     if (!configured_ && !config().url.isEmpty() && !config().addressProblem().isEmpty()) {
         throw SupabaseError(SupabaseError::Kind::NotConfigured, config().addressProblem());
     }
+    if (!configured_ && !config().keyProblem().isEmpty()) {
+        throw SupabaseError(SupabaseError::Kind::NotConfigured, config().keyProblem());
+    }
     if (!configured_) {
         throw SupabaseError(
             SupabaseError::Kind::NotConfigured,

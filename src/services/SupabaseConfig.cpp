@@ -1,6 +1,7 @@
 #include "services/SupabaseConfig.h"
 
 #include "BuildInfo.h"
+#include "services/HeaderValue.h"
 #include "services/ServiceAddress.h"
 #include "services/ServiceSetting.h"
 
@@ -14,7 +15,17 @@ SupabaseConfig SupabaseConfig::fromEnvironment() {
 }
 
 bool SupabaseConfig::isConfigured() const {
-    return !url.isEmpty() && !anonKey.isEmpty() && addressProblem().isEmpty();
+    return !url.isEmpty() && !anonKey.isEmpty() && addressProblem().isEmpty() && keyProblem().isEmpty();
+}
+
+QString SupabaseConfig::keyProblem() const {
+    if (anonKey.isEmpty() || HeaderValue::isSendable(anonKey)) {
+        return {};
+    }
+    return QStringLiteral(
+        "The hosted backend key (BRIVANE_SUPABASE_ANON_KEY) contains a line break, a blank or "
+        "another character that cannot be sent in a request header; nothing was sent. "
+        "Set the key again.");
 }
 
 QString SupabaseConfig::addressProblem() const {

@@ -18,10 +18,13 @@ struct SupabaseConfig {
 
     static SupabaseConfig fromEnvironment();
 
-    // An address and a key are set, and the address may carry passwords and tokens.
+    // An address and a key are set, the address may carry passwords and tokens, and the key can be
+    // sent as a header.
     bool isConfigured() const;
     // Empty when the address may be used, else what is wrong with it (e.g. plain http to another host).
     QString addressProblem() const;
+    // Empty when the key may be sent, else what is wrong with it (a line break, a blank, ...).
+    QString keyProblem() const;
     // The first label of the host: "abcd" of https://abcd.supabase.co.
     QString projectRef() const;
     // The keychain item holding the kept session, as the official clients name it.

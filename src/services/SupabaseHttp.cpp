@@ -1,5 +1,6 @@
 #include "services/SupabaseHttp.h"
 
+#include "services/HeaderValue.h"
 #include "services/PrintableText.h"
 #include "services/SupabaseError.h"
 
@@ -28,6 +29,13 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
+// The connection failed (also after an answer's headers had come), as opposed to an HTTP answer
+// that Qt reports as an error too.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
+
 QString textOf(const QJsonValue& value) {
     if (value.isString()) {
         return value.toString();
@@ -52,6 +60,16 @@ std::optional<QJsonObject> SupabaseHttp::Response::jsonObject() const {
 SupabaseHttp::SupabaseHttp(SupabaseConfig config) : config_(std::move(config)) {}
 
 QNetworkRequest SupabaseHttp::request(const QUrl& url, const QString& bearer) const {
+    // A line break in a header value would become a header (or a request) of its own.
+    if (!config_.keyProblem().isEmpty()) {
+        throw SupabaseError(SupabaseError::Kind::NotConfigured, config_.keyProblem());
+    }
+    if (!bearer.isEmpty() && !HeaderValue::isSendable(bearer)) {
+        throw SupabaseError(
+            SupabaseError::Kind::InvalidRequest,
+            QStringLiteral("The kept session's access token contains characters that cannot be "
+                           "sent in a request header; nothing was sent. Sign out and sign in again."));
+    }
     QNetworkRequest request(url);
     request.setRawHeader("apikey", config_.anonKey.toUtf8());
     if (!bearer.isEmpty()) {
@@ -98,18 +116,37 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.body = reply->readAll();
-    if (response.status != 0) {
+    const QString host = request.url().host();
+    const QNetworkReply::NetworkError error = reply->error();
+    // Only same-origin redirects are followed (a token must not reach another host); any other
+    // ends here, whatever its status says.
+    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError ||
+        (response.status >= 300 && response.status <= 399)) {
+        throw SupabaseError(
+            SupabaseError::Kind::Network,
+            QStringLiteral("The hosted backend at %1 redirected to another address; not followed.")
+                .arg(host));
+    }
+    if (!isTransportFailure(error)) {
         co_return response; // an HTTP answer, error status or not, is the caller's to judge
     }
-    const QString host = request.url().host();
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError) {
+    const bool timedOut =
+        error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+    if (response.status != 0) {
+        // The headers came, the body did not come whole: what was read is not the answer.
+        throw SupabaseError(timedOut ? SupabaseError::Kind::Timeout : SupabaseError::Kind::Network,
+                            QStringLiteral("The hosted backend at %1 broke off its answer (HTTP %2): %3")
+                                .arg(host)
+                                .arg(response.status)
+                                .arg(PrintableText::of(reply->errorString())));
+    }
+    if (timedOut) {
         throw SupabaseError(SupabaseError::Kind::Timeout,
                             QStringLiteral("The hosted backend at %1 did not answer in time.").arg(host));
     }
-    throw SupabaseError(
-        SupabaseError::Kind::Network,
-        QStringLiteral("The hosted backend at %1 could not be reached: %2").arg(host, reply->errorString()));
+    throw SupabaseError(SupabaseError::Kind::Network,
+                        QStringLiteral("The hosted backend at %1 could not be reached: %2")
+                            .arg(host, PrintableText::of(reply->errorString())));
 }
 
 SupabaseHttp::ErrorDetails SupabaseHttp::errorDetails(const Response& response) {

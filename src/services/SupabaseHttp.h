@@ -15,7 +15,8 @@
 namespace brivane::services {
 
 // One HTTP exchange with the hosted backend. Transport failures are thrown as SupabaseError
-// (Network or Timeout); any HTTP status is returned for the caller to judge.
+// (Network or Timeout), also a redirect to another origin (never followed) and an answer broken
+// off after its headers; any other HTTP status is returned for the caller to judge.
 class SupabaseHttp {
   public:
     struct Response {
@@ -31,7 +32,8 @@ class SupabaseHttp {
 
     const SupabaseConfig& config() const { return config_; }
 
-    // A request to `url` with the apikey header and `bearer` as the Authorization token.
+    // A request to `url` with the apikey header and `bearer` as the Authorization token. A key or
+    // token that cannot be sent as a header value (a line break, a blank, ...) is thrown instead.
     QNetworkRequest request(const QUrl& url, const QString& bearer) const;
     QCoro::Task<Response> post(QNetworkRequest request, QByteArray body);
     QCoro::Task<Response> get(QNetworkRequest request);

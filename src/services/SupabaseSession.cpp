@@ -1,5 +1,8 @@
 #include "services/SupabaseSession.h"
 
+#include "services/PrintableText.h"
+#include "services/UuidText.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -31,7 +34,7 @@ std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& obje
     }
     const QJsonObject userObject = user.toObject();
     const QJsonValue id = userObject.value(QLatin1String("id"));
-    if (!id.isString() || id.toString().isEmpty()) {
+    if (!id.isString() || !UuidText::isUuid(id.toString())) {
         return std::nullopt;
     }
 
@@ -41,7 +44,7 @@ std::optional<SupabaseSession> SupabaseSession::fromJson(const QJsonObject& obje
     session.userId = id.toString();
     const QJsonValue email = userObject.value(QLatin1String("email"));
     if (email.isString() && !email.toString().isEmpty()) {
-        session.userEmail = email.toString();
+        session.userEmail = PrintableText::of(email.toString());
     }
 
     const QJsonValue expiresAt = object.value(QLatin1String("expires_at"));

@@ -13,14 +13,14 @@ namespace brivane::services {
 struct SupabaseSession {
     QString accessToken;
     QString refreshToken;
-    qint64 expiresAt = 0; // Unix seconds
-    QString userId;       // as the backend writes it (lower-case UUID)
-    std::optional<QString> userEmail;
+    qint64 expiresAt = 0;             // Unix seconds
+    QString userId;                   // as the backend writes it (lower-case UUID)
+    std::optional<QString> userEmail; // control characters made blanks: it is shown and logged
     QJsonObject json;
 
     // Reads a token answer or a stored item. expires_at is taken from expires_in when missing; an
     // expiry that is not a finite number or lies beyond a year means "expired now".
-    // None when a required member is missing or of the wrong type.
+    // None when a required member is missing or of the wrong type, or the user id is not a UUID.
     static std::optional<SupabaseSession> fromJson(const QJsonObject& object, qint64 nowSeconds);
     static std::optional<SupabaseSession> fromBytes(const QByteArray& bytes, qint64 nowSeconds);
     QByteArray toBytes() const;

@@ -1,13 +1,12 @@
-// The login window: the form's validity and focus rules, the keys, the progress indicator, the
-// error line and closing on success, against the loopback fake backend.
+// The login form in its window: the form's validity and focus rules, the keys, the progress
+// indicator, the error line and closing the window on success, against the loopback fake backend.
 #include "account/BusyIndicator.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
-#include "app/AppWindow.h"
-#include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RecordingLogSink.h"
+#include "ui/WindowPlacement.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -15,14 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
 using brivane::account::LoginView;
 using brivane::account::LoginViewModel;
-using brivane::app::AppWindow;
-using brivane::app::WindowController;
 using brivane::test::FakeAuth;
 using brivane::test::processEventsUntil;
 using brivane::test::RecordingLogSink;
@@ -30,11 +28,14 @@ using brivane::test::RecordingLogSink;
 class LoginViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        controller.setAuthManager(auth.manager.get());
-        window = controller.showLoginWindow();
-        ASSERT_NE(window, nullptr);
-        view = qobject_cast<LoginView*>(window->contentView());
-        ASSERT_NE(view, nullptr);
+        // A window of the login window's size holding the form, as the program shows it.
+        window = new QWidget(nullptr, Qt::Window);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new LoginView(window, new LoginViewModel(*auth.manager));
+        layout->addWidget(view);
+        window->setFixedSize(348, 592);
+        brivane::ui::WindowPlacement::bringForward(*window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -54,8 +55,7 @@ class LoginViewTest : public ::testing::Test {
     std::size_t tokenRequests() const { return auth.backend.requestsTo("POST /auth/v1/token").size(); }
 
     FakeAuth auth;
-    WindowController controller;
-    AppWindow* window = nullptr;
+    QWidget* window = nullptr;
     LoginView* view = nullptr;
 };
 
@@ -119,7 +119,7 @@ TEST_F(LoginViewTest, FocusStartsInTheEmailFieldAndReturnMovesOn) {
 
     // AND after closing and reopening, the focus is back in the e-mail field
     window->close();
-    controller.showLoginWindow();
+    brivane::ui::WindowPlacement::bringForward(*window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(view->emailField()->hasFocus());
 }
@@ -256,12 +256,10 @@ TEST_F(LoginViewTest, SuccessfulSignInClosesTheWindowAndKeepsTheForm) {
         }
     }
 
-    // WHEN the login window is asked for again
-    AppWindow* again = controller.showLoginWindow();
+    // WHEN the window is brought back (the program keeps it for the whole run)
+    brivane::ui::WindowPlacement::bringForward(*window);
 
-    // THEN it is the same window with the same texts
-    EXPECT_EQ(again, window);
-    EXPECT_EQ(controller.loginWindow(), window);
+    // THEN it shows the same texts
     EXPECT_EQ(view->emailField()->text(), QString::fromStdString(*FakeAuth::kAlice.email));
     EXPECT_TRUE(window->isVisible());
 }

@@ -73,6 +73,11 @@ TEST(PromptEntryResponseDTO, IdIsTextOrNoneAndAnythingElseIsAnError) {
         {R"({"id":42})", std::nullopt, true},
         {R"({"id":true})", std::nullopt, true},
         {R"({"id":["x"]})", std::nullopt, true},
+        // text that is not exactly a UUID: it would reach the log and the storage path
+        {R"({"id":"7b0e5c1a\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged"})", std::nullopt, true},
+        {R"({"id":"7b0e5c1a-0000-4000-8000-000000000001/../x"})", std::nullopt, true},
+        {R"({"id":"7b0e5c1a-0000-4000-8000-00000000000"})", std::nullopt, true},
+        {R"({"id":""})", std::nullopt, true},
     };
     for (const Case& c : cases) {
         // WHEN decoded / THEN as expected

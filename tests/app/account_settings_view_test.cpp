@@ -1,5 +1,6 @@
 // The Account tab against the loopback fake backend: its three states, the reload, sign-out, the
 // sign-in request, and a sign-in through the login window while the settings window is open.
+#include "WindowControllerDoubles.h"
 #include "account/LoginView.h"
 #include "app/AccountSettingsView.h"
 #include "app/AccountSettingsViewModel.h"
@@ -46,10 +47,10 @@ class AccountSettingsViewTest : public ::testing::Test {
         auto* general = new HotkeySettingsViewModel(
             {[] { return std::optional<QKeySequence>(); },
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; },
-             [] { return brivane::platform::HotKeyStatus::none; }},
+             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(integrations, general,
-                                                       new AccountSettingsViewModel(auth.manager.get()));
+                                                       new AccountSettingsViewModel(*auth.manager));
         settings->tabs()->setCurrentIndex(1);
         if (show) {
             settings->show();
@@ -75,7 +76,8 @@ class AccountSettingsViewTest : public ::testing::Test {
 
     QTemporaryDir autostart;
     FakeAuth auth;
-    SettingsModel integrations{std::make_shared<MemorySecretStore>()};
+    brivane::services::ChatApiKey chatKey;
+    SettingsModel integrations{std::make_shared<MemorySecretStore>(), chatKey};
 };
 
 const std::vector<QString> kSignedOut{"Sign in to a Brivane account to use it on this computer", "Sign In"};
@@ -168,8 +170,8 @@ TEST_F(AccountSettingsViewTest, SignInRequestsTheLoginWindowOncePerPress) {
 
 TEST_F(AccountSettingsViewTest, SigningInThroughTheLoginWindowUpdatesTheOpenTab) {
     // GIVEN the settings window open on the signed-out Account tab, "Sign In" opening the login window
-    WindowController controller;
-    controller.setAuthManager(auth.manager.get());
+    brivane::test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts(*auth.manager)};
     auto settings = openSettings();
     AccountSettingsView& tab = *settings->accountTab();
     QObject::connect(&tab.viewModel(), &AccountSettingsViewModel::signInRequested,

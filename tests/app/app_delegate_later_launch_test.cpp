@@ -27,6 +27,7 @@ namespace {
 
 using brivane::account::AuthManager;
 using brivane::account::LoginView;
+using brivane::app::AppComponents;
 using brivane::app::AppDelegate;
 using brivane::app::OnboardingView;
 using brivane::app::WindowController;
@@ -36,22 +37,23 @@ using brivane::test::processEventsFor;
 using brivane::test::processEventsUntil;
 
 // A run after the onboarding button was pressed once.
-void useFoldersOfALaterLaunch(const QTemporaryDir& folder) {
-    brivane::test::useFreshFolders(folder);
-    brivane::platform::UserDefaults::open()->setValue(QString::fromLatin1(AppDelegate::kShowOnboardingKey),
-                                                      false);
-}
-
-bool loginWindowShown() {
-    const auto* window = WindowController::shared().loginWindow();
-    return window != nullptr && window->isVisible();
-}
-
-void closeLoginWindow() {
-    if (auto* window = WindowController::shared().loginWindow()) {
-        window->close();
+struct LaterLaunch : brivane::test::FreshStart {
+    explicit LaterLaunch(AppComponents::Options options = {}) : FreshStart(std::move(options)) {
+        brivane::platform::UserDefaults::open()->setValue(
+            QString::fromLatin1(AppDelegate::kShowOnboardingKey), false);
     }
-}
+
+    bool loginWindowShown() const {
+        const auto* window = components.windows().loginWindow();
+        return window != nullptr && window->isVisible();
+    }
+
+    void closeLoginWindow() const {
+        if (auto* window = components.windows().loginWindow()) {
+            window->close();
+        }
+    }
+};
 
 std::size_t countLinesStartingWith(const std::string& text, const std::string& prefix) {
     std::istringstream lines(text);
@@ -64,69 +66,59 @@ std::size_t countLinesStartingWith(const std::string& text, const std::string& p
 
 TEST(AppDelegateLaterLaunch, WithoutAStoredSessionTheLoginWindowOpensOnceAndComesBackOnRequest) {
     // GIVEN a later launch and a backend that knows no session of this computer
-    QTemporaryDir folder;
-    useFoldersOfALaterLaunch(folder);
     FakeAuth auth;
-    AppDelegate delegate;
-    delegate.setAuthManager(auth.manager.get());
+    LaterLaunch launch({.backend = auth.client});
 
     // WHEN start-up runs
-    delegate.initialSetup();
+    launch.delegate.initialSetup();
 
     // THEN the login window opens instead of the onboarding window
-    ASSERT_TRUE(processEventsUntil(loginWindowShown));
+    ASSERT_TRUE(processEventsUntil([&] { return launch.loginWindowShown(); }));
     EXPECT_EQ(countVisibleWindowsWith<OnboardingView>(), 0);
-    auto* first = WindowController::shared().loginWindow();
+    auto* first = launch.components.windows().loginWindow();
 
     // WHEN the login window is closed and the settings ask for sign-in twice
-    closeLoginWindow();
-    emit brivane::app::SettingsWindow::shared().signInRequested();
-    emit brivane::app::SettingsWindow::shared().signInRequested();
+    launch.closeLoginWindow();
+    emit launch.components.settingsWindow().signInRequested();
+    emit launch.components.settingsWindow().signInRequested();
 
     // THEN the same one window is back in front, not a second one
-    EXPECT_EQ(WindowController::shared().loginWindow(), first);
-    EXPECT_TRUE(loginWindowShown());
+    EXPECT_EQ(launch.components.windows().loginWindow(), first);
+    EXPECT_TRUE(launch.loginWindowShown());
     EXPECT_EQ(countVisibleWindowsWith<LoginView>(), 1);
-    closeLoginWindow();
+    launch.closeLoginWindow();
 }
 
 TEST(AppDelegateLaterLaunch, WithAStoredSessionNothingOpensAndTheUserIsCurrent) {
     // GIVEN a later launch of a computer whose session was kept by an earlier run
-    QTemporaryDir folder;
-    useFoldersOfALaterLaunch(folder);
-    closeLoginWindow();
     FakeAuth auth;
     brivane::test::runTask(auth.manager->signIn(QString::fromStdString(*FakeAuth::kAlice.email),
                                                 QString::fromStdString(FakeAuth::kAlice.password)));
-    AuthManager thisRun(auth.client);
+    LaterLaunch launch({.backend = auth.client});
+    AuthManager& thisRun = launch.components.auth();
     ASSERT_FALSE(thisRun.currentUser().has_value());
-    AppDelegate delegate;
-    delegate.setAuthManager(&thisRun);
 
     // WHEN start-up runs
-    delegate.initialSetup();
+    launch.delegate.initialSetup();
 
     // THEN the session check makes Alice current and opens no window
     ASSERT_TRUE(processEventsUntil([&] { return thisRun.currentUser().has_value(); }));
     EXPECT_EQ(thisRun.currentUser()->uid, FakeAuth::kAliceUid);
     processEventsFor(std::chrono::milliseconds(200));
-    EXPECT_FALSE(loginWindowShown());
+    EXPECT_FALSE(launch.loginWindowShown());
     EXPECT_EQ(countVisibleWindowsWith<OnboardingView>(), 0);
 }
 
 TEST(AppDelegateLaterLaunch, SettingsPrintsEveryWindowAndBringsTheSettingsWindowToTheFront) {
     // GIVEN the program's delegate, its settings window already open and then hidden behind others
-    QTemporaryDir folder;
-    useFoldersOfALaterLaunch(folder);
-    AppDelegate delegate;
-    brivane::app::SettingsWindow::shared().setViewModel(&delegate.settingsModel());
-    auto* settings = brivane::app::SettingsWindow::shared().open();
+    LaterLaunch launch;
+    auto* settings = launch.components.settingsWindow().open();
     ASSERT_NE(settings, nullptr);
     settings->hide();
 
     // WHEN "Settings" is chosen from the menu
     testing::internal::CaptureStdout();
-    delegate.showSettings();
+    launch.delegate.showSettings();
     const std::string printed = testing::internal::GetCapturedStdout();
 
     // THEN the window titled after its tab is shown, and every application window printed one line
@@ -138,18 +130,14 @@ TEST(AppDelegateLaterLaunch, SettingsPrintsEveryWindowAndBringsTheSettingsWindow
     });
     EXPECT_EQ(countLinesStartingWith(printed, "Window: "), static_cast<std::size_t>(listed));
     EXPECT_EQ(countLinesStartingWith(printed, "Window: General"), 1U);
-    delete settings;
 }
 
 TEST(AppDelegateLaterLaunch, AWarningReachesNeitherTheConsoleNorTheLogFiles) {
     // GIVEN a finished launch, with its console and file sinks registered
-    QTemporaryDir folder;
-    useFoldersOfALaterLaunch(folder);
     FakeAuth auth;
-    AppDelegate delegate;
-    delegate.setAuthManager(auth.manager.get());
-    delegate.registerLogSinks(); // as start-up does first
-    delegate.checkScreenAccessAndStart();
+    LaterLaunch launch({.backend = auth.client});
+    launch.delegate.registerLogSinks(); // as start-up does first
+    launch.delegate.checkScreenAccessAndStart();
 
     // WHEN a warning and an error are logged
     testing::internal::CaptureStdout();
@@ -167,8 +155,8 @@ TEST(AppDelegateLaterLaunch, AWarningReachesNeitherTheConsoleNorTheLogFiles) {
     }
     EXPECT_NE(written.find("later-launch error 7f3a"), std::string::npos);
     EXPECT_EQ(written.find("later-launch warning 7f3a"), std::string::npos);
-    processEventsUntil(loginWindowShown);
-    closeLoginWindow();
+    processEventsUntil([&] { return launch.loginWindowShown(); });
+    launch.closeLoginWindow();
 }
 
 } // namespace

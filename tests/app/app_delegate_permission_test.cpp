@@ -12,12 +12,10 @@ using namespace brivane;
 
 TEST(AppDelegate, WithoutAccessNothingButThePermissionWindowUntilGranted) {
     // GIVEN no screen-capture access, granted after two more checks
-    QTemporaryDir folder;
-    test::useFreshFolders(folder);
     auto access = std::make_shared<test::FakeScreenCaptureAccess>();
     access->setGranted(false);
-    platform::ScreenCaptureAccess::installShared(access);
-    app::AppDelegate delegate;
+    test::FreshStart start({.screenAccess = access});
+    app::AppDelegate& delegate = start.delegate;
     int setups = 0;
     QObject::connect(&delegate, &app::AppDelegate::initialSetupFinished, [&setups] { ++setups; });
     // WHEN launching finishes

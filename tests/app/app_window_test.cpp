@@ -1,69 +1,75 @@
-// The shell's window class: centred, title flags by style, the close question asked only for a
-// close by the user, and the trace line when a window is freed.
+// The shell's window class: centred, title buttons by its window flags, a close by the user told
+// apart from a close by the program, and the trace line when a window is freed.
 #include "app/AppWindow.h"
+#include "support/WindowManagerClose.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
 using brivane::app::AppWindow;
-using Style = AppWindow::Style;
 
-TEST(AppWindowTest, IsCentredWithTheTitleButtonsItsStyleAsksFor) {
+using brivane::test::WindowManagerClose;
+
+TEST(AppWindowTest, IsCentredWithTheTitleButtonsItsFlagsAskFor) {
     struct Case {
-        AppWindow::StyleMask mask;
+        Qt::WindowFlags flags;
         bool closeButton;
     };
     const Case cases[] = {
-        {Style::titled | Style::closable | Style::fullSizeContentView, true},
-        {Style::titled | Style::fullSizeContentView, false},
+        {AppWindow::kTitleBar | Qt::WindowCloseButtonHint, true},
+        {AppWindow::kTitleBar, false},
     };
     for (const Case& c : cases) {
         // WHEN a window of 448 x 310 is made
-        AppWindow window(QSize(448, 310), c.mask);
+        AppWindow window(QSize(448, 310), c.flags);
 
-        // THEN it has that size, sits in the middle of the screen and has a close button only when closable
+        // THEN it has that size, sits in the middle of the screen and has a close button only when asked
         EXPECT_EQ(window.size(), QSize(448, 310));
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_LE((window.geometry().center() - available.center()).manhattanLength(), 2);
         EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowCloseButtonHint), c.closeButton);
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowTitleHint));
         EXPECT_TRUE(window.windowTitle().isEmpty());
         EXPECT_TRUE(window.isMovableByWindowBackground());
     }
 }
 
-TEST(AppWindowTest, OnlyTheUsersCloseAsksFirst) {
-    // GIVEN a shown window whose close question answers no
-    AppWindow window(QSize(200, 100), Style::titled | Style::closable);
-    int asked = 0;
-    window.setShouldClose([&](AppWindow&) {
-        ++asked;
-        return false;
-    });
+TEST(AppWindowTest, OnlyTheUsersCloseIsReportedAndRefusable) {
+    // GIVEN a shown window that refuses the user's close
+    AppWindow window(QSize(200, 100), AppWindow::kTitleBar | Qt::WindowCloseButtonHint);
+    QSignalSpy closedByUser(&window, &AppWindow::closedByUser);
+    window.setRefusesUserClose(true);
     window.show();
 
-    // WHEN the user closes it
-    // THEN it stays open
-    EXPECT_FALSE(window.performClose());
+    // WHEN the user closes it THEN it stays open and nothing is reported
+    WindowManagerClose::send(window);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(closedByUser.count(), 0);
 
-    // WHEN the program closes it
-    window.close();
-
-    // THEN it closes without asking
+    // WHEN the user closes it once the window accepts THEN it closes and says so
+    window.setRefusesUserClose(false);
+    WindowManagerClose::send(window);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(closedByUser.count(), 1);
+
+    // WHEN the program closes it (shown again, refusing the user) THEN it closes without a report
+    window.setRefusesUserClose(true);
+    window.show();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(closedByUser.count(), 1);
 }
 
-TEST(AppWindowTest, KeptWhenClosedUnlessReleasedAndTracesItsEnd) {
-    // GIVEN a kept window and a released one
-    QPointer<AppWindow> kept = new AppWindow(QSize(200, 100), Style::titled | Style::closable);
-    QPointer<AppWindow> released = new AppWindow(QSize(200, 100), Style::titled | Style::closable);
-    released->setReleasedWhenClosed(true);
+TEST(AppWindowTest, KeptWhenClosedUnlessDeletedOnCloseAndTracesItsEnd) {
+    // GIVEN a kept window and one deleted on close
+    QPointer<AppWindow> kept = new AppWindow(QSize(200, 100), AppWindow::kTitleBar);
+    QPointer<AppWindow> released = new AppWindow(QSize(200, 100), AppWindow::kTitleBar);
+    released->setAttribute(Qt::WA_DeleteOnClose);
     kept->show();
     released->show();
 

@@ -6,15 +6,18 @@
 #include "app/HotkeySettingsViewModel.h"
 #include "app/SettingsModel.h"
 #include "app/SettingsView.h"
+#include "app/ShortcutRecorder.h"
+#include "app/ShortcutRecorderModel.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/MemorySecretStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,17 +47,33 @@ struct FakeShortcuts {
     // The state of the stored shortcut's grab, as start-up left it.
     HotKeyStatus status = HotKeyStatus::active;
 
+    bool cleared = false;
+    bool paused = false;
+
     HotkeySettingsViewModel::Shortcuts api() {
         return {[this] { return stored; },
                 [this](const QKeySequence& sequence) {
                     sets.push_back(sequence);
                     stored = sequence.isEmpty() ? std::nullopt : std::optional<QKeySequence>(sequence);
+                    cleared = false;
                     status = takenByOthers.contains(sequence) ? HotKeyStatus::taken : HotKeyStatus::active;
                     return status;
                 },
-                [this] { return status; }};
+                [this] { return status; },
+                [this] {
+                    stored.reset();
+                    cleared = true;
+                    status = HotKeyStatus::none;
+                },
+                [this](bool pause) { paused = pause; }};
     }
 };
+
+// Clicks the recorder, as the user does to start recording, and types a combination into it.
+void record(HotkeySettingsView& view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(view.shortcutRecorder(), Qt::LeftButton);
+    QTest::keyClick(view.shortcutRecorder(), key, modifiers);
+}
 
 class HotkeySettingsViewTest : public ::testing::Test {
   protected:
@@ -85,14 +104,16 @@ class HotkeySettingsViewTest : public ::testing::Test {
 TEST_F(HotkeySettingsViewTest, RecordedShortcutIsStoredAtOnce) {
     // GIVEN the General tab showing the stored capture shortcut
     auto view = makeView();
-    EXPECT_EQ(view->shortcutRecorder()->keySequence(), QKeySequence("Meta+2"));
+    EXPECT_EQ(view->shortcutRecorder()->text(), "Super+2");
 
     // WHEN the user records Ctrl+Alt+X
-    QTest::keyClick(view->shortcutRecorder(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    record(*view, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
 
     // THEN it is stored through the hot-key layer, shown, and said to be in force
     EXPECT_EQ(shortcuts.stored, QKeySequence("Ctrl+Alt+X"));
-    EXPECT_EQ(view->shortcutRecorder()->keySequence(), QKeySequence("Ctrl+Alt+X"));
+    EXPECT_EQ(view->shortcutRecorder()->text(), "Ctrl+Alt+X");
+    EXPECT_FALSE(view->viewModel().recorder().isRecording());
+    EXPECT_FALSE(shortcuts.paused);
     EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Alt+X starts a capture.");
     EXPECT_FALSE(view->viewModel().shortcutProblem());
 }
@@ -124,7 +145,7 @@ TEST_F(HotkeySettingsViewTest, TheTabShowsTheStateOfTheHotKeyAsItOpensInTheDeskt
         EXPECT_EQ(view->shortcutMessageLabel()->palette().color(QPalette::WindowText) == QColor("#d70015"),
                   c.problem)
             << c.text.toStdString();
-        EXPECT_EQ(view->shortcutRecorder()->findChild<QLineEdit*>()->text(), "Super+2");
+        EXPECT_EQ(view->shortcutRecorder()->text(), "Super+2");
         EXPECT_EQ(view->viewModel().captureShortcutText(), "Super+2");
     }
 }
@@ -138,7 +159,7 @@ TEST_F(HotkeySettingsViewTest, RecordingTheSameKeysAgainTriesTheGrabAgain) {
 
     // WHEN the other program let it go and the user records Super+2 again
     shortcuts.takenByOthers.clear();
-    QTest::keyClick(view->shortcutRecorder(), Qt::Key_2, Qt::MetaModifier);
+    record(*view, Qt::Key_2, Qt::MetaModifier);
 
     // THEN the grab was tried again and the tab says it is in force
     ASSERT_FALSE(shortcuts.sets.empty());
@@ -159,12 +180,12 @@ TEST_F(HotkeySettingsViewTest, ShortcutOwnedByAnotherProgramIsRefusedAndTheOldOn
     auto view = makeView();
 
     // WHEN the user records it
-    QTest::keyClick(view->shortcutRecorder(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    record(*view, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
 
     // THEN the old shortcut is back in force and shown, with a visible reason
     EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
     EXPECT_EQ(shortcuts.sets.back(), QKeySequence("Meta+2"));
-    EXPECT_EQ(view->shortcutRecorder()->keySequence(), QKeySequence("Meta+2"));
+    EXPECT_EQ(view->shortcutRecorder()->text(), "Super+2");
     EXPECT_FALSE(view->shortcutMessageLabel()->isHidden());
     EXPECT_EQ(view->shortcutMessageLabel()->text(), "Another program already uses this shortcut.");
 
@@ -258,12 +279,13 @@ TEST_F(HotkeySettingsViewTest, FeedbackTextOpenLogsAndAutoPaste) {
 TEST_F(HotkeySettingsViewTest, SettingsWindowTitleFollowsTheSelectedTab) {
     // GIVEN the settings window
     brivane::test::FakeAuth auth;
-    SettingsModel integrations(std::make_shared<brivane::test::MemorySecretStore>());
+    brivane::services::ChatApiKey chatKey;
+    SettingsModel integrations(std::make_shared<brivane::test::MemorySecretStore>(), chatKey);
     SettingsView settings(
         integrations,
         new HotkeySettingsViewModel(
             shortcuts.api(), std::make_unique<LaunchAtLogin>(config.path(), "/usr/bin/brivane"), [] {}),
-        new AccountSettingsViewModel(auth.manager.get()));
+        new AccountSettingsViewModel(*auth.manager));
 
     // THEN the tabs are "General" and "Account", and the title is the selected tab's label
     ASSERT_EQ(settings.tabs()->count(), 2);
@@ -278,3 +300,205 @@ TEST_F(HotkeySettingsViewTest, SettingsWindowTitleFollowsTheSelectedTab) {
 }
 
 } // namespace
+
+TEST_F(HotkeySettingsViewTest, ALetterAloneIsRefusedWithTheReasonAndTheRecordingGoesOn) {
+    // GIVEN Super+2 in force
+    auto view = makeView();
+    view->show();
+
+    // WHEN the user clicks the recorder THEN the capture's grab is set aside and the tab says how
+    // recording ends
+    QTest::mouseClick(view->shortcutRecorder(), Qt::LeftButton);
+    EXPECT_TRUE(shortcuts.paused);
+    EXPECT_EQ(view->shortcutMessageLabel()->text(),
+              "Press the new shortcut. Esc keeps Super+2; Backspace clears it.");
+
+    // WHEN q and then Shift+Q are pressed
+    for (const auto modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(view->shortcutRecorder(), Qt::Key_Q, modifiers);
+        // THEN nothing is stored, the status line says why in red, and the recorder still listens
+        EXPECT_TRUE(shortcuts.sets.empty());
+        EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
+        EXPECT_TRUE(view->shortcutMessageLabel()->text().contains("would be taken from every program"))
+            << view->shortcutMessageLabel()->text().toStdString();
+        EXPECT_TRUE(view->viewModel().shortcutProblem());
+        EXPECT_TRUE(view->viewModel().recorder().isRecording());
+    }
+
+    // WHEN Ctrl+Q follows THEN it is taken, and the grab is back
+    QTest::keyClick(view->shortcutRecorder(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(shortcuts.stored, QKeySequence("Ctrl+Q"));
+    EXPECT_FALSE(shortcuts.paused);
+    EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Q starts a capture.");
+    // AND a letter handed to the model directly is refused too
+    EXPECT_FALSE(view->viewModel().recordShortcut(QKeySequence(Qt::Key_W)));
+    EXPECT_EQ(shortcuts.stored, QKeySequence("Ctrl+Q"));
+}
+
+TEST_F(HotkeySettingsViewTest, EscapeKeepsTheShortcutAndBackspaceOrDeleteClearsIt) {
+    for (const Qt::Key clearKey : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        shortcuts = FakeShortcuts();
+        shortcuts.stored = QKeySequence("Meta+2");
+        // GIVEN a recording that has seen Super held down
+        auto view = makeView();
+        view->show();
+        QTest::mouseClick(view->shortcutRecorder(), Qt::LeftButton);
+        QTest::keyPress(view->shortcutRecorder(), Qt::Key_Meta, Qt::NoModifier);
+        EXPECT_EQ(view->shortcutRecorder()->text(), "Super+\u2026");
+        QTest::keyRelease(view->shortcutRecorder(), Qt::Key_Meta, Qt::MetaModifier);
+
+        // WHEN Escape is pressed THEN the recording ends and Super+2 stays, stored nowhere anew
+        QTest::keyClick(view->shortcutRecorder(), Qt::Key_Escape);
+        EXPECT_FALSE(view->viewModel().recorder().isRecording());
+        EXPECT_TRUE(shortcuts.sets.empty());
+        EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
+        EXPECT_EQ(view->shortcutRecorder()->text(), "Super+2");
+        EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Super+2 starts a capture.");
+        EXPECT_FALSE(shortcuts.paused);
+
+        // WHEN the recorder is clicked again and Backspace (or Delete) is pressed
+        record(*view, clearKey);
+
+        // THEN there is no shortcut, and the tab says captures start from the tray menu
+        EXPECT_TRUE(shortcuts.cleared);
+        EXPECT_FALSE(shortcuts.stored.has_value());
+        EXPECT_EQ(view->shortcutRecorder()->text(), "");
+        EXPECT_EQ(view->shortcutRecorder()->placeholderText(), "Record shortcut");
+        EXPECT_EQ(view->shortcutMessageLabel()->text(),
+                  "No shortcut: start a capture from the tray menu (Start capture).");
+        EXPECT_FALSE(view->viewModel().shortcutProblem());
+        EXPECT_FALSE(shortcuts.paused);
+
+        // AND a tab opened later says the same
+        auto later = makeView();
+        EXPECT_EQ(later->shortcutMessageLabel()->text(), view->shortcutMessageLabel()->text());
+    }
+}
+
+TEST_F(HotkeySettingsViewTest, TabLeavesTheRecorderAndLosingTheFocusEndsTheRecording) {
+    // GIVEN the General tab as a window with the recorder listening
+    auto view = makeView();
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->shortcutRecorder()->setFocus();
+    QTest::mouseClick(view->shortcutRecorder(), Qt::LeftButton);
+    ASSERT_TRUE(view->viewModel().recorder().isRecording());
+
+    // WHEN Tab is pressed THEN the focus moves on and nothing was recorded
+    QTest::keyClick(view->shortcutRecorder(), Qt::Key_Tab);
+    EXPECT_FALSE(view->viewModel().recorder().isRecording());
+    EXPECT_FALSE(view->shortcutRecorder()->hasFocus());
+    EXPECT_TRUE(shortcuts.sets.empty());
+
+    // WHEN recording starts from the keyboard (Space) and the tab is hidden THEN it ends untouched
+    view->shortcutRecorder()->setFocus();
+    QTest::keyClick(view->shortcutRecorder(), Qt::Key_Space);
+    ASSERT_TRUE(view->viewModel().recorder().isRecording());
+    view->hide();
+    EXPECT_FALSE(view->viewModel().recorder().isRecording());
+    EXPECT_FALSE(shortcuts.paused);
+    EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
+}
+
+namespace {
+
+// Every visible label of `view` shows all of its text: inside the view, as tall as its lines need
+// at the width it got, and clear of every other visible control of the tab.
+void expectNothingClipped(QWidget& view, const std::string& situation) {
+    const QRect frame = view.rect();
+    std::vector<std::pair<QWidget*, QRect>> placed;
+    const QWidget* rows = view.findChild<QWidget*>("generalRows");
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        // The tab's own controls: the rows' and the button's, not the parts they are made of.
+        const QWidget* parent = widget->parentWidget();
+        if (!widget->isVisibleTo(&view) || widget == rows || (parent != &view && parent != rows)) {
+            continue;
+        }
+        const QRect rect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(frame.contains(rect))
+            << situation << ": " << widget->metaObject()->className() << " " << rect.x() << "," << rect.y()
+            << " " << rect.width() << "x" << rect.height();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << situation << ": \"" << label->text().toStdString() << "\"";
+            if (!label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << situation << ": \"" << label->text().toStdString() << "\"";
+            }
+        }
+        for (const auto& [other, otherRect] : placed) {
+            EXPECT_FALSE(rect.intersects(otherRect)) << situation << ": " << widget->metaObject()->className()
+                                                     << " overlaps " << other->metaObject()->className();
+        }
+        placed.emplace_back(widget, rect);
+    }
+}
+
+} // namespace
+
+TEST_F(HotkeySettingsViewTest, TheRowsGrowWithEachStatusMessageInsideTheFrame) {
+    struct Situation {
+        std::string name;
+        std::function<void()> before;                                                // before the tab opens
+        std::function<void(HotkeySettingsView&)> after = [](HotkeySettingsView&) {}; // once it shows
+    };
+    const auto status = [this](HotKeyStatus s) { return [this, s] { shortcuts.status = s; }; };
+    const auto nothing = [] {};
+    const auto blockAutostart = [this] {
+        QFile blocker(config.path() + "/autostart");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    };
+    const auto switchStartupOn = [](HotkeySettingsView& view) {
+        QTest::mouseClick(view.openOnStartupToggle(), Qt::LeftButton);
+    };
+    const std::vector<Situation> situations{
+        {"in-force", status(HotKeyStatus::active)},
+        {"taken", status(HotKeyStatus::taken)},
+        {"unsupported-key", status(HotKeyStatus::unsupportedKey)},
+        {"no-x11", status(HotKeyStatus::unavailable)},
+        {"failed", status(HotKeyStatus::failed)},
+        {"recording", nothing,
+         [](HotkeySettingsView& view) { QTest::mouseClick(view.shortcutRecorder(), Qt::LeftButton); }},
+        {"refused-letter", nothing, [](HotkeySettingsView& view) { record(view, Qt::Key_Q); }},
+        {"cleared", nothing, [](HotkeySettingsView& view) { record(view, Qt::Key_Backspace); }},
+        {"startup-failed", blockAutostart, switchStartupOn},
+        {"taken-and-startup-failed",
+         [&] {
+             status(HotKeyStatus::taken)();
+             blockAutostart();
+         },
+         switchStartupOn},
+        {"refused-and-startup-failed", blockAutostart,
+         [&](HotkeySettingsView& view) {
+             switchStartupOn(view);
+             record(view, Qt::Key_Q, Qt::ShiftModifier);
+         }},
+    };
+    const QString shots = qEnvironmentVariable("BRIVANE_TEST_SCREENSHOTS");
+    for (const Situation& situation : situations) {
+        // GIVEN the General tab in its 400 x 300 frame, in this situation
+        shortcuts = FakeShortcuts();
+        shortcuts.stored = QKeySequence("Meta+2");
+        QDir(config.path()).removeRecursively();
+        QDir().mkpath(config.path());
+        situation.before();
+        auto view = makeView();
+        view->setFixedSize(400, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        situation.after(*view);
+        // The layouts settle through the event loop, one level of the tab at a time.
+        brivane::test::processEventsFor(std::chrono::milliseconds(50));
+
+        // THEN the status lines show whole, each line of them, and the block stays centred
+        EXPECT_FALSE(view->shortcutMessageLabel()->text().isEmpty()) << situation.name;
+        expectNothingClipped(*view, situation.name);
+        const auto* rows = view->findChild<QWidget*>("generalRows");
+        EXPECT_NEAR(rows->geometry().center().x(), view->rect().center().x(), 2) << situation.name;
+        if (!shots.isEmpty()) {
+            view->grab().save(shots + "/general-" + QString::fromStdString(situation.name) + ".png");
+        }
+    }
+}

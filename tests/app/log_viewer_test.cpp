@@ -1,5 +1,6 @@
 // The log window's content: every record in the ring's order from the current file, one row each,
 // and "Open logs directory" opening the Documents folder.
+#include "WindowControllerDoubles.h"
 #include "account/BusyIndicator.h"
 #include "app/AppWindow.h"
 #include "app/LogRecordDelegate.h"
@@ -274,7 +275,8 @@ TEST(LogViewerTest, OpenLogsDirectoryOpensTheDocumentsFolder) {
 
 TEST(LogViewerTest, EveryOpenLogsMakesOneMoreWindow) {
     // GIVEN the window controller
-    WindowController controller;
+    brivane::test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts()};
 
     // WHEN the log window is asked for twice
     QPointer<AppWindow> first = controller.showLogsWindow();

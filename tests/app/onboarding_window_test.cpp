@@ -1,5 +1,6 @@
 // The onboarding window: its texts and example lines, the continue button that records the
 // onboarding as seen, and the continuation that opens the login window when there is no session.
+#include "WindowControllerDoubles.h"
 #include "app/AppWindow.h"
 #include "app/OnboardingView.h"
 #include "app/WindowController.h"
@@ -7,6 +8,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RunTask.h"
+#include "support/WindowManagerClose.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -32,7 +34,6 @@ class OnboardingWindowTest : public ::testing::Test {
         ASSERT_TRUE(config.isValid());
         previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        controller.setAuthManager(auth.manager.get());
     }
     void TearDown() override {
         delete controller.loginWindow();
@@ -41,8 +42,9 @@ class OnboardingWindowTest : public ::testing::Test {
 
     QTemporaryDir config;
     QByteArray previousConfig;
-    FakeAuth auth;
-    WindowController controller;
+    brivane::test::WindowControllerDoubles doubles;
+    FakeAuth& auth = doubles.auth;
+    WindowController controller{doubles.parts()};
 };
 
 TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
@@ -51,7 +53,13 @@ TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
 
     // THEN it has no close button and shows the shortcut text and the lines in order
     ASSERT_TRUE(window);
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // (no decoration at all: some window managers draw every button whatever a window asks for)
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMaximizeButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowSystemMenuHint}) {
+        EXPECT_FALSE(window->windowFlags().testFlag(button)) << button;
+    }
+    EXPECT_TRUE(window->isMovableByWindowBackground());
     QStringList texts;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         texts << label->text();
@@ -100,7 +108,7 @@ TEST_F(OnboardingWindowTest, ACloseAskedOfTheWindowManagerIsIgnored) {
     QPointer<AppWindow> window = controller.showOnboardingWindow();
     // WHEN the window manager asks it to close (its own button, Alt+F4)
     // THEN it stays open, and onboarding is still to be done
-    EXPECT_FALSE(window->performClose());
+    brivane::test::WindowManagerClose::send(*window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(UserDefaults::open()->value("SettingsShowOnboarding", true).toBool(), true);
     delete window;

@@ -1,7 +1,6 @@
 #include "app/Permission.h"
 #include "app/PermissionGate.h"
 #include "app/ScreenRecordingPermission.h"
-#include "platform/ScreenCaptureAccess.h"
 #include "platform/X11ScreenCaptureAccess.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
@@ -22,6 +21,22 @@ using brivane::test::processEventsUntil;
 namespace {
 
 constexpr auto kFastPoll = 10ms;
+
+// A permission whose system answers nothing: only its flag is assigned by hand.
+class HandSetPermission final : public Permission {
+  public:
+    QString title() const override { return {}; }
+    QStringList details() const override { return {}; }
+
+  protected:
+    bool check() const override { return false; }
+    void request() override {}
+};
+
+// Counts the grants a permission announces.
+void countGrants(Permission& permission, int& grants) {
+    QObject::connect(&permission, &Permission::granted, [&grants] { ++grants; });
+}
 
 } // namespace
 
@@ -48,10 +63,10 @@ TEST(PermissionTest, ScreenRecordingTexts) {
     ScreenRecordingPermission permission(access);
 
     // THEN it names itself and explains why it is needed in one line
-    EXPECT_EQ(permission.title, "Screen Recording");
-    EXPECT_EQ(permission.details,
+    EXPECT_EQ(permission.title(), "Screen Recording");
+    EXPECT_EQ(permission.details(),
               QStringList{"This enables Brivane to take a screenshot for analyzing your requests."});
-    EXPECT_TRUE(permission.notes.isEmpty());
+    EXPECT_TRUE(permission.notes().isEmpty());
 }
 
 TEST(PermissionTest, GrantAfterTwoPollsContinuesExactlyOnce) {
@@ -63,9 +78,10 @@ TEST(PermissionTest, GrantAfterTwoPollsContinuesExactlyOnce) {
     ASSERT_FALSE(controller.hasPermission());
     access->grantAfterDenials(access->preflightCount() + 3);
     int continued = 0;
+    countGrants(permission, continued);
 
     // WHEN the button asks for access
-    permission.requestAccess([&] { ++continued; });
+    permission.requestAccess();
 
     // THEN the system is asked once and polling runs until the grant
     EXPECT_EQ(access->requestCount(), 1);
@@ -87,22 +103,21 @@ TEST(PermissionTest, PressingTwiceWhilePollingKeepsOneTimer) {
     auto access = std::make_shared<FakeScreenCaptureAccess>();
     ScreenRecordingPermission permission(access);
     permission.setPollInterval(kFastPoll);
-    int firstContinued = 0;
-    int secondContinued = 0;
-    permission.requestAccess([&] { ++firstContinued; });
+    int continued = 0;
+    countGrants(permission, continued);
+    permission.requestAccess();
 
     // WHEN the button is pressed again and access is then granted
-    permission.requestAccess([&] { ++secondContinued; });
+    permission.requestAccess();
     const auto timers = permission.findChildren<QTimer*>();
     access->setGranted(true);
-    ASSERT_TRUE(processEventsUntil([&] { return secondContinued > 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return continued > 0; }));
     processEventsFor(10 * kFastPoll);
 
-    // THEN exactly one timer existed, only the latest press continues, and only once
+    // THEN exactly one timer existed, and the grant is announced once, not once per press
     EXPECT_EQ(timers.size(), 1);
     EXPECT_EQ(access->requestCount(), 2);
-    EXPECT_EQ(firstContinued, 0);
-    EXPECT_EQ(secondContinued, 1);
+    EXPECT_EQ(continued, 1);
     EXPECT_FALSE(permission.isPolling());
 }
 
@@ -113,9 +128,10 @@ TEST(PermissionTest, AlreadyGrantedAtThePressContinuesAtOnce) {
     PermissionGate controller(permission);
     access->setGranted(true);
     int continued = 0;
+    countGrants(permission, continued);
 
     // WHEN the button is pressed
-    permission.requestAccess([&] { ++continued; });
+    permission.requestAccess();
 
     // THEN start-up continues at once, without asking and without polling
     EXPECT_EQ(continued, 1);
@@ -130,11 +146,12 @@ TEST(PermissionTest, GrantedWhilePollingThenPressedContinuesOnce) {
     ScreenRecordingPermission permission(access);
     permission.setPollInterval(1h); // no tick during this test
     int continued = 0;
-    permission.requestAccess([&] { ++continued; });
+    countGrants(permission, continued);
+    permission.requestAccess();
     access->setGranted(true);
 
     // WHEN the button is pressed again
-    permission.requestAccess([&] { ++continued; });
+    permission.requestAccess();
     processEventsFor(5 * kFastPoll);
 
     // THEN start-up continues once, not once per press
@@ -148,9 +165,10 @@ TEST(PermissionTest, DeniedAccessKeepsPollingWithoutContinuing) {
     ScreenRecordingPermission permission(access);
     permission.setPollInterval(kFastPoll);
     int continued = 0;
+    countGrants(permission, continued);
 
     // WHEN the button is pressed and several polls go by
-    permission.requestAccess([&] { ++continued; });
+    permission.requestAccess();
     const int checksBefore = access->preflightCount();
     ASSERT_TRUE(processEventsUntil([&] { return access->preflightCount() >= checksBefore + 3; }));
 
@@ -169,7 +187,8 @@ TEST(PermissionTest, FreedWhilePollingDropsThePendingResult) {
     auto permission = std::make_unique<ScreenRecordingPermission>(access);
     permission->setPollInterval(kFastPoll);
     int continued = 0;
-    permission->requestAccess([&] { ++continued; });
+    countGrants(*permission, continued);
+    permission->requestAccess();
     const int checksBefore = access->preflightCount();
     ASSERT_TRUE(processEventsUntil([&] { return access->preflightCount() > checksBefore; },
                                    std::chrono::seconds(10)));
@@ -185,7 +204,7 @@ TEST(PermissionTest, FreedWhilePollingDropsThePendingResult) {
 
 TEST(PermissionTest, ControllerFollowsEveryLaterAssignment) {
     // GIVEN a controller over a permission without access
-    Permission permission;
+    HandSetPermission permission;
     PermissionGate controller(permission);
     std::vector<bool> seen;
     QObject::connect(&controller, &PermissionGate::hasPermissionChanged,
@@ -199,21 +218,6 @@ TEST(PermissionTest, ControllerFollowsEveryLaterAssignment) {
     // THEN the controller's flag follows, announcing each change once
     EXPECT_FALSE(controller.hasPermission());
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-}
-
-TEST(PermissionTest, SharedInstancesAskTheInstalledAccess) {
-    // GIVEN a desktop that withholds access, installed before the shared permission is made
-    auto access = std::make_shared<FakeScreenCaptureAccess>();
-    brivane::platform::ScreenCaptureAccess::installShared(access);
-
-    // WHEN start-up reads the shared controller
-    const bool granted = PermissionGate::shared().hasPermission();
-
-    // THEN it answers through the installed access, and the shared permission is the controller's
-    EXPECT_FALSE(granted);
-    EXPECT_GE(access->preflightCount(), 1);
-    EXPECT_EQ(&PermissionGate::shared().screenRecordingPermission(), &ScreenRecordingPermission::shared());
-    brivane::platform::ScreenCaptureAccess::installShared(nullptr);
 }
 
 TEST(PermissionTest, X11GrantsAccessWithoutAsking) {

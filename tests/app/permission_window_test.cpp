@@ -1,5 +1,6 @@
 // The permission window through the window controller: the button's texts, the grant that closes
 // the window and continues start-up once, and closing by hand that quits only without access.
+#include "WindowControllerDoubles.h"
 #include "app/AppWindow.h"
 #include "app/PermissionGate.h"
 #include "app/PermissionView.h"
@@ -7,6 +8,7 @@
 #include "app/WindowController.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeScreenCaptureAccess.h"
+#include "support/WindowManagerClose.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -28,21 +30,22 @@ using brivane::app::WindowController;
 using brivane::test::FakeScreenCaptureAccess;
 using brivane::test::processEventsFor;
 using brivane::test::processEventsUntil;
+using brivane::test::WindowManagerClose;
 
 class PermissionWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         permission.setPollInterval(10ms);
-        controller.setPermissionGate(&permissions);
         controller.setTerminateHandler([this] { ++terminated; });
     }
 
     PermissionView* viewOf(AppWindow* window) { return window->findChild<PermissionView*>(); }
 
-    std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
-    ScreenRecordingPermission permission{access};
-    PermissionGate permissions{permission};
-    WindowController controller;
+    brivane::test::WindowControllerDoubles doubles;
+    FakeScreenCaptureAccess* access = doubles.access.get();
+    ScreenRecordingPermission& permission = doubles.permission;
+    PermissionGate& permissions = doubles.permissions;
+    WindowController controller{doubles.parts()};
     int terminated = 0;
 };
 
@@ -89,24 +92,41 @@ TEST_F(PermissionWindowTest, GrantAfterTwoPollsClosesTheWindowAndContinuesOnce) 
     EXPECT_EQ(terminated, 0);
 }
 
+// Records the moments a window is raised.
+class RaiseRecorder final : public QObject {
+  public:
+    explicit RaiseRecorder(std::vector<std::string>& steps) : steps_(steps) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange) {
+            steps_.push_back("raised");
+        }
+        return false;
+    }
+
+  private:
+    std::vector<std::string>& steps_;
+};
+
 TEST_F(PermissionWindowTest, TheViewIsACentredFrameAndTheGrantBringsTheProgramForwardFirst) {
-    // GIVEN the permission window
+    // GIVEN another window of the program, and the permission window
     std::vector<std::string> steps;
+    QWidget other;
+    other.show();
     QPointer<AppWindow> window = controller.showPermissionWindow([&] { steps.push_back("continue"); });
-    window->show();
     PermissionView* view = viewOf(window);
     // THEN its view is framed 400 x 270, centred in the 448 x 310 window
     EXPECT_EQ(view->size(), QSize(400, 270));
     EXPECT_EQ(view->geometry().center(), window->rect().center());
 
     // WHEN access is granted after the button
-    permission.activate = [&] { steps.push_back("activate"); };
+    RaiseRecorder recorder(steps);
+    other.installEventFilter(&recorder);
     access->grantAfterDenials(access->preflightCount() + 1);
     QTest::mouseClick(view->allowButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !steps.empty() && steps.back() == "continue"; }));
 
-    // THEN the program comes to the front before start-up continues
-    EXPECT_EQ(steps, (std::vector<std::string>{"activate", "continue"}));
+    // THEN the program's windows come to the front before start-up continues
+    EXPECT_EQ(steps, (std::vector<std::string>{"raised", "continue"}));
 }
 
 TEST_F(PermissionWindowTest, ClosingByHandWhileAccessIsMissingQuits) {
@@ -117,7 +137,7 @@ TEST_F(PermissionWindowTest, ClosingByHandWhileAccessIsMissingQuits) {
     ASSERT_TRUE(permission.isPolling());
 
     // WHEN the user closes the window
-    EXPECT_TRUE(window->performClose());
+    WindowManagerClose::send(*window);
 
     // THEN the program quits, and start-up does not continue
     EXPECT_EQ(terminated, 1);
@@ -136,7 +156,7 @@ TEST_F(PermissionWindowTest, ClosingByHandWithAccessKeepsTheProgramRunning) {
     ASSERT_TRUE(permissions.hasPermission());
 
     // WHEN the user closes the window
-    EXPECT_TRUE(window->performClose());
+    WindowManagerClose::send(*window);
 
     // THEN the window closes and the program keeps running
     EXPECT_EQ(terminated, 0);

@@ -48,7 +48,7 @@ TEST(SettingsModelTest, ReadsTheKeyFromTheKeyringOnce) {
     ChatApiKey keys;
 
     // WHEN the view model is made over the keyring
-    SettingsModel model(nullptr, &keys);
+    SettingsModel model(nullptr, keys);
     ASSERT_TRUE(waitForRead(model));
 
     // THEN openAIKey holds the item and the chat client's key source has it
@@ -79,7 +79,7 @@ TEST(SettingsModelTest, MissingItemOrStoreGivesAnEmptyKey) {
         keys.setStoredKey(QStringLiteral("stale"));
 
         // WHEN the view model is made
-        SettingsModel model(c.store, &keys);
+        SettingsModel model(c.store, keys);
         ASSERT_TRUE(waitForRead(model)) << c.name;
 
         // THEN the key is "" and the key source has no stored key
@@ -98,7 +98,7 @@ TEST(SettingsModelTest, KeyringWithoutABusAnswersAtOnce) {
 
     // WHEN the view model has the item read through the real keyring layer
     ChatApiKey keys;
-    SettingsModel model(nullptr, &keys);
+    SettingsModel model(nullptr, keys);
     const bool read = waitForRead(model);
     qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
     qputenv("XDG_RUNTIME_DIR", previousRuntime);
@@ -115,7 +115,7 @@ TEST(SettingsModelTest, StoredKeyFromAMemoryStore) {
     ChatApiKey keys;
 
     // WHEN the view model is made
-    SettingsModel model(store, &keys);
+    SettingsModel model(store, keys);
     ASSERT_TRUE(waitForRead(model));
 
     // THEN the key reaches the view model and the key source

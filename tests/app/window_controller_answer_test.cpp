@@ -1,4 +1,5 @@
 // The controller's answer windows: opening, growing and closing them.
+#include "WindowControllerDoubles.h"
 #include "app/WindowController.h"
 
 #include "capture/AnswerView.h"
@@ -6,12 +7,17 @@
 #include "capture/AnswerWindowGeometry.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
+#include "support/WindowManagerClose.h"
+
+#include "ui/GlowModel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,24 +30,20 @@ using capture::AnswerWindow;
 class AnswerWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        controller.setAnswerServices({chat, events, history});
         picture = QImage(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::white);
     }
 
     // No request is left waiting for its stream when the test ends.
-    void TearDown() override { chat->endAll(); }
+    void TearDown() override { doubles.chat->endAll(); }
 
     static AnswerView* viewOf(AnswerWindow* window) { return qobject_cast<AnswerView*>(window->content()); }
     static void releaseClosedWindows() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
-    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history =
-        std::make_shared<test::FakePromptHistoryWriter>();
-    WindowController controller;
+    test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts()};
     QImage picture;
 };
 
@@ -63,9 +65,9 @@ TEST_F(AnswerWindowsTest, OpensAFloatingWindowAtTheTopRightThatStartsItsRequest)
               capture::AnswerWindowGeometry::initialFrame({screen->geometry(), screen->availableGeometry()}));
     // AND its view shows the progress indicator after one analytics event and one request
     EXPECT_EQ(viewOf(window)->shownState(), capture::AnswerDisplayState::loading);
-    EXPECT_EQ(events->count, 1);
-    EXPECT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
-    EXPECT_EQ(chat->instructions.front(), actions::CaptureAction::Explain().instruction());
+    EXPECT_EQ(doubles.events->count, 1);
+    EXPECT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
+    EXPECT_EQ(doubles.chat->instructions.front(), actions::CaptureAction::Explain().instruction());
 }
 
 TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
@@ -88,22 +90,52 @@ TEST_F(AnswerWindowsTest, ClosingOneOfTwoWindowsLeavesTheOther) {
     EXPECT_TRUE(second->isVisible());
 }
 
+TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
+    // GIVEN two answer windows whose glows run
+    QPointer<AnswerWindow> first = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
+    AnswerWindow* second = controller.showAnswerWindow(picture, actions::CaptureAction::Answer());
+    QPointer<ui::GlowModel> glow = first->findChild<ui::GlowModel*>();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->thinLineTimer(), nullptr);
+
+    // WHEN the window manager closes the first one (Alt+F4, a taskbar's close: WM_DELETE_WINDOW)
+    testing::internal::CaptureStdout();
+    test::WindowManagerClose::send(*first);
+    const bool glowStopped = glow->thinLineTimer() == nullptr && glow->blurredLineTimer() == nullptr;
+    releaseClosedWindows();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN it left the list with its glow stopped, and it was destroyed once, its glow with it
+    EXPECT_EQ(controller.answerWindows(), QList<AnswerWindow*>{second});
+    EXPECT_TRUE(glowStopped);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(glow.isNull());
+    const std::string line = "####### FloatingResultWindow deinit call\n";
+    ASSERT_NE(out.find(line), std::string::npos);
+    EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos);
+    EXPECT_NE(out.find("👽 Glow deinit call"), std::string::npos);
+    // AND the other window stays, still growing with its text
+    EXPECT_TRUE(second->isVisible());
+    controller.resizeAnswerWindow(second, QRect(0, 0, 384, 100));
+    EXPECT_TRUE(test::processEventsUntil([&] { return second->height() == 195; }));
+}
+
 TEST_F(AnswerWindowsTest, ClosedWindowsRequestGoesOnAndSavesItsHistory) {
     // GIVEN a signed-in user's answer window that is still streaming
-    history->userId = QStringLiteral("USER-1");
+    doubles.history->userId = QStringLiteral("USER-1");
     AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
-    ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
-    chat->script(0)->piece(QStringLiteral("first "));
+    ASSERT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
+    doubles.chat->script(0)->piece(QStringLiteral("first "));
     test::processEventsUntil([&] { return !viewOf(window)->model().isLoading(); });
 
     // WHEN the window is closed and its stream completes afterwards
     viewOf(window)->closeButton()->click();
     releaseClosedWindows();
-    chat->script(0)->piece(QStringLiteral("second"), QStringLiteral("stop"));
+    doubles.chat->script(0)->piece(QStringLiteral("second"), QStringLiteral("stop"));
 
     // THEN the whole answer is still stored
-    ASSERT_TRUE(test::processEventsUntil([&] { return !history->rows.empty(); }));
-    EXPECT_EQ(history->rows[0].result, QStringLiteral("first second"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !doubles.history->rows.empty(); }));
+    EXPECT_EQ(doubles.history->rows[0].result, QStringLiteral("first second"));
     EXPECT_TRUE(controller.answerWindows().isEmpty());
 }
 
@@ -133,14 +165,14 @@ TEST_F(AnswerWindowsTest, GrowsWithItsTextAndIgnoresWindowsItDoesNotList) {
 TEST_F(AnswerWindowsTest, StreamedTextReportsTheTextBlockAndGrowsTheWindow) {
     // GIVEN an answer window streaming its answer
     AnswerWindow* window = controller.showAnswerWindow(picture, actions::CaptureAction::Explain());
-    ASSERT_TRUE(test::processEventsUntil([&] { return chat->requestCount() == 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return doubles.chat->requestCount() == 1; }));
 
     // WHEN several paragraphs arrive
     QString text;
     for (int line = 0; line < 6; ++line) {
         text += QStringLiteral("A paragraph of the answer that fills a line.\n\n");
     }
-    chat->script(0)->piece(text, QStringLiteral("stop"));
+    doubles.chat->script(0)->piece(text, QStringLiteral("stop"));
 
     // THEN the window grows beyond its opening height
     EXPECT_TRUE(test::processEventsUntil(

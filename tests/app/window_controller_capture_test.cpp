@@ -1,5 +1,6 @@
 // The controller's capture window: one capture at a time, Escape bound only while it is open,
 // and the action bar wired to the selection view.
+#include "WindowControllerDoubles.h"
 #include "app/ShortcutNames.h"
 #include "app/WindowController.h"
 
@@ -53,19 +54,14 @@ class CaptureWindowsTest : public ::testing::Test {
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         screen = QGuiApplication::primaryScreen();
-        frame = QImage(screen->geometry().size(), QImage::Format_RGB32);
-        frame.fill(QColor(10, 200, 30));
-        controller.setAnswerServices({chat, events, history});
-        controller.setScreenGrabber([this](QScreen* grabbedScreen) -> std::optional<QImage> {
-            grabbed.append(grabbedScreen);
-            return frame.isNull() ? std::nullopt : std::optional<QImage>(frame);
-        });
-        ActionBarWindow::shared().model().setPrinter([](const std::string&) {});
+        doubles.frame = QImage(screen->geometry().size(), QImage::Format_RGB32);
+        doubles.frame.fill(QColor(10, 200, 30));
+        doubles.actionBar.model().setPrinter([](const std::string&) {});
     }
 
     void TearDown() override {
         controller.endCapture();
-        chat->endAll();
+        doubles.chat->endAll();
         releaseClosedWindows();
     }
 
@@ -73,9 +69,8 @@ class CaptureWindowsTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static bool escapeBound() {
-        return KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut) ==
-               QKeySequence(Qt::Key_Escape);
+    bool escapeBound() const {
+        return doubles.shortcuts.getShortcut(app::kCaptureCancelShortcut) == QKeySequence(Qt::Key_Escape);
     }
 
     ScreenPictureView* content() const {
@@ -95,13 +90,8 @@ class CaptureWindowsTest : public ::testing::Test {
 
     QTemporaryDir config;
     QScreen* screen = nullptr;
-    QImage frame;
-    QList<QScreen*> grabbed;
-    std::shared_ptr<test::FakeAnswerStreamFactory> chat = std::make_shared<test::FakeAnswerStreamFactory>();
-    std::shared_ptr<test::FakeRequestEventSink> events = std::make_shared<test::FakeRequestEventSink>();
-    std::shared_ptr<test::FakePromptHistoryWriter> history =
-        std::make_shared<test::FakePromptHistoryWriter>();
-    WindowController controller;
+    test::WindowControllerDoubles doubles;
+    WindowController controller{doubles.parts()};
 };
 
 TEST_F(CaptureWindowsTest, TwoRequestsInARowOpenOneWindowAndTheSecondIsIgnored) {
@@ -118,7 +108,7 @@ TEST_F(CaptureWindowsTest, TwoRequestsInARowOpenOneWindowAndTheSecondIsIgnored) 
     // AND the frozen screen's scale was traced once, for the one picture taken
     EXPECT_EQ(occurrences(out, "Scale factor: "), 1u);
     ASSERT_EQ(controller.captureWindows().size(), 1);
-    EXPECT_EQ(grabbed, QList<QScreen*>{screen});
+    EXPECT_EQ(doubles.grabbed, QList<QScreen*>{screen});
 
     // AND the one window covers the screen under the pointer, frameless and above the others,
     // with the crosshair and the frozen picture of that screen
@@ -129,13 +119,13 @@ TEST_F(CaptureWindowsTest, TwoRequestsInARowOpenOneWindowAndTheSecondIsIgnored) 
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
     ASSERT_NE(content(), nullptr);
-    EXPECT_EQ(content()->frame(), frame);
+    EXPECT_EQ(content()->frame(), doubles.frame);
     EXPECT_EQ(content()->geometry(), window->rect());
 }
 
 TEST_F(CaptureWindowsTest, EscapeIsBoundOnlyWhileACaptureIsOpen) {
     // GIVEN no capture: Escape is free
-    EXPECT_FALSE(KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut).has_value());
+    EXPECT_FALSE(doubles.shortcuts.getShortcut(app::kCaptureCancelShortcut).has_value());
 
     // WHEN a capture starts THEN Escape is the cancel shortcut
     controller.startCapture();
@@ -147,7 +137,7 @@ TEST_F(CaptureWindowsTest, EscapeIsBoundOnlyWhileACaptureIsOpen) {
     releaseClosedWindows();
 
     // THEN Escape is free again, the window is gone and the list is empty
-    EXPECT_FALSE(KeyboardShortcuts::shared().getShortcut(app::kCaptureCancelShortcut).has_value());
+    EXPECT_FALSE(doubles.shortcuts.getShortcut(app::kCaptureCancelShortcut).has_value());
     EXPECT_TRUE(controller.captureWindows().isEmpty());
     EXPECT_TRUE(window.isNull());
 
@@ -163,7 +153,7 @@ TEST_F(CaptureWindowsTest, EndingTheCaptureResetsAndHidesTheActionBar) {
     WidgetMouse::press(selection, QPoint(100, 300));
     WidgetMouse::move(selection, QPoint(400, 450));
     WidgetMouse::release(selection, QPoint(400, 450));
-    ActionBarWindow& bar = ActionBarWindow::shared();
+    ActionBarWindow& bar = doubles.actionBar;
     ASSERT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.pos(), QPoint(qRound(100 + 150 - 175.0), 300 - 5 - 45));
     bar.model().translate();
@@ -175,7 +165,7 @@ TEST_F(CaptureWindowsTest, EndingTheCaptureResetsAndHidesTheActionBar) {
     // THEN the bar is hidden with its sheet closed
     EXPECT_FALSE(bar.isVisible());
     EXPECT_FALSE(bar.model().languagePickerShown());
-    EXPECT_EQ(bar.glowModel().timer1(), nullptr);
+    EXPECT_EQ(bar.glowModel().thinLineTimer(), nullptr);
 }
 
 TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsTheCapture) {
@@ -203,7 +193,7 @@ TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsThe
         WidgetMouse::release(selection, QPoint(300, 200));
 
         // WHEN the action is picked on the bar
-        c.pick(ActionBarWindow::shared());
+        c.pick(doubles.actionBar);
 
         // THEN an answer window opens with that action's request, the boxed picture is on the
         // clipboard, and the capture is over
@@ -211,13 +201,13 @@ TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsThe
             << c.what;
         ++opened;
         ASSERT_TRUE(test::processEventsUntil([&] {
-            return chat->requestCount() == static_cast<std::size_t>(opened);
+            return doubles.chat->requestCount() == static_cast<std::size_t>(opened);
         })) << c.what;
-        EXPECT_EQ(chat->instructions.back(), c.prompt.instruction()) << c.what;
+        EXPECT_EQ(doubles.chat->instructions.back(), c.prompt.instruction()) << c.what;
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(200, 100)) << c.what;
         EXPECT_TRUE(controller.captureWindows().isEmpty()) << c.what;
         EXPECT_FALSE(escapeBound()) << c.what;
-        EXPECT_FALSE(ActionBarWindow::shared().isVisible()) << c.what;
+        EXPECT_FALSE(doubles.actionBar.isVisible()) << c.what;
         releaseClosedWindows();
     }
 }
@@ -231,18 +221,18 @@ TEST_F(CaptureWindowsTest, AnEndedCapturesBarButtonsDoNothing) {
     releaseClosedWindows();
 
     // WHEN the bar's Explain is used afterwards
-    ActionBarWindow::shared().model().explain();
+    doubles.actionBar.model().explain();
 
     // THEN nothing opens
     test::processEventsFor(std::chrono::milliseconds(20));
     EXPECT_TRUE(controller.answerWindows().isEmpty());
-    EXPECT_EQ(chat->requestCount(), 0u);
+    EXPECT_EQ(doubles.chat->requestCount(), 0u);
 }
 
 TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
     // GIVEN a screen that cannot be grabbed
     auto log = test::RecordingLogSink::attach();
-    const QImage picture = std::exchange(frame, QImage());
+    const QImage picture = std::exchange(doubles.frame, QImage());
 
     // WHEN a capture is asked for
     controller.startCapture();
@@ -259,7 +249,7 @@ TEST_F(CaptureWindowsTest, AFailedGrabEndsTheCaptureWithAnErrorLine) {
     }));
 
     // AND once the screen can be grabbed again a capture starts
-    frame = picture;
+    doubles.frame = picture;
     controller.startCapture();
     EXPECT_EQ(controller.captureWindows().size(), 1);
 }
@@ -277,7 +267,7 @@ TEST_F(CaptureWindowsTest, APointerOutsideEveryScreenEndsTheCaptureWithAnErrorLi
     QCursor::setPos(before);
 
     // THEN nothing is frozen, no window opens, Escape stays free, and the failure is an error line
-    EXPECT_TRUE(grabbed.isEmpty());
+    EXPECT_TRUE(doubles.grabbed.isEmpty());
     EXPECT_TRUE(controller.captureWindows().isEmpty());
     EXPECT_FALSE(escapeBound());
     const auto all = log->lines();
@@ -293,8 +283,8 @@ TEST_F(CaptureWindowsTest, APointerOutsideEveryScreenEndsTheCaptureWithAnErrorLi
 
 TEST_F(CaptureWindowsTest, ABoxThatYieldsNoPictureEndsTheCaptureWithoutAnAnswer) {
     // GIVEN a frozen picture smaller than the box's place on screen
-    frame = QImage(50, 50, QImage::Format_RGB32);
-    frame.fill(Qt::white);
+    doubles.frame = QImage(50, 50, QImage::Format_RGB32);
+    doubles.frame.fill(Qt::white);
     SelectionOverlay* selection = startCapture();
     ASSERT_NE(selection, nullptr);
     WidgetMouse::press(selection, QPoint(300, 300));
@@ -302,7 +292,7 @@ TEST_F(CaptureWindowsTest, ABoxThatYieldsNoPictureEndsTheCaptureWithoutAnAnswer)
     WidgetMouse::release(selection, QPoint(500, 400));
 
     // WHEN Explain is picked
-    ActionBarWindow::shared().model().explain();
+    doubles.actionBar.model().explain();
 
     // THEN the capture ends and no answer window opens
     EXPECT_TRUE(controller.captureWindows().isEmpty());

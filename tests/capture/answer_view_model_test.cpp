@@ -9,8 +9,10 @@
 #include "support/FakeAnswerStream.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTimer>
 
 #include <functional>
 
@@ -516,6 +518,42 @@ TEST_F(AnswerViewModelTest, ClosedWindowsRequestStillSavesItsHistory) {
     EXPECT_EQ(history->rows[0].result, QStringLiteral("kept answer"));
     EXPECT_TRUE(processEventsUntil([&] { return alive.expired(); }));
 }
+
+// Where a request stands when the program quits.
+struct QuitCase {
+    const char* name;
+    int piecesBefore; // pieces applied before the quit
+};
+
+class QuitDuringRequestTest : public AnswerViewModelTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitDuringRequestTest, QuittingEndsTheRequestAndLeavesNothingBehind) {
+    // GIVEN a request whose stream never ends, its window gone so that only the request holds it
+    model->sendMessage();
+    for (int n = 0; n < GetParam().piecesBefore; ++n) {
+        script()->piece(QStringLiteral("piece "));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return script()->hasWaitingReader() && script()->pending() == 0; }));
+    std::weak_ptr<AnswerViewModel> running = model;
+    model.reset();
+
+    // WHEN the program quits
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // THEN by the time the event loop has ended the request is over: nothing waits for the stream,
+    // and the request, which held the model, is gone
+    EXPECT_FALSE(script()->hasWaitingReader());
+    EXPECT_TRUE(running.expired());
+    // AND it went as a stopped request, not as a finished answer: nothing stored
+    EXPECT_TRUE(history->rows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, QuitDuringRequestTest,
+                         ::testing::Values(QuitCase{"Loading", 0}, QuitCase{"Streaming", 2}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace brivane::capture

@@ -180,13 +180,13 @@ TEST(ChatRequester, TakesTheKeyAndAddressConfiguredAtRequestTime) {
     FakeChatServer server;
     server.setScenario(FakeChatServer::answer({"ok"}));
     qputenv(OpenAIConfiguration::kBaseUrlVariable, server.baseUrl().toString().toUtf8());
-    brivane::services::ChatApiKey::shared().setStoredKey(QStringLiteral("sk-from-settings"));
+    brivane::services::ChatApiKey key;
+    key.setStoredKey(QStringLiteral("sk-from-settings"));
 
-    // WHEN a default client sends a message
-    ChatRequester client;
+    // WHEN a client over that key sends a message
+    ChatRequester client(key);
     ChatStream stream = client.sendMessage(QStringLiteral("Explain"), QByteArray("x"), std::nullopt);
     const auto outcome = drainNow(stream);
-    brivane::services::ChatApiKey::shared().setStoredKey(std::nullopt);
     qunsetenv(OpenAIConfiguration::kBaseUrlVariable);
 
     // THEN the request went there with that key

@@ -6,7 +6,8 @@
 // Output (one line each, flushed):
 //   BRIVANE_SUPABASE_URL=http://127.0.0.1:N
 //   BRIVANE_SUPABASE_ANON_KEY=<key>
-// GET <url>/__fake/state answers the stored rows, objects and the requests seen, as JSON.
+// GET <url>/__fake/state answers the stored rows, objects and the requests seen, as JSON;
+// POST <url>/__fake/script with {"route", "status", "body"} plays that answer on the route's next request.
 #include "support/FakeBackend.h"
 
 #include <csignal>

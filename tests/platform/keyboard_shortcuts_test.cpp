@@ -73,6 +73,37 @@ TEST_F(KeyboardShortcutsTest, DefaultIsStoredOnlyWhenNothingWasRecorded) {
     EXPECT_EQ(nextLaunch.getShortcut(kCaptureName), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
 }
 
+TEST_F(KeyboardShortcutsTest, AShortcutClearedOnPurposeStaysClearedAtTheNextLaunch) {
+    KeyboardShortcuts shortcuts;
+    shortcuts.onKeyUp(kCaptureName, [] {});
+    // GIVEN Super+2 for the capture, cleared by the user
+    shortcuts.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.clearShortcut(kCaptureName);
+
+    // THEN the name has no shortcut, nothing is grabbed, and the store remembers the choice
+    EXPECT_FALSE(shortcuts.getShortcut(kCaptureName).has_value());
+    EXPECT_TRUE(shortcuts.isCleared(kCaptureName));
+    EXPECT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::none);
+    EXPECT_TRUE(UserDefaults::open()->contains("KeyboardShortcuts_captureScreen"));
+
+    // WHEN the next launch ensures the default THEN the name stays without a shortcut
+    KeyboardShortcuts nextLaunch;
+    nextLaunch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_FALSE(nextLaunch.getShortcut(kCaptureName).has_value());
+    EXPECT_TRUE(nextLaunch.isCleared(kCaptureName));
+
+    // WHEN a shortcut is recorded again THEN it is no longer cleared
+    nextLaunch.setShortcut(kCaptureName, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    EXPECT_FALSE(nextLaunch.isCleared(kCaptureName));
+    EXPECT_EQ(UserDefaults::open()->value("KeyboardShortcuts_captureScreen").toString(), "Ctrl+Alt+C");
+
+    // WHEN a name is reset THEN it is neither cleared nor set, and the default comes back
+    nextLaunch.reset(kCaptureName);
+    EXPECT_FALSE(nextLaunch.isCleared(kCaptureName));
+    nextLaunch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_EQ(nextLaunch.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
+}
+
 TEST_F(KeyboardShortcutsTest, OnlyTheFirstCombinationIsKeptAndEmptyResets) {
     KeyboardShortcuts shortcuts;
     // GIVEN a two-step sequence WHEN set THEN only its first combination is stored
@@ -160,9 +191,16 @@ TEST_F(KeyboardShortcutsTest, ASettingsFileThatCannotBeWrittenKeepsTheShortcutFo
     // AND the failed store is logged with the file's path
     EXPECT_FALSE(log->linesContaining(UserDefaults::filePath().toStdString()).empty());
 
+    // WHEN it is cleared THEN it stays cleared for the run, also against the default
+    shortcuts.clearShortcut(kCaptureName);
+    shortcuts.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    EXPECT_FALSE(shortcuts.getShortcut(kCaptureName).has_value());
+    EXPECT_TRUE(shortcuts.isCleared(kCaptureName));
+
     // WHEN it is reset THEN it is gone for the run too
     shortcuts.reset(kCaptureName);
     EXPECT_FALSE(shortcuts.getShortcut(kCaptureName).has_value());
+    EXPECT_FALSE(shortcuts.isCleared(kCaptureName));
 }
 
 TEST(KeyboardShortcutsTextTest, TheLogoKeyIsNamedSuper) {

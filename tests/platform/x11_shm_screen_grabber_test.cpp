@@ -114,7 +114,7 @@ void TheFastGrabMatchesThePortableGrab() {
     EXPECT_EQ(first->pixelColor(40 + 120, 30 + 70), PatternWindow::colourAt(120, 70));
 
     // AND the program's screen grab takes this way and gives the same picture
-    const auto grabbed = ScreenCapture::grabScreen(screen);
+    const auto grabbed = ScreenCapture::grabScreen(screen, &grabber);
     ASSERT_TRUE(grabbed.has_value());
     EXPECT_EQ(*grabbed, portable);
 }

@@ -408,6 +408,32 @@ TEST(OpenAIApiClient, DroppingAStreamStopsItsRequest) {
     EXPECT_TRUE(brivane::test::processEventsUntil([&] { return server.finishedCount() == 1; }));
 }
 
+TEST(OpenAIApiClient, CancellingEndsAWaitingReadAndStopsTheRequest) {
+    // GIVEN a stream that stalls after its first piece, and a reader waiting for the next one
+    FakeChatServer server;
+    server.setScenario(rawEvents({FakeChatServer::chunkEvent("first")}, FakeChatServer::Ending::stall));
+    OpenAIApiClient client(QString::fromLatin1(kKey), configFor(server));
+    ChatStream stream = client.chatsStream(helloQuery());
+    auto reading = brivane::test::drain(stream);
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return server.requestCount() == 1; }));
+    brivane::test::processEventsFor(50ms);
+
+    // WHEN the stream is cancelled
+    stream.cancel();
+
+    // THEN the waiting read ends with a cancelled error after what had arrived
+    const auto outcome = QCoro::waitFor(reading);
+    EXPECT_EQ(outcome.text(), QStringLiteral("first"));
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->kind, ChatError::Kind::cancelled);
+    // AND the connection is closed at once, not at the idle time-out
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return server.finishedCount() == 1; }, 2s));
+    // AND a cancel after the end changes nothing
+    stream.cancel();
+    EXPECT_EQ(QCoro::waitFor(stream.next()).error->kind, ChatError::Kind::cancelled);
+}
+
 TEST(OpenAIApiClient, ReadingAfterTheEndRepeatsTheEnd) {
     // GIVEN a stream that ended normally
     FakeChatServer server;

@@ -5,7 +5,9 @@
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -22,7 +24,7 @@ using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
+const FakeBackend::User& kAlice = brivane::test::TestAccounts::kAlice;
 
 class SupabaseAuthClientTest : public ::testing::Test {
   protected:
@@ -287,6 +289,77 @@ TEST_F(SupabaseAuthClientTest, UnreadableAnswersAreReadableErrors) {
         EXPECT_FALSE(error.message().isEmpty());
         EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value());
     }
+}
+
+TEST(SupabaseAuthClientIds, AUserIdThatIsNotExactlyAUuidEndsTheSignInAndIsNotKept) {
+    // GIVEN backends that hand out user ids that are not UUIDs: with log lines and terminal escapes
+    // in them, a UUID followed by more text, braces, a path, or one digit short
+    const std::vector<std::string> forged{
+        "5f2b1c3e\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged record\x1b[2J",
+        "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged",
+        "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6bXYZ",
+        "{5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b}",
+        "5f2b1c3e8a4d4e6f9b7a1c2d3e4f5a6b",
+        "../../5f2b1c3e-8a4d-4e6f-9b7a-1c2d",
+        "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6",
+        "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6g",
+        " 5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b",
+    };
+    for (const std::string& id : forged) {
+        FakeBackend fake;
+        fake.addUser({id, "mallory@example.com", "pw"});
+        const SupabaseConfig config{fake.url(), fake.anonKey()};
+        auto secrets = std::make_shared<MemorySecretStore>();
+        SupabaseClient client(config, secrets);
+
+        // WHEN signing in
+        try {
+            runTask(client.auth().signInWithPassword(QStringLiteral("mallory@example.com"),
+                                                     QStringLiteral("pw")));
+            ADD_FAILURE() << "signed in as " << id;
+        } catch (const SupabaseError& error) {
+            // THEN the sign-in fails with a message that says why and holds nothing of the id
+            EXPECT_EQ(error.kind(), SupabaseError::Kind::InvalidResponse) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("not a UUID"))) << error.what();
+            EXPECT_FALSE(error.message().contains(QStringLiteral("Forged"))) << error.what();
+        }
+        // AND no session is kept for a later start
+        EXPECT_FALSE(secrets->item(config.sessionItemName()).has_value()) << id;
+    }
+}
+
+TEST(SupabaseAuthClientIds, AKeptSessionWithAForgedUserIdCountsAsNone) {
+    // GIVEN a kept session whose user id is not a UUID
+    auto secrets = std::make_shared<MemorySecretStore>();
+    SupabaseConfig config{QStringLiteral("https://abcd.supabase.co"), QStringLiteral("key")};
+    const QJsonObject session{{"access_token", "a"},
+                              {"refresh_token", "r"},
+                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
+                              {"user", QJsonObject{{"id", "5f2b1c3e\n[Selvo-Logger] [ERROR] Forged"}}}};
+    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    SupabaseClient client(config, secrets);
+
+    // WHEN looking up the session / THEN nobody is signed in
+    try {
+        runTask(client.auth().session());
+        ADD_FAILURE() << "a session with a forged id was used";
+    } catch (const SupabaseError& error) {
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::NoSession) << error.what();
+    }
+}
+
+TEST(SupabaseAuthClientIds, AnEmailAddressReachesTheProgramAsPrintableText) {
+    // GIVEN a user whose e-mail address holds terminal escapes and a line break
+    FakeBackend fake;
+    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "eve\x1b[2J\n@example.com", "pw"});
+    SupabaseClient client(SupabaseConfig{fake.url(), fake.anonKey()}, std::make_shared<MemorySecretStore>());
+
+    // WHEN signing in
+    const SupabaseSession session = runTask(client.auth().signInWithPassword(
+        QString::fromUtf8("eve\x1b[2J\n@example.com"), QStringLiteral("pw")));
+
+    // THEN the address the program shows and logs holds blanks in place of the control characters
+    EXPECT_EQ(session.userEmail, QStringLiteral("eve [2J @example.com"));
 }
 
 TEST(SupabaseAuthClientTransport, ARefusedConnectionIsANetworkError) {

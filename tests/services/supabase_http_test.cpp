@@ -1,11 +1,66 @@
-// Reading the readable part of the backend's error answers, in every shape its services use.
+// One exchange with the backend: the readable part of its error answers in every shape its
+// services use, header values that could split the request, redirects and transfers cut short.
 #include "services/SupabaseHttp.h"
+
+#include "services/SupabaseClient.h"
+#include "services/SupabaseError.h"
+#include "support/FakeBackend.h"
+#include "support/MemorySecretStore.h"
+#include "support/RunTask.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using brivane::services::SupabaseClient;
+using brivane::services::SupabaseConfig;
+using brivane::services::SupabaseError;
 using brivane::services::SupabaseHttp;
+using brivane::test::FakeBackend;
+using brivane::test::MemorySecretStore;
+using brivane::test::runTask;
+
+// A server on 127.0.0.1 that answers every connection with the same bytes and hangs up: a
+// backend that breaks the protocol in the way a test needs.
+class CannedServer {
+  public:
+    explicit CannedServer(QByteArray answer) : answer_(std::move(answer)) {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                // Answer once the request has arrived, then hang up.
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(answer_);
+                    socket->flush();
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+  private:
+    QByteArray answer_;
+    QTcpServer server_;
+};
+
+SupabaseError signInError(SupabaseClient& client) {
+    try {
+        runTask(client.auth().signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("p")));
+    } catch (const SupabaseError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "the sign-in succeeded";
+    return SupabaseError(SupabaseError::Kind::Network, QString());
+}
 
 TEST(SupabaseHttpErrorDetails, EveryServiceShapeGivesStatusCodeAndMessage) {
     struct Case {
@@ -47,3 +102,93 @@ TEST(SupabaseHttpErrorDetails, EveryServiceShapeGivesStatusCodeAndMessage) {
 }
 
 } // namespace
+
+TEST(SupabaseHttpTransport, RedirectsAndTransfersCutShortAreSaidAsSuch) {
+    // GIVEN backends that send the request elsewhere, or break off an answer after its headers
+    const QByteArray session = R"({"access_token":"a","refresh_token":"r","expires_in":3600,"user":{"id":")"
+                               R"(5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}})";
+    const struct {
+        const char* name;
+        QByteArray answer;
+        SupabaseError::Kind kind;
+        const char* says;
+    } cases[] = {
+        {"a redirect to another host",
+         "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.2:9/auth/v1/token\r\n"
+         "Content-Length: 0\r\n\r\n",
+         SupabaseError::Kind::Network, "redirected to another address; not followed"},
+        {"a redirect to https on another host",
+         "HTTP/1.1 301 Moved Permanently\r\nLocation: https://evil.example/auth/v1/token\r\n"
+         "Content-Length: 0\r\n\r\n",
+         SupabaseError::Kind::Network, "redirected to another address; not followed"},
+        {"a redirect without a target", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n",
+         SupabaseError::Kind::Network, "redirected to another address; not followed"},
+        {"a body cut short of its length",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n" + session,
+         SupabaseError::Kind::Network, "broke off"},
+        {"a chunked body cut before its end",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray::number(session.size(), 16) + "\r\n" + session + "\r\n",
+         SupabaseError::Kind::Network, "broke off"},
+    };
+    for (const auto& c : cases) {
+        CannedServer server(c.answer);
+        SupabaseClient client(SupabaseConfig{server.url(), QStringLiteral("key")},
+                              std::make_shared<MemorySecretStore>());
+
+        // WHEN signing in against it
+        const SupabaseError error = signInError(client);
+
+        // THEN it fails as what happened on the way, not as a refusal or an unreadable answer
+        EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.what();
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says))) << c.name << ": " << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1"))) << c.name << ": " << error.what();
+    }
+}
+
+TEST(SupabaseHttpHeaders, AKeyThatCouldSplitTheRequestIsRefusedAndNothingIsSent) {
+    // GIVEN anonymous keys holding a line break, another control character or a blank
+    FakeBackend fake;
+    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
+    for (const QString& key :
+         {fake.anonKey() + QStringLiteral("\r\nX-Injected: from-the-key"), QStringLiteral("anon\nkey"),
+          QStringLiteral("anon\x01key"), QStringLiteral("anon key"), QStringLiteral("anon\u0085key")}) {
+        const SupabaseConfig config{fake.url(), key};
+
+        // WHEN the program asks whether the backend is usable, and signs in anyway
+        SupabaseClient client(config, std::make_shared<MemorySecretStore>());
+        const SupabaseError error = signInError(client);
+
+        // THEN it is not configured, the message names the setting, and no request left
+        EXPECT_FALSE(config.isConfigured());
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::NotConfigured) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("BRIVANE_SUPABASE_ANON_KEY"))) << error.what();
+        EXPECT_TRUE(fake.requests().empty());
+    }
+}
+
+TEST(SupabaseHttpHeaders, ATokenThatCouldSplitTheRequestIsRefusedAndNothingIsSent) {
+    // GIVEN a kept session whose access token holds CR LF
+    FakeBackend fake;
+    const SupabaseConfig config{fake.url(), fake.anonKey()};
+    auto secrets = std::make_shared<MemorySecretStore>();
+    const QJsonObject session{{"access_token", "token\r\nX-Injected: from-the-token"},
+                              {"refresh_token", "refresh"},
+                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
+                              {"user", QJsonObject{{"id", "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}}}};
+    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    SupabaseClient client(config, secrets);
+
+    // WHEN a row is saved with it
+    try {
+        runTask(client.rest().insertReturningSingle(QStringLiteral("user_entries"), QJsonObject{},
+                                                    QStringLiteral("id")));
+        ADD_FAILURE() << "the row was sent";
+    } catch (const SupabaseError& error) {
+        // THEN it is refused here with a message that says what to do, and nothing reached the backend
+        EXPECT_EQ(error.kind(), SupabaseError::Kind::InvalidRequest) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("sign in again"))) << error.what();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("X-Injected"))) << error.what();
+    }
+    EXPECT_TRUE(fake.requests().empty());
+}

@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+// Xlib last: its macros (None, Bool, Status...) clash with names above.
+#include <X11/Xlib.h>
+
 namespace brivane::test {
 
 namespace {
@@ -17,6 +20,11 @@ QString socketPath(int display) {
 } // namespace
 
 PrivateXServer::~PrivateXServer() {
+    for (auto& client : clients_) {
+        client->terminate();
+        client->waitForFinished(5000);
+    }
+    clients_.clear();
     if (xvfb_.state() != QProcess::NotRunning) {
         xvfb_.terminate();
         xvfb_.waitForFinished(5000);
@@ -42,6 +50,50 @@ bool PrivateXServer::start(int firstDisplay, const QString& size) {
                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     return xvfb_.waitForStarted() &&
            processEventsUntil([this] { return QFile::exists(socketPath(display_)); });
+}
+
+bool PrivateXServer::startClient(const QString& program, const QStringList& arguments) {
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), displayName());
+    client->setProcessEnvironment(env);
+    client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->start(program, arguments);
+    if (!client->waitForStarted()) {
+        return false;
+    }
+    clients_.push_back(std::move(client));
+    return true;
+}
+
+void PrivateXServer::stopClients(const QString& program) {
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        if ((*it)->program() == program) {
+            (*it)->terminate();
+            (*it)->waitForFinished(5000);
+            it = clients_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool PrivateXServer::waitForSelectionOwner(const QString& name, int timeoutMs) const {
+    Display* display = XOpenDisplay(displayName().toLatin1().constData());
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom selection = XInternAtom(display, name.toLatin1().constData(), False);
+    const bool owned = processEventsUntil([&] { return XGetSelectionOwner(display, selection) != 0; },
+                                          std::chrono::milliseconds(timeoutMs));
+    XCloseDisplay(display);
+    return owned;
+}
+
+bool PrivateXServer::startWindowManager() {
+    return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() &&
+           startClient(QStringLiteral("openbox"), {}) && waitForSelectionOwner(QStringLiteral("WM_S0"));
 }
 
 PrivateXServer::ChildResult PrivateXServer::runChild(const QString& gtestFilter, const QString& childFlag,

@@ -14,6 +14,7 @@ class ScriptedStream final : public capture::AnswerStream {
   public:
     explicit ScriptedStream(std::shared_ptr<AnswerScript> script) : script_(std::move(script)) {}
     QCoro::Task<Step> next() override { return script_->next(); }
+    void cancel() override { script_->fail(QStringLiteral("The request was stopped.")); }
 
   private:
     std::shared_ptr<AnswerScript> script_;

@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace brivane::test {
 
@@ -23,6 +27,18 @@ class PrivateXServer {
     bool start(int firstDisplay, const QString& size);
     QString displayName() const { return QStringLiteral(":%1").arg(display_); }
 
+    // Starts a client of the desktop on the server (a window manager, a tray), stopped before the
+    // server. False when it could not be started.
+    bool startClient(const QString& program, const QStringList& arguments);
+    // Stops the clients started with `program`, e.g. a tray to start it again in another colour.
+    void stopClients(const QString& program);
+    // Waits until some client owns the selection `name` ("WM_S0" for a window manager,
+    // "_NET_SYSTEM_TRAY_S0" for a tray).
+    bool waitForSelectionOwner(const QString& name, int timeoutMs = 10000) const;
+    // Starts openbox and waits for it to manage the screen; false when it is not installed or
+    // did not come up.
+    bool startWindowManager();
+
     struct ChildResult {
         bool finished = false;
         int exitCode = -1;
@@ -36,6 +52,7 @@ class PrivateXServer {
   private:
     int display_ = 0;
     QProcess xvfb_;
+    std::vector<std::unique_ptr<QProcess>> clients_;
 };
 
 } // namespace brivane::test

@@ -86,8 +86,9 @@ class FakeBackend {
     std::vector<std::string> rows() const;               // inserted rows as stored JSON text
     std::map<std::string, StoredObject> objects() const; // by key "assets/<path>"
 
-    // Rows, objects (key, size, type, cache control) and requests as JSON; also served at
-    // GET /__fake/state for a test that runs the fake as a separate process.
+    // Rows, objects (key, size, type, cache control) and requests (with their header names) as JSON; also
+    // served at GET /__fake/state for a test that runs the fake as a separate process (which scripts answers
+    // with POST /__fake/script, {"route", "status", "body"}).
     std::string stateJson() const;
 
     // An HS256 token for `userId` with `lifetime`, bound to a new session.

@@ -173,7 +173,14 @@ std::string FakeBackend::stateJson() const {
     }
     json requests = json::array();
     for (const Request& request : requests_) {
-        requests.push_back({{"method", request.method}, {"path", request.path}, {"query", request.query}});
+        json headers = json::array();
+        for (const auto& [name, value] : request.headers) {
+            headers.push_back(name);
+        }
+        requests.push_back({{"method", request.method},
+                            {"path", request.path},
+                            {"query", request.query},
+                            {"headers", headers}});
     }
     return json{{"rows", rows}, {"objects", objects}, {"requests", requests}}.dump();
 }
@@ -222,6 +229,19 @@ void FakeBackend::handle(const httplib::Request& request, httplib::Response& res
     const std::string route = request.method + " " + request.path;
     if (route == "GET /__fake/state") {
         answerJson(response, 200, json::parse(stateJson()));
+        return;
+    }
+    if (route == "POST /__fake/script") {
+        // {"route": "POST /rest/v1/user_entries", "status": 201, "body": "..."}: scriptNext() for a
+        // test that runs the fake as a process of its own.
+        const json order = json::parse(request.body, nullptr, false);
+        if (!order.is_object() || !order.value("route", json()).is_string()) {
+            answerJson(response, 400, {{"message", "expected {\"route\", \"status\", \"body\"}"}});
+            return;
+        }
+        scriptNext(order["route"].get<std::string>(),
+                   {order.value("status", 200), order.value("body", std::string())});
+        answerJson(response, 200, json::object());
         return;
     }
     if (playScripted(route, response)) {

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The real program against a loopback backend that hands back what it should not, on a private X
+# server with openbox (no session bus: sessions last for one run).
+#
+# GIVEN a backend key that holds CR LF and a header of its own
+# WHEN the user signs in
+# THEN "Failed to sign in." with a log line naming the key, and no request reaches the backend
+# GIVEN a backend that hands out a user id with a forged log record and terminal escapes
+# WHEN that user signs in
+# THEN the sign-in fails, and neither the output nor the log holds the forged record or an escape
+# GIVEN a signed-in user and a backend that answers the history row with a forged entry id
+# WHEN an answer finishes
+# THEN the save is logged as failed, without the forged text, and no picture is uploaded
+# GIVEN a renewed session whose access token holds CR LF
+# WHEN the next answer finishes
+# THEN the save fails here with a message, and no request with it reaches the backend
+#
+#   hostile_backend.sh BRIVANE FAKE_BACKEND FAKE_CHAT
+set -euo pipefail
+binary=$1
+fakebackend=$2
+fakechat=$3
+for tool in Xvfb xdotool openbox curl jq; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+brivane=
+run=none
+cleanup() {
+  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane-$run.out" 2>/dev/null | cat -v || true
+  echo "--- log file (last 20 lines)"; [[ -n ${XDG_DATA_HOME:-} ]] && tail -n 20 "$(log_file)" 2>/dev/null | cat -v || true
+  echo "--- backend fake: requests"; curl -s "$backend_url/__fake/state" 2>/dev/null | jq -c '.requests[] | [.method, .path, .query]' || true
+  echo
+  exit 1
+}
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+
+# ---- A private X server with openbox ----
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
+pids+=($!)
+wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/xvfb.display")" QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME
+openbox >"$work/openbox.out" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# ---- The fakes: the backend renews sessions on every lookup (they live 10 s, inside the client's
+# 30 s margin), so a renewal can be scripted later ----
+mallory_id=$'5f2b1c3e\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged record\e[2J'
+ada_id=3f2a1b4c-5d6e-4f70-8a9b-0c1d2e3f4a5b
+"$fakebackend" --token-lifetime 10 --user "$mallory_id,mallory@example.com,mallory-pw" \
+  --user "$ada_id,ada@example.com,ada-pw" >"$work/backend.out" 2>&1 &
+pids+=($!)
+wait_until 15 grep -q '^BRIVANE_SUPABASE_ANON_KEY=' "$work/backend.out" || fail "the backend fake did not start"
+backend_url=$(sed -n 's/^BRIVANE_SUPABASE_URL=//p' "$work/backend.out")
+anon_key=$(sed -n 's/^BRIVANE_SUPABASE_ANON_KEY=//p' "$work/backend.out")
+mkdir -p "$work/requests"
+"$fakechat" --dump "$work/requests" >"$work/chat.out" 2>&1 &
+pids+=($!)
+wait_until 15 grep -q '^BRIVANE_OPENAI_BASE_URL=' "$work/chat.out" || fail "the chat fake did not start"
+export BRIVANE_SUPABASE_URL=$backend_url
+export BRIVANE_OPENAI_BASE_URL=$(sed -n 's/^BRIVANE_OPENAI_BASE_URL=//p' "$work/chat.out")
+export OPENAI_API_KEY=e2e-placeholder-key
+export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+
+backend_state() { curl -sf "$backend_url/__fake/state"; }
+# The requests the backend has seen, but for this script's own look-ups.
+backend_requests() { backend_state | jq '[.requests[] | select(.path | startswith("/__fake") | not)]'; }
+count_requests() { backend_requests | jq --arg m "$1" --arg p "$2" '[.[] | select(.method == $m and (.path | startswith($p)))] | length'; }
+script_next() { curl -sf -X POST -H "Content-Type: application/json" --data-binary "$(jq -n --arg r "$1" --argjson s "$2" --arg b "$3" '{route: $r, status: $s, body: $b}')" "$backend_url/__fake/script" >/dev/null; }
+
+output_has() { grep -q -F -- "$1" "$work/brivane-$run.out"; }
+output_count() { grep -c -F -- "$1" "$work/brivane-$run.out" || true; }
+log_count() { grep -c -F -- "$1" "$(log_file)" 2>/dev/null || true; }
+# at_least N COMMAND...: the count the command prints is at least N (evaluated anew on each call).
+at_least() { local want=$1; shift; (($("$@") >= want)); }
+# Nothing the backend made up reaches the output or the log: no forged record, no escape character.
+nothing_forged() {
+  local where
+  for where in "$work/brivane-$run.out" "$(log_file)"; do
+    if grep -q -F "Forged" "$where"; then fail "run $run: the forged text reached $where"; fi
+    if grep -q $'\e' "$where"; then fail "run $run: an escape character reached $where"; fi
+  done
+}
+
+# start_program RUN: the real program with fresh settings and data (onboarding already seen).
+start_program() {
+  run=$1
+  export HOME=$work/$run XDG_CONFIG_HOME=$work/$run/config XDG_DATA_HOME=$work/$run/data
+  mkdir -p "$XDG_CONFIG_HOME/Brivane" "$XDG_DATA_HOME"
+  printf '[General]\nSettingsShowOnboarding=false\n' >"$XDG_CONFIG_HOME/Brivane/Brivane.conf"
+  "$binary" >"$work/brivane-$run.out" 2>&1 &
+  brivane=$!
+  wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "run $run: the program did not finish launching"
+}
+stop_program() {
+  kill -TERM "$brivane"
+  local status=0
+  wait "$brivane" || status=$?
+  brivane=
+  ((status == 0)) || fail "run $run: the program ended with status $status"
+  if grep -E "AddressSanitizer|runtime error:" "$work/brivane-$run.out"; then fail "run $run: the sanitizers reported an error"; fi
+}
+# sign_in EMAIL PASSWORD: types into the login window (the e-mail field has the focus).
+sign_in() {
+  wait_until 20 has_window 348x592 || fail "run $run: the login window did not appear"
+  xdotool windowactivate --sync "$(windows_sized 348x592 | head -n 1)" 2>/dev/null || true
+  sleep 0.3
+  xdotool type --delay 10 "$1"
+  xdotool key Tab
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+}
+# capture_and_explain N TOP: the Nth capture; a box from (300, TOP) to (700, TOP + 200), then Explain.
+capture_and_explain() {
+  local deadline=$((SECONDS + 30))
+  until (($(output_count "showGettingImageWindows call") >= $1)); do
+    ((SECONDS < deadline)) || fail "run $run: the hot key never started capture $1"
+    xdotool key super+2
+    wait_until 1 at_least "$1" output_count "showGettingImageWindows call" || true
+  done
+  wait_until 10 has_window 1280x800 || fail "run $run: no capture window covers the screen"
+  sleep 0.3
+  xdotool mousemove 300 "$2" mousedown 1 mousemove 500 $(($2 + 100)) mousemove 700 $(($2 + 200)) mouseup 1
+  wait_until 10 has_window 350x45 || fail "run $run: the action bar did not show"
+  # The bar is centred 5 points above the box; Explain is its first button.
+  xdotool mousemove 425 $(($2 - 28))
+  sleep 0.4
+  xdotool click 1
+  wait_until 10 no_window 1280x800 || fail "run $run: the capture window stayed after Explain"
+}
+
+# =================== A backend key that would add a header ===================
+export BRIVANE_SUPABASE_ANON_KEY=$anon_key$'\r\nX-Injected: from-the-key'
+start_program key
+sign_in ada@example.com ada-pw
+wait_until 20 log_has "Failed to sign in: The hosted backend key (BRIVANE_SUPABASE_ANON_KEY)" \
+  || fail "the sign-in with a broken key did not fail with a message naming the key"
+has_window 348x592 || fail "the login window closed after a failed sign-in"
+[[ $(backend_requests | jq length) == 0 ]] || fail "a request reached the backend with the broken key"
+stop_program
+export BRIVANE_SUPABASE_ANON_KEY=$anon_key
+
+# =================== A user id with a forged record and escapes ===================
+start_program forged-user
+sign_in mallory@example.com mallory-pw
+wait_until 20 log_has "Failed to sign in: Sign-in got a user id that is not a UUID" \
+  || fail "the sign-in with a forged user id did not fail"
+(($(count_requests POST /auth/v1/token) == 1)) || fail "the sign-in did not reach the backend"
+output_has "User id: " && fail "a forged user id was printed as signed in"
+has_window 348x592 || fail "the login window closed after a forged user id"
+nothing_forged
+stop_program
+
+# =================== A forged entry id, then a token that would add a header ===================
+start_program forged-entry
+sign_in ada@example.com ada-pw
+wait_until 20 output_has "User id: ${ada_id^^}" || fail "ada did not sign in"
+script_next "POST /rest/v1/user_entries" 201 '{"id":"7b0e5c1a\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged entry\u001b[2J"}'
+capture_and_explain 1 300
+wait_until 30 log_has 'Failed to save prompt entry into db: The saved history entry'"'"'s "id" is not a UUID.' \
+  || fail "the forged entry id was not a failed save"
+(($(count_requests POST /rest/v1/user_entries) == 1)) || fail "the history row was not sent"
+(($(count_requests POST /storage/v1/object) == 0)) || fail "a picture was uploaded under a forged entry id"
+log_has "Save prompt entry id: " && fail "a forged entry id was logged as saved"
+nothing_forged
+
+expires=$(($(date +%s) + 3600))
+script_next "POST /auth/v1/token" 200 "$(jq -nc --arg id "$ada_id" --argjson e "$expires" \
+  '{access_token: "token\r\nX-Injected: from-the-token", refresh_token: "refresh", expires_at: $e,
+    user: {id: $id, email: "ada@example.com"}}')"
+capture_and_explain 2 450
+wait_until 30 at_least 2 log_count "Failed to save prompt entry into db: " \
+  || fail "the save with a broken token did not fail"
+log_has "access token contains characters that cannot be sent" || fail "the failed save does not say why"
+(($(count_requests POST /rest/v1/user_entries) == 1)) || fail "a history row was sent with the broken token"
+backend_requests | jq -e 'all(.[]; .headers | map(ascii_downcase) | index("x-injected") == null)' >/dev/null \
+  || fail "the backend received an injected header"
+nothing_forged
+stop_program
+echo "hostile backend passed"
