@@ -155,6 +155,19 @@ bool recordRun(benchmark::State& state, const std::string& peer, int threads, in
     return true;
 }
 
+// A hub of its own with a file sink over `folder`, at the program's levels.
+std::shared_ptr<brivane::logger::LogManager>
+hubWritingTo(const fs::path& folder, brivane::logger::ApplicationNotificationCenter& center) {
+    using namespace brivane::logger;
+    auto hub = LogManager::create(center);
+    auto manager = std::make_shared<FileLoggerManager>(
+        FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder, LogClock::system()});
+    auto sink = std::make_shared<FileSink>(manager);
+    sink->setLevels({Level::error, Level::info, Level::debug});
+    hub->add(sink);
+    return hub;
+}
+
 // The second argument: 0 shares 1,000,000 messages among the threads; 1 sends that many from each.
 int messagesPerThread(const benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
@@ -169,12 +182,7 @@ void BM_Brivane(benchmark::State& state) {
         const fs::path folder = freshFolder();
         resetPeakRss();
         ApplicationNotificationCenter center;
-        auto hub = LogManager::create(center);
-        auto manager = std::make_shared<FileLoggerManager>(
-            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder, LogClock::system()});
-        auto sink = std::make_shared<FileSink>(manager);
-        sink->setLevels({Level::error, Level::info, Level::debug});
-        hub->add(sink);
+        auto hub = hubWritingTo(folder, center);
         Clock::time_point released;
         const double caller = runProducers(
             threads, perThread,
@@ -261,12 +269,7 @@ void BM_BrivaneFlood(benchmark::State& state) {
         const fs::path folder = freshFolder();
         resetPeakRss();
         ApplicationNotificationCenter center;
-        auto hub = LogManager::create(center);
-        auto manager = std::make_shared<FileLoggerManager>(
-            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder, LogClock::system()});
-        auto sink = std::make_shared<FileSink>(manager);
-        sink->setLevels({Level::error, Level::info, Level::debug});
-        hub->add(sink);
+        auto hub = hubWritingTo(folder, center);
         const auto begin = Clock::now();
         const auto sent = flood([&](int t, const std::atomic<bool>& stop) {
             std::uint64_t count = 0;

@@ -61,6 +61,14 @@ std::string record(const std::string& header, const std::string& message) {
     return "[Selvo-Logger] " + header + " " + message + "\n";
 }
 
+// A folder that others may read (0755), as a link in place of the log folder could point to.
+fs::path sharedFolderIn(const TemporaryDirectory& parent) {
+    const fs::path folder = parent.path() / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0755));
+    return folder;
+}
+
 // Every entry of a zip archive by name, each deflated, with its content.
 std::map<std::string, std::string> zipEntries(const fs::path& archive) {
     std::map<std::string, std::string> entries;
@@ -531,9 +539,7 @@ TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfALogFileIsReportedOnceAndNotFollowed)
 TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfTheLogFolderIsReportedOnceAndLeftAlone) {
     // GIVEN the log folder is a link to a folder that others may read, holding a file of its own
     TemporaryDirectory elsewhere;
-    const fs::path target = elsewhere.path() / "shared";
-    fs::create_directory(target);
-    fs::permissions(target, fs::perms(0755));
+    const fs::path target = sharedFolderIn(elsewhere);
     writeFile(target / "1.log", "not ours");
     fs::create_symlink(target, logs());
     ::testing::internal::CaptureStderr();
@@ -561,9 +567,7 @@ TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfTheLogFolderIsReportedOnceAndLeftAlon
 TEST_F(FileSinkTest, ALogFolderReplacedByALinkWhileRunningIsNotFollowed) {
     // GIVEN a running sink whose log folder is then replaced by a link to another folder
     TemporaryDirectory elsewhere;
-    const fs::path target = elsewhere.path() / "shared";
-    fs::create_directory(target);
-    fs::permissions(target, fs::perms(0755));
+    const fs::path target = sharedFolderIn(elsewhere);
     start();
     write("before");
     fs::remove_all(logs());
