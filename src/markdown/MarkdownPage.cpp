@@ -1,9 +1,4 @@
 #include "markdown/MarkdownPage.h"
-
-#include <cmath>
-
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include "markdown/MarkdownRenderer.h"
@@ -25,21 +20,13 @@ MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrow
     viewport()->setAutoFillBackground(false);
 }
 
-int MarkdownPage::heightAt(int width) const {
+qreal MarkdownPage::heightAt(int width) const {
     QTextDocument* text = document();
     if (text->textWidth() != width) {
         text->setTextWidth(width);
     }
     // size() lays out whatever is still pending.
-    return static_cast<int>(std::ceil(text->size().height()));
-}
-
-int MarkdownPage::seamHeight() const {
-    const QTextBlock first = document()->begin();
-    if (!first.blockFormat().hasProperty(MarkdownRenderer::kPageSeamProperty)) {
-        return 0;
-    }
-    return static_cast<int>(std::floor(document()->documentLayout()->blockBoundingRect(first).height()));
+    return text->size().height();
 }
 
 } // namespace brivane::markdown

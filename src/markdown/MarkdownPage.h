@@ -16,10 +16,7 @@ class MarkdownPage : public QTextBrowser {
     explicit MarkdownPage(QTextDocument* document, QWidget* parent = nullptr);
 
     // Height of the document at `width`, laid out now.
-    int heightAt(int width) const;
-    // Height of the block that only joins this page to the one before (0 when there is none):
-    // the view lays the two over each other by that much.
-    int seamHeight() const;
+    qreal heightAt(int width) const;
 };
 
 } // namespace brivane::markdown

@@ -159,7 +159,7 @@ bool MarkdownPager::startPageAtSettledIfFull() {
     QTextDocument* const next = pageAfter(page);
     if (!settled_.fresh) {
         QTextCursor seam(next);
-        MarkdownWriter::markPageSeam(seam);
+        MarkdownWriter::markPageSeam(seam, page);
     }
     settled_.page = static_cast<int>(pages_.size()) - 1;
     settled_.position = 0;

@@ -1,6 +1,7 @@
 #include "markdown/MarkdownView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -55,7 +56,11 @@ QString MarkdownView::markdown() const {
 
 int MarkdownView::contentHeight() const {
     placePages();
-    return tops_.back() + kMargin;
+    return static_cast<int>(std::ceil(tops_.back())) + kMargin;
+}
+
+void MarkdownView::setPageCharacters(int characters) {
+    renderer_.setPageCharacters(characters);
 }
 
 int MarkdownView::pageCount() const {
@@ -127,17 +132,17 @@ void MarkdownView::placePages() const {
     }
     const int count = static_cast<int>(pages_.size());
     tops_.resize(static_cast<size_t>(count) + 1, kMargin);
-    int top = tops_[static_cast<size_t>(std::min(firstUnplaced_, count))];
+    // Exact positions add up; only where a page is shown is rounded.
+    qreal top = tops_[static_cast<size_t>(std::min(firstUnplaced_, count))];
     for (int index = firstUnplaced_; index < count; ++index) {
         MarkdownPage* page = pages_[static_cast<size_t>(index)];
-        const int height = page->heightAt(width);
-        top -= page->seamHeight(); // the seam lies under the end of the page before
-        page->setGeometry(kMargin, top, width, height);
+        const qreal height = page->heightAt(width);
+        page->setGeometry(kMargin, qRound(top), width, static_cast<int>(std::ceil(height)));
         top += height;
         tops_[static_cast<size_t>(index) + 1] = top;
     }
     firstUnplaced_ = count;
-    const int height = tops_.back() + kMargin;
+    const int height = static_cast<int>(std::ceil(tops_.back())) + kMargin;
     if (content_->width() != viewport()->width() || content_->height() != height) {
         content_->resize(viewport()->width(), height);
     }

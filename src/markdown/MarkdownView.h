@@ -41,6 +41,8 @@ class MarkdownView : public QScrollArea {
     // Height of the rendered text at the current width.
     int contentHeight() const;
 
+    // How full a page gets before the text goes on on the next (tests use small pages).
+    void setPageCharacters(int characters);
     int pageCount() const;
     MarkdownPage* page(int index) const;
     // The first page's document.
@@ -70,7 +72,7 @@ class MarkdownView : public QScrollArea {
     QWidget* content_;
     std::vector<MarkdownPage*> pages_;
     // Where each page is placed; only pages from firstUnplaced_ on are measured again.
-    mutable std::vector<int> tops_;
+    mutable std::vector<qreal> tops_;
     mutable int firstUnplaced_ = 0;
     mutable int placedWidth_ = -1;
     LinkOpener openLink_;

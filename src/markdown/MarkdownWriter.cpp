@@ -271,10 +271,13 @@ void setGapFormats(QTextCursor& cursor) {
 
 } // namespace
 
-void MarkdownWriter::markPageSeam(QTextCursor& cursor) {
+void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore) {
     setGapFormats(cursor);
     QTextBlockFormat seam = cursor.blockFormat();
     seam.setProperty(MarkdownRenderer::kPageSeamProperty, true);
+    if (pageBefore != nullptr) {
+        seam.setBottomMargin(pageBefore->lastBlock().blockFormat().bottomMargin());
+    }
     cursor.setBlockFormat(seam);
 }
 
@@ -327,6 +330,11 @@ void MarkdownWriter::writeInlinesFrom(cmark_node* first, int blockChars) {
     breaks_.clear();
     cuts_.clear();
     paragraphChars_ = blockChars;
+    // The block may have been cut after the place where writing goes on: it is the paragraph's
+    // last block again, with the paragraph's spacing below.
+    QTextBlockFormat spacing;
+    spacing.setBottomMargin(paragraphFormat().bottomMargin());
+    cursor_.mergeBlockFormat(spacing);
     for (cmark_node* node = first; node != nullptr; node = cmark_node_next(node)) {
         walk(node);
     }
@@ -455,9 +463,10 @@ bool MarkdownWriter::pageIsFull() const {
 
 // The writer goes on on a new page after the current one, at the seam block that begins it.
 void MarkdownWriter::goOnOnNewPage() {
+    QTextDocument* const before = document_;
     document_ = pages_->pageAfter(document_);
     cursor_ = QTextCursor(document_);
-    markPageSeam(cursor_);
+    markPageSeam(cursor_, before);
 }
 
 // An item whose first content is a list, quote or table gets a block of its own for its marker.
@@ -504,7 +513,9 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         insertText(text.mid(start, i - start));
         QTextBlockFormat above;
         above.setBottomMargin(0);
-        const QTextBlockFormat format = cursor_.blockFormat();
+        // The new block ends the paragraph now (the one before may have lost its spacing to a cut).
+        QTextBlockFormat format = cursor_.blockFormat();
+        format.setBottomMargin(paragraphFormat().bottomMargin());
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
         if (pageIsFull()) {
@@ -844,7 +855,7 @@ void MarkdownWriter::continueTable() {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());
         cursor = QTextCursor(document_);
-        markPageSeam(cursor);
+        markPageSeam(cursor, previous->document());
     }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);

@@ -83,8 +83,10 @@ class MarkdownWriter {
     ListResume listResume() const;
     void endTopLevelList();
 
-    // Marks the block at the cursor as a seam between two pages: it takes almost no height.
-    static void markPageSeam(QTextCursor& cursor);
+    // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
+    // first block of a new page it keeps the spacing below the last block of `pageBefore`, so
+    // that the next block stands as far below that one as in one document.
+    static void markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore = nullptr);
     // Turns the block at `position` back into a plain empty block that the next top-level
     // block may take over (after its text past `position` has been removed).
     static void resetBlock(QTextDocument& document, int position);

@@ -1,21 +1,61 @@
 #!/usr/bin/env bash
-# Builds the event-stream parser's fuzz target with clang's libFuzzer in a temporary folder and
-# runs it for a bounded time. Usage: run_fuzzer.sh <source dir> <seconds>
+# Builds a fuzz target with clang's libFuzzer in a temporary folder and runs it for a bounded time
+# over its seed corpus. Usage: run_fuzzer.sh <source dir> <target> <seconds>
+#   server_sent_event_parser  the event-stream parser
+#   markdown_stream           the Markdown stream renderer against one-shot renders (Qt offscreen)
 set -euo pipefail
 source_dir=$1
-seconds=${2:-20}
+target=$2
+seconds=${3:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 clang=$(command -v clang++-14 || command -v clang++)
-"$clang" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source_dir/src" \
-    "$source_dir/src/services/ServerSentEventParser.cpp" \
-    "$source_dir/tests/fuzz/server_sent_event_parser_fuzz.cpp" \
-    -o "$work/server_sent_event_parser_fuzz"
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$source_dir/src")
+case $target in
+server_sent_event_parser)
+    sources=("$source_dir/src/services/ServerSentEventParser.cpp")
+    corpus=$source_dir/tests/fuzz/corpus
+    options=(-max_len=4096 -dict="$source_dir/tests/fuzz/server_sent_events.dict")
+    libraries=()
+    ;;
+markdown_stream)
+    # The engine without its widgets, and its Qt classes' meta-objects.
+    sources=()
+    for file in "$source_dir"/src/markdown/*.cpp; do
+        case $(basename "$file") in MarkdownView.cpp | MarkdownPage.cpp) continue ;; esac
+        sources+=("$file")
+    done
+    moc=/usr/lib/qt6/libexec/moc
+    for header in "$source_dir"/src/markdown/*.h; do
+        if grep -q Q_OBJECT "$header"; then
+            name=$(basename "$header" .h)
+            case $name in MarkdownView | MarkdownPage) continue ;; esac
+            "$moc" -I"$source_dir/src" "$header" -o "$work/moc_$name.cpp"
+            sources+=("$work/moc_$name.cpp")
+        fi
+    done
+    sources+=("$source_dir/tests/support/TextDocumentDump.cpp")
+    flags+=(-fPIC -I"$source_dir/tests" $(pkg-config --cflags Qt6Gui libcmark-gfm))
+    libraries=($(pkg-config --libs Qt6Gui libcmark-gfm))
+    corpus=$source_dir/tests/fuzz/markdown_corpus
+    # Qt keeps caches until exit that the leak checker would report.
+    options=(-max_len=4096 -detect_leaks=0 -dict="$source_dir/tests/fuzz/markdown.dict")
+    export QT_QPA_PLATFORM=offscreen
+    ;;
+*)
+    echo "unknown fuzz target: $target" >&2
+    exit 2
+    ;;
+esac
+"$clang" "${flags[@]}" "${sources[@]}" "$source_dir/tests/fuzz/${target}_fuzz.cpp" "${libraries[@]}" \
+    -o "$work/${target}_fuzz"
 
 mkdir -p "$work/corpus"
-cp "$source_dir"/tests/fuzz/corpus/* "$work/corpus/"
+cp "$corpus"/* "$work/corpus/"
+# A failing input is kept there as crash-* (its path is printed): copy it into the target's
+# regression folder (for markdown_stream: tests/fuzz/markdown_regressions/).
+artifacts=${BRIVANE_FUZZ_ARTIFACTS:-$PWD}
+mkdir -p "$artifacts"
 cd "$work"
-./server_sent_event_parser_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -dict="$source_dir/tests/fuzz/server_sent_events.dict" corpus
+"./${target}_fuzz" -max_total_time="$seconds" -timeout=20 -artifact_prefix="$artifacts/" "${options[@]}" corpus

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "markdown/MarkdownRenderer.h"
+#include "markdown/StreamComparison.h"
 #include "support/EventLoopWait.h"
 #include "support/TextDocumentDump.h"
 
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownStreamRenderer;
+using brivane::test::StreamComparison;
 using brivane::test::TextDocumentDump;
 
 namespace {
@@ -86,9 +88,7 @@ const Sample kSamples[] = {
 };
 
 std::string oneShotDump(const QString& markdown) {
-    QTextDocument document;
-    MarkdownRenderer::render(markdown, document);
-    return TextDocumentDump::dump(document).toStdString();
+    return StreamComparison::oneShotDump(markdown);
 }
 
 std::string dumpOf(const QTextDocument& document) {
@@ -390,26 +390,12 @@ const Sample kPropertyCorpus[] = {
 size_t expectStreamMatchesOneShot(const QString& text, const std::vector<qsizetype>& cuts,
                                   const std::string& label,
                                   int pageCharacters = MarkdownRenderer::kPageChars) {
-    QTextDocument document;
-    MarkdownStreamRenderer stream(&document);
-    stream.setPageCharacters(pageCharacters);
-    qsizetype at = 0;
-    size_t mostPages = 1;
-    for (const qsizetype next : cuts) {
-        stream.append(QStringView(text).mid(at, next - at));
-        stream.flush();
-        mostPages = std::max(mostPages, stream.pages().size());
-        at = next;
-        const QString received = text.left(at);
-        const QString shown = received.endsWith(QChar(0xD83D)) ? received.chopped(1) : received;
-        const std::string streamed =
-            TextDocumentDump::dump(stream.pages(), MarkdownRenderer::kPageSeamProperty).toStdString();
-        if (streamed != oneShotDump(shown)) {
-            EXPECT_EQ(streamed, oneShotDump(shown)) << label << ", after " << at << " characters";
-            break;
-        }
+    const StreamComparison::Result result = StreamComparison::stream(text, cuts, pageCharacters);
+    if (result.difference) {
+        EXPECT_EQ(result.difference->streamed, result.difference->oneShot)
+            << label << ", after " << result.difference->shown << " characters";
     }
-    return mostPages;
+    return result.mostPages;
 }
 
 std::vector<qsizetype> randomCuts(qsizetype length, unsigned seed) {

@@ -1,13 +1,18 @@
 #include "markdown/MarkdownView.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -147,20 +152,20 @@ TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
         view.flushMarkdown();
     }
     // THEN it is shown on several pages as wide as the view (but its margins), one right below
-    // the other (over the block that joins them), the content height is theirs together and
-    // the end stays in view
+    // the other, each after the first beginning with the seam that joins it to the one before,
+    // the content height is theirs together and the end stays in view
     ASSERT_GT(view.pageCount(), 2);
-    int height = MarkdownView::kMargin;
+    qreal height = MarkdownView::kMargin;
     for (int index = 0; index < view.pageCount(); ++index) {
         const MarkdownPage* page = view.page(index);
-        EXPECT_EQ(page->seamHeight() > 0, index > 0) << index;
-        height -= page->seamHeight();
-        EXPECT_EQ(page->y(), height) << index;
+        const QTextBlockFormat first = page->document()->begin().blockFormat();
+        EXPECT_EQ(first.hasProperty(MarkdownRenderer::kPageSeamProperty), index > 0) << index;
+        EXPECT_EQ(page->y(), qRound(height)) << index;
         EXPECT_EQ(page->width(), view.viewport()->width() - 2 * MarkdownView::kMargin) << index;
         EXPECT_DOUBLE_EQ(page->document()->documentMargin(), 0) << index;
-        height += page->height();
+        height += page->document()->size().height();
     }
-    EXPECT_EQ(view.contentHeight(), height + MarkdownView::kMargin);
+    EXPECT_EQ(view.contentHeight(), static_cast<int>(std::ceil(height)) + MarkdownView::kMargin);
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     EXPECT_EQ(view.markdown(), text);
 
@@ -200,4 +205,116 @@ TEST(MarkdownViewTest, TheWindowShowsThroughAroundTheText) {
     EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(Qt::red));
     EXPECT_EQ(QColor(shot.pixel(150, 190)), QColor(Qt::red));
     EXPECT_EQ(QColor(shot.pixel(290, 10)), QColor(Qt::red));
+}
+
+namespace {
+
+// Where a block (or a table) of an answer lies in the view's content, top to bottom.
+struct Placed {
+    std::string text;
+    double top = 0;
+    double bottom = 0;
+};
+
+// The blocks of `document` outside tables, and its tables, placed `dy` below the content's top;
+// the blocks that take no height (joining two pages or two parts of a table) are left out.
+void place(const QTextDocument& document, double dy, std::vector<Placed>& placed) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    QTextTable* lastTable = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() < 1) {
+            continue;
+        }
+        if (QTextTable* table = QTextCursor(block).currentTable()) {
+            if (table != lastTable) {
+                const QRectF rect = layout->frameBoundingRect(table);
+                placed.push_back(Placed{"table", dy + rect.top(), dy + rect.bottom()});
+                lastTable = table;
+            }
+            continue;
+        }
+        const QRectF rect = layout->blockBoundingRect(block);
+        placed.push_back(Placed{block.text().left(20).toStdString(), dy + rect.top(), dy + rect.bottom()});
+    }
+}
+
+std::vector<Placed> placedInView(const MarkdownView& view) {
+    std::vector<Placed> placed;
+    for (int index = 0; index < view.pageCount(); ++index) {
+        const MarkdownPage* page = view.page(index);
+        place(*page->document(), page->y(), placed);
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
+    // Two blocks of each kind, with a paragraph before and after: on pages that every settled
+    // block fills, each kind of block begins a page and ends one.
+    const std::pair<const char*, const char*> cases[] = {
+        {"paragraphs", "one paragraph\n\nanother paragraph\n\nand a third\n"},
+        {"list", "- one\n- two\n\n- loose three\n"},
+        {"numbered list", "1. one\n2. two\n"},
+        {"numbered list from five", "5. five\n6. six\n"},
+        {"quote", "> quoted line\n> and more\n\n> another quote\n"},
+        {"html", "<div>\nsome html\n</div>\n\n<p>more</p>\n"},
+        {"code", "```\ncode line\n\nmore code\n```\n\n```py\nx = 1\n```\n"},
+        {"indented code", "    indented code\n    more\n"},
+        {"headings", "# Title\n\n## Part\n\n### Small\n\nSetext\n===\n"},
+        {"rule", "---\n\n***\n"},
+        {"table", "| a | b |\n|---|---|\n| 1 | 2 |\n\n| c |\n|---|\n| 3 |\n"},
+        {"table then heading", "| a | b |\n|---|---|\n| 1 | 2 |\n\n# After a table\n"},
+        {"code then heading", "```\ncode\n```\n# Heading right after\n## And another\nline\n"},
+        {"quote then list", "> quoted\n\n- item\n\n1. first\n"},
+    };
+    // and long blocks that go on on a new page in parts
+    QString longParagraph;
+    QString longList;
+    QString longTable = QStringLiteral("| n | square |\n|---|--:|\n");
+    for (int n = 1; n <= 60; ++n) {
+        longParagraph += QStringLiteral("Word%1 and some more text, ").arg(n);
+        longList += QStringLiteral("- item %1\n").arg(n);
+        longTable += QStringLiteral("| %1 | %2 |\n").arg(n).arg(n * n);
+    }
+    std::vector<std::pair<std::string, QString>> answers;
+    for (const auto& [name, blocks] : cases) {
+        answers.emplace_back(name, QString::fromUtf8(blocks));
+    }
+    answers.emplace_back("long paragraph", longParagraph + QLatin1Char('\n'));
+    answers.emplace_back("long list", longList);
+    answers.emplace_back("long table", longTable);
+    for (const auto& [name, blocks] : answers) {
+        const QString text =
+            QStringLiteral("Before the blocks.\n\n%1\nAfter the blocks.\n\nThe end.\n").arg(blocks);
+        // GIVEN a view on small pages
+        MarkdownView view;
+        view.setPageCharacters(1);
+        view.resize(400, 300);
+        // WHEN the answer streams in line by line
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            view.appendMarkdown(line + QLatin1Char('\n'));
+            view.flushMarkdown();
+        }
+        const std::vector<Placed> paged = placedInView(view);
+        // THEN every block lies where a one-shot render at the same width puts it, and the
+        // content is as tall
+        QTextDocument oneShot;
+        MarkdownRenderer::render(text + QLatin1Char('\n'), oneShot);
+        oneShot.setDocumentMargin(0);
+        oneShot.setTextWidth(view.viewport()->width() - 2 * MarkdownView::kMargin);
+        std::vector<Placed> expected;
+        place(oneShot, MarkdownView::kMargin, expected);
+        EXPECT_GT(view.pageCount(), 3) << name;
+        ASSERT_EQ(paged.size(), expected.size()) << name;
+        for (size_t index = 0; index < paged.size(); ++index) {
+            EXPECT_EQ(paged[index].text, expected[index].text) << name << ", block " << index;
+            EXPECT_NEAR(paged[index].top, expected[index].top, 0.5)
+                << name << ", block " << index << " \"" << expected[index].text << "\"";
+            EXPECT_NEAR(paged[index].bottom, expected[index].bottom, 0.5)
+                << name << ", block " << index << " \"" << expected[index].text << "\"";
+        }
+        EXPECT_NEAR(view.contentHeight(), oneShot.size().height() + 2 * MarkdownView::kMargin, 1.0) << name;
+    }
 }
