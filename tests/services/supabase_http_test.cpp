@@ -5,11 +5,10 @@
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
+#include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
 
-#include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -172,11 +171,8 @@ TEST(SupabaseHttpHeaders, ATokenThatCouldSplitTheRequestIsRefusedAndNothingIsSen
     FakeBackend fake;
     const SupabaseConfig config{fake.url(), fake.anonKey()};
     auto secrets = std::make_shared<MemorySecretStore>();
-    const QJsonObject session{{"access_token", "token\r\nX-Injected: from-the-token"},
-                              {"refresh_token", "refresh"},
-                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
-                              {"user", QJsonObject{{"id", "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}}}};
-    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    brivane::test::keepSession(*secrets, config, QStringLiteral("token\r\nX-Injected: from-the-token"),
+                               QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
     SupabaseClient client(config, secrets);
 
     // WHEN a row is saved with it
