@@ -56,10 +56,11 @@ void LogViewer::setDesktopOpener(ui::DesktopOpener opener) {
 }
 
 void LogViewer::setUrlOpener(std::function<void(const QUrl&)> opener) {
-    opener_ = ui::DesktopOpener([opener = std::move(opener)](const QUrl& url) {
-        opener(url);
-        return true;
-    });
+    opener_ =
+        ui::DesktopOpener([opener = std::move(opener)](const QUrl& url, const ui::DesktopOpener::Done& done) {
+            opener(url);
+            done({});
+        });
 }
 
 QString LogViewer::selectedText() const {
