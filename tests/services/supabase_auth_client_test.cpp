@@ -6,6 +6,7 @@
 #include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,7 @@ using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
+const FakeBackend::User& kAlice = brivane::test::TestAccounts::kAlice;
 
 class SupabaseAuthClientTest : public ::testing::Test {
   protected:
