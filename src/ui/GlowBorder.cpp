@@ -180,21 +180,20 @@ QImage* GlowBorder::paintedBackingStore(QPainter& painter) const {
     return store;
 }
 
-QRegion GlowBorder::coveredFromAbove() const {
-    QRegion covered;
+QList<QWidget*> GlowBorder::widgetsAbove() const {
+    QList<QWidget*> above;
     const QWidget* top = window();
     for (const QWidget* child = this; child != top && child->parentWidget() != nullptr;
          child = child->parentWidget()) {
-        const QWidget* parent = child->parentWidget();
-        const QObjectList& siblings = parent->children();
+        const QObjectList& siblings = child->parentWidget()->children();
         // Children are kept in stacking order, the topmost last.
         for (auto it = std::find(siblings.begin(), siblings.end(), child) + 1; it < siblings.end(); ++it) {
-            const auto* sibling = qobject_cast<const QWidget*>(*it);
+            auto* sibling = qobject_cast<QWidget*>(*it);
             if (sibling != nullptr && !sibling->isWindow() && sibling->isVisible())
-                covered += QRect(mapFrom(parent, sibling->pos()), sibling->size());
+                above.append(sibling);
         }
     }
-    return covered & rect();
+    return above;
 }
 
 bool GlowBorder::drawOnItsOwn() {
@@ -206,10 +205,9 @@ bool GlowBorder::drawOnItsOwn() {
         origin != underlayOrigin_ || backingStoreImage() == nullptr)
         return false;
     const QRegion band = renderer_.paintedRegion();
-    const QRegion own = (band & underlay_.kept()) - coveredFromAbove();
-    // What is not kept yet, or lies under another widget, goes the ordinary way.
-    const QRegion rest = band - own;
-    if (!rest.isEmpty())
+    const QRegion own = band & underlay_.kept();
+    // What is not kept yet goes the ordinary way.
+    if (const QRegion rest = band - own; !rest.isEmpty())
         update(rest);
     if (own.isEmpty())
         return true;
@@ -225,6 +223,15 @@ bool GlowBorder::drawOnItsOwn() {
         return true;
     }
     underlay_.compose(*image, origin, renderer_.image(), own);
+    // A widget above the glow (an answer window's size grip) is drawn over it again.
+    for (QWidget* widget : widgetsAbove()) {
+        const QPoint at = widget->mapTo(top, QPoint(0, 0));
+        const QRegion over = inWindow & QRect(at, widget->size());
+        if (!over.isEmpty()) {
+            QPainter painter(image);
+            widget->render(&painter, at, over.translated(-at), QWidget::DrawChildren);
+        }
+    }
     store->endPaint();
     store->flush(inWindow, handle);
     return true;

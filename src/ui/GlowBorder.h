@@ -30,9 +30,9 @@ class GlowModel;
 // Between changes nothing is drawn. A change is drawn at kFrameInterval, and a frame is the glow's
 // own layer: the band's pixels below the glow, kept from the window's last paint, with the
 // recoloured glow over them, written into the window's backing store and flushed, so the widgets
-// below (an answer's text) are not painted again for it. Where those pixels are not kept yet, or a
-// widget lies above the glow, or the window cannot be drawn into so, the frame is an ordinary
-// update of the band.
+// below (an answer's text) are not painted again for it; a widget above the glow is drawn over
+// it again. Where those pixels are not kept yet, or the window cannot be drawn into so, the frame
+// is an ordinary update of the band.
 class GlowBorder : public QWidget {
     Q_OBJECT
   public:
@@ -79,7 +79,7 @@ class GlowBorder : public QWidget {
     QImage* backingStoreImage() const;
     QImage* paintedBackingStore(QPainter& painter) const;
     int pixelScale() const;
-    QRegion coveredFromAbove() const;
+    QList<QWidget*> widgetsAbove() const;
     void prepareRenderer();
     void forgetUnderlay();
     void stopOwnTimers();

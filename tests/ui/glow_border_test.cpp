@@ -70,7 +70,8 @@ class SolidWidget final : public QWidget {
 };
 
 // A translucent window laid out as an answer window: a panel holding the content with the glow
-// over it, and a small widget above the panel in the bottom right corner (as the size grip is).
+// over it, and a small see-through widget above the panel in the bottom right corner (as the
+// size grip is).
 struct LayeredWindow {
     explicit LayeredWindow(GlowModel* model, QSize size = {400, 300}) : model(model) {
         window.setAttribute(Qt::WA_TranslucentBackground);
@@ -84,7 +85,7 @@ struct LayeredWindow {
         content = new SolidWidget(QColor(40, 120, 40), panel);
         column->addWidget(content, 0, 0);
         glow = new GlowBorder(twoHalves(Qt::red, Qt::blue), model, panel);
-        corner = new SolidWidget(QColor(250, 250, 0), &window);
+        corner = new SolidWidget(QColor(250, 250, 0, 160), &window);
         corner->setFixedSize(14, 14);
         layout->addWidget(corner, 0, 0, Qt::AlignBottom | Qt::AlignRight);
     }
@@ -341,17 +342,13 @@ TEST(GlowBorderLayerTest, AChangeOfColoursDoesNotPaintTheContentBelowAgain) {
     // WHEN the glow changes its colours, frame after frame
     w.change(twoHalves(Qt::green, Qt::magenta), 400ms);
 
-    // THEN the frames reached the window, and of the content below only what lies under the widget
-    // above the glow was painted again (the widget above is painted over its part of the band)
+    // THEN the frames reached the window, and the content below was not painted again
     EXPECT_GT(w.glow->framesDrawn(), 0);
     EXPECT_GT(largestDifference(before, w.shown()), 100);
-    const QRect underCorner(w.content->mapFrom(&w.window, w.corner->mapTo(&w.window, QPoint(0, 0))),
-                            w.corner->size());
-    EXPECT_TRUE((w.content->painted - underCorner).isEmpty()) << w.content->painted.boundingRect().width();
+    EXPECT_TRUE(w.content->painted.isEmpty()) << w.content->painted.boundingRect().width();
     // AND the window shows what a whole paint of every widget shows, the widget above included
     const QImage composed = w.shown();
     EXPECT_LE(largestDifference(composed, w.repainted()), 1);
-    EXPECT_EQ(QColor(composed.pixel(w.window.width() - 5, w.window.height() - 5)), QColor(250, 250, 0));
 }
 
 TEST(GlowBorderLayerTest, WhatChangesBelowTheGlowShowsInTheNextFrames) {
@@ -387,7 +384,8 @@ TEST(GlowBorderLayerTest, AResizedWindowIsComposedAfresh) {
     w.change(twoHalves(Qt::cyan, Qt::black), 300ms);
 
     // THEN the frames match a whole paint at the new size
-    EXPECT_LE(largestDifference(w.shown(), w.repainted()), 1);
+    const QImage composed = w.shown();
+    EXPECT_LE(largestDifference(composed, w.repainted()), 1);
 }
 
 TEST(GlowBorderLayerTest, FramesComeAtTheRateTheEyeNeedsNotTheScreens) {
