@@ -1,7 +1,7 @@
 #include "account/LoginView.h"
 
-#include "account/BusyIndicator.h"
 #include "account/LoginViewModel.h"
+#include "ui/BusyIndicator.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
 #include "ui/ShadowedAppIcon.h"
@@ -72,7 +72,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     signInButton_->setFont(medium);
     signInButton_->setMinimumHeight(43);
     ui::FadingHoverStyle::apply(signInButton_, ui::colorSchemeOf(palette()));
-    progress_ = new BusyIndicator(20, this);
+    progress_ = new ui::BusyIndicator(20, this);
     auto* buttonCell = new QGridLayout();
     buttonCell->addWidget(signInButton_, 0, 0);
     buttonCell->addWidget(progress_, 0, 0, Qt::AlignCenter);

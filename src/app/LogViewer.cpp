@@ -1,9 +1,9 @@
 #include "app/LogViewer.h"
 
-#include "account/BusyIndicator.h"
 #include "app/LogRecordDelegate.h"
 #include "app/LogViewerModel.h"
 #include "brivane/logger/sinks/FileSink.h"
+#include "ui/BusyIndicator.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ LogViewer::LogViewer(LogViewerModel* model, QWidget* parent) : QWidget(parent), 
     openButton_ = new QPushButton(tr("Open logs directory"), this);
     column->addWidget(openButton_, 0, Qt::AlignHCenter);
 
-    busy_ = new account::BusyIndicator(32, this);
+    busy_ = new ui::BusyIndicator(32, this);
     busy_->setVisible(model_->isLoading());
     connect(model_, &LogViewerModel::loadingChanged, this, [this](bool loading) {
         if (!loading) {

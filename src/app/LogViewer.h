@@ -16,12 +16,9 @@ class FileSink;
 } // namespace brivane::logger
 
 namespace brivane::ui {
+class BusyIndicator;
 class TranslucentPanel;
 } // namespace brivane::ui
-
-namespace brivane::account {
-class BusyIndicator;
-} // namespace brivane::account
 
 namespace brivane::app {
 
@@ -43,7 +40,7 @@ class LogViewer final : public QWidget {
     LogViewerModel& model() const noexcept { return *model_; }
     QListView* listView() const noexcept { return list_; }
     QPushButton* openLogsDirectoryButton() const noexcept { return openButton_; }
-    account::BusyIndicator* busyIndicator() const noexcept { return busy_; }
+    ui::BusyIndicator* busyIndicator() const noexcept { return busy_; }
     QLabel* leftOutNote() const noexcept { return leftOut_; }
 
     // The selected records, in list order, as the log files hold them; the current record when none
@@ -66,7 +63,7 @@ class LogViewer final : public QWidget {
     ui::TranslucentPanel* backing_ = nullptr;
     QListView* list_ = nullptr;
     QPushButton* openButton_ = nullptr;
-    account::BusyIndicator* busy_ = nullptr;
+    ui::BusyIndicator* busy_ = nullptr;
     QLabel* leftOut_ = nullptr;
     ui::DesktopOpener opener_;
 };

@@ -1,7 +1,6 @@
 // The log window's content: every record in the ring's order from the current file, one row each,
 // and "Open logs directory" opening the Documents folder.
 #include "WindowControllerDoubles.h"
-#include "account/BusyIndicator.h"
 #include "app/AppWindow.h"
 #include "app/LogRecordDelegate.h"
 #include "app/LogRecordLayout.h"
@@ -14,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "support/EventLoopWait.h"
 #include "support/LogFileText.h"
+#include "ui/BusyIndicator.h"
 
 #include <QClipboard>
 #include <QDir>

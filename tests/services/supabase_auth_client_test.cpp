@@ -3,11 +3,11 @@
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
+#include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
 #include "support/TestAccounts.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -332,11 +332,8 @@ TEST(SupabaseAuthClientIds, AKeptSessionWithAForgedUserIdCountsAsNone) {
     // GIVEN a kept session whose user id is not a UUID
     auto secrets = std::make_shared<MemorySecretStore>();
     SupabaseConfig config{QStringLiteral("https://abcd.supabase.co"), QStringLiteral("key")};
-    const QJsonObject session{{"access_token", "a"},
-                              {"refresh_token", "r"},
-                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
-                              {"user", QJsonObject{{"id", "5f2b1c3e\n[Selvo-Logger] [ERROR] Forged"}}}};
-    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    brivane::test::keepSession(*secrets, config, QStringLiteral("a"),
+                               QStringLiteral("5f2b1c3e\n[Selvo-Logger] [ERROR] Forged"));
     SupabaseClient client(config, secrets);
 
     // WHEN looking up the session / THEN nobody is signed in
