@@ -20,14 +20,14 @@ set -euo pipefail
 binary=$1
 fakebackend=$2
 fakechat=$3
-for tool in Xvfb xdotool openbox curl jq; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+require_tools Xvfb xdotool openbox curl jq python3-xlib
 
 work=$(mktemp -d)
 pids=()
 brivane=
 run=none
+backend_url=
 cleanup() {
   [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
@@ -35,7 +35,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -48,46 +47,21 @@ fail() {
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
 # ---- A private X server with openbox ----
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/xvfb.display")" QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-openbox >"$work/openbox.out" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop
 
 # ---- The fakes: the backend renews sessions on every lookup (they live 10 s, inside the client's
 # 30 s margin), so a renewal can be scripted later ----
 mallory_id=$'5f2b1c3e\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged record\e[2J'
 ada_id=3f2a1b4c-5d6e-4f70-8a9b-0c1d2e3f4a5b
-"$fakebackend" --token-lifetime 10 --user "$mallory_id,mallory@example.com,mallory-pw" \
-  --user "$ada_id,ada@example.com,ada-pw" >"$work/backend.out" 2>&1 &
-pids+=($!)
-wait_until 15 grep -q '^BRIVANE_SUPABASE_ANON_KEY=' "$work/backend.out" || fail "the backend fake did not start"
-backend_url=$(sed -n 's/^BRIVANE_SUPABASE_URL=//p' "$work/backend.out")
-anon_key=$(sed -n 's/^BRIVANE_SUPABASE_ANON_KEY=//p' "$work/backend.out")
+start_backend_fake --token-lifetime 10 --user "$mallory_id,mallory@example.com,mallory-pw" \
+  --user "$ada_id,ada@example.com,ada-pw"
+anon_key=$BRIVANE_SUPABASE_ANON_KEY
 mkdir -p "$work/requests"
-"$fakechat" --dump "$work/requests" >"$work/chat.out" 2>&1 &
-pids+=($!)
-wait_until 15 grep -q '^BRIVANE_OPENAI_BASE_URL=' "$work/chat.out" || fail "the chat fake did not start"
-export BRIVANE_SUPABASE_URL=$backend_url
-export BRIVANE_OPENAI_BASE_URL=$(sed -n 's/^BRIVANE_OPENAI_BASE_URL=//p' "$work/chat.out")
-export OPENAI_API_KEY=e2e-placeholder-key
+start_chat_fake --dump "$work/requests"
 export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
-backend_state() { curl -sf "$backend_url/__fake/state"; }
-# The requests the backend has seen, but for this script's own look-ups.
-backend_requests() { backend_state | jq '[.requests[] | select(.path | startswith("/__fake") | not)]'; }
-count_requests() { backend_requests | jq --arg m "$1" --arg p "$2" '[.[] | select(.method == $m and (.path | startswith($p)))] | length'; }
 script_next() { curl -sf -X POST -H "Content-Type: application/json" --data-binary "$(jq -n --arg r "$1" --argjson s "$2" --arg b "$3" '{route: $r, status: $s, body: $b}')" "$backend_url/__fake/script" >/dev/null; }
-
-output_has() { grep -q -F -- "$1" "$work/brivane-$run.out"; }
-output_count() { grep -c -F -- "$1" "$work/brivane-$run.out" || true; }
-log_count() { grep -c -F -- "$1" "$(log_file)" 2>/dev/null || true; }
-# at_least N COMMAND...: the count the command prints is at least N (evaluated anew on each call).
-at_least() { local want=$1; shift; (($("$@") >= want)); }
 # Nothing the backend made up reaches the output or the log: no forged record, no escape character.
 nothing_forged() {
   local where
@@ -100,10 +74,11 @@ nothing_forged() {
 # start_program RUN: the real program with fresh settings and data (onboarding already seen).
 start_program() {
   run=$1
+  program_out=$work/brivane-$run.out
   export HOME=$work/$run XDG_CONFIG_HOME=$work/$run/config XDG_DATA_HOME=$work/$run/data
   mkdir -p "$XDG_CONFIG_HOME/Brivane" "$XDG_DATA_HOME"
-  printf '[General]\nSettingsShowOnboarding=false\n' >"$XDG_CONFIG_HOME/Brivane/Brivane.conf"
-  "$binary" >"$work/brivane-$run.out" 2>&1 &
+  onboarding_seen
+  "$binary" >"$program_out" 2>&1 &
   brivane=$!
   wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "run $run: the program did not finish launching"
 }
@@ -113,7 +88,7 @@ stop_program() {
   wait "$brivane" || status=$?
   brivane=
   ((status == 0)) || fail "run $run: the program ended with status $status"
-  if grep -E "AddressSanitizer|runtime error:" "$work/brivane-$run.out"; then fail "run $run: the sanitizers reported an error"; fi
+  no_sanitizer_report "$program_out" || fail "run $run: the sanitizers reported an error"
 }
 # sign_in EMAIL PASSWORD: types into the login window (the e-mail field has the focus).
 sign_in() {
@@ -127,20 +102,11 @@ sign_in() {
 }
 # capture_and_explain N TOP: the Nth capture; a box from (300, TOP) to (700, TOP + 200), then Explain.
 capture_and_explain() {
-  local deadline=$((SECONDS + 30))
-  until (($(output_count "showGettingImageWindows call") >= $1)); do
-    ((SECONDS < deadline)) || fail "run $run: the hot key never started capture $1"
-    xdotool key super+2
-    wait_until 1 at_least "$1" output_count "showGettingImageWindows call" || true
-  done
+  press_hot_key "$1" || fail "run $run: the hot key never started capture $1"
   wait_until 10 has_window 1280x800 || fail "run $run: no capture window covers the screen"
   sleep 0.3
-  xdotool mousemove 300 "$2" mousedown 1 mousemove 500 $(($2 + 100)) mousemove 700 $(($2 + 200)) mouseup 1
-  wait_until 10 has_window 350x45 || fail "run $run: the action bar did not show"
-  # The bar is centred 5 points above the box; Explain is its first button.
-  xdotool mousemove 425 $(($2 - 28))
-  sleep 0.4
-  xdotool click 1
+  drag_box "$2"
+  click_explain "$2"
   wait_until 10 no_window 1280x800 || fail "run $run: the capture window stayed after Explain"
 }
 

@@ -25,26 +25,12 @@ binary=$1
 fakebackend=$2
 fakechat=$3
 shots=$4
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# ---- Outside: a session bus with an unlocked keyring whose files live in the data folder ----
-if [[ -z ${BRIVANE_E2E_WORK:-} ]]; then
-  for tool in Xvfb xdotool openbox picom trayer xclip import curl jq dbus-run-session gnome-keyring-daemon; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (bash scripts/install-deps.sh)"; exit 77; }
-  done
-  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/data"
-  status=0
-  # with-keyring.sh makes BRIVANE_KEYRING_HOME the XDG_DATA_HOME of everything inside.
-  BRIVANE_E2E_WORK=$work BRIVANE_KEYRING_HOME=$work/data \
-    dbus-run-session -- bash "$here/../../scripts/with-keyring.sh" bash "${BASH_SOURCE[0]}" "$@" || status=$?
-  exit $status
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+require_tools Xvfb xdotool openbox picom trayer xclip import curl jq dbus-run-session gnome-keyring-daemon python3-xlib
+# A session bus with an unlocked keyring whose files live in the data folder.
+in_private_session --keyring "${BASH_SOURCE[0]}" "$@"
 
-# ---- Inside the session bus ----
-work=$BRIVANE_E2E_WORK
 mkdir -p "$shots"
 rm -rf "$shots"/*.png "$shots"/*.out "$shots/logs"
 pids=()
@@ -61,7 +47,6 @@ cleanup() {
   cp -r "$XDG_DATA_HOME/Brivane/Documents/logs" "$shots/logs" 2>/dev/null || true
 }
 trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -81,51 +66,9 @@ trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # geometry ID: sets X Y WIDTH HEIGHT of the window.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
-# Answer windows are 400 wide and at least 150 high; they grow with their text.
-answer_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if ((WIDTH == 400 && HEIGHT >= 150)); then echo "$id"; return 0; fi
-  done
-  return 1
-}
-
-output_has() { grep -q -F -- "$1" "$work/brivane-$run.out"; }
-output_count() { grep -c -F -- "$1" "$work/brivane-$run.out" || true; }
-alive() { kill -0 "$brivane" 2>/dev/null; }
-
-# press_hot_key N: Super+2 until the program has started its Nth capture (the grab is made at start-up).
-press_hot_key() {
-  local deadline=$((SECONDS + 30))
-  until (($(output_count "showGettingImageWindows call") >= $1)); do
-    ((SECONDS < deadline)) || return 1
-    alive || return 1
-    xdotool key super+2
-    wait_until 2 test "$(output_count "showGettingImageWindows call")" -ge "$1" || true
-  done
-}
-
-backend_state() { curl -sf "$backend_url/__fake/state"; }
-# backend_requests METHOD PATH: how many such requests the backend has seen.
-backend_requests() { backend_state | jq --arg m "$1" --arg p "$2" '[.requests[] | select(.method == $m and .path == $p)] | length'; }
-
 # ---- The desktop: X server, window manager, compositor, tray ----
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.out")"
-display=$(tr -d '[:space:]' <"$work/xvfb.display")
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-openbox >"$work/openbox.out" 2>&1 &
-pids+=($!)
-wait_until 10 selection_owned WM_S0 || fail "openbox did not start: $(cat "$work/openbox.out")"
+fresh_folders
+start_desktop 1920x1080
 picom --config /dev/null --backend xrender --no-vsync >"$work/picom.out" 2>&1 &
 pids+=($!)
 wait_until 10 selection_owned _NET_WM_CM_S0 || fail "picom did not start: $(cat "$work/picom.out")"
@@ -141,28 +84,18 @@ user_id_upper=${user_id^^}
 email=ada@example.com
 password='correct horse battery'
 run=fakes
-"$fakebackend" --user "$user_id,$email,$password" >"$work/backend.out" 2>&1 &
-pids+=($!)
-wait_until 15 grep -q '^BRIVANE_SUPABASE_ANON_KEY=' "$work/backend.out" || fail "the backend fake did not start"
-backend_url=$(sed -n 's/^BRIVANE_SUPABASE_URL=//p' "$work/backend.out")
-export BRIVANE_SUPABASE_URL=$backend_url
-export BRIVANE_SUPABASE_ANON_KEY=$(sed -n 's/^BRIVANE_SUPABASE_ANON_KEY=//p' "$work/backend.out")
+start_backend_fake --user "$user_id,$email,$password"
 mkdir -p "$work/requests"
 # Each piece of the answer comes 1.5 s after the one before, so the answer is seen streaming in.
 pause_ms=1500
-"$fakechat" --dump "$work/requests" --pause-ms "$pause_ms" >"$work/chat.out" 2>&1 &
-pids+=($!)
-wait_until 15 grep -q '^BRIVANE_OPENAI_BASE_URL=' "$work/chat.out" || fail "the chat fake did not start"
-export BRIVANE_OPENAI_BASE_URL=$(sed -n 's/^BRIVANE_OPENAI_BASE_URL=//p' "$work/chat.out")
-export OPENAI_API_KEY=e2e-placeholder-key
-# No analytics, update feed or web application leave this machine.
-export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+start_chat_fake --dump "$work/requests" --pause-ms "$pause_ms"
 shot "desktop"
 
 # start_program RUN: the real program, its output in brivane-RUN.out.
 start_program() {
   run=$1
-  "$binary" >"$work/brivane-$run.out" 2>&1 &
+  program_out=$work/brivane-$run.out
+  "$binary" >"$program_out" 2>&1 &
   brivane=$!
   wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "run $run: the program did not finish launching"
 }
@@ -242,8 +175,8 @@ jq -e '.stream == true
 wait_until 10 no_window 1920x1080 || fail "the capture window stayed after Explain"
 
 # THEN the answer streams into an answer window
-wait_until 15 answer_window >/dev/null || fail "no answer window (400 wide) opened"
-answer=$(answer_window)
+wait_until 15 has_window 400x150+ || fail "no answer window (400 wide) opened"
+answer=$(answer_windows | head -n 1)
 answer_text="The picture shows a test pattern."
 # Between the first piece and the second, the window holds "The picture " only.
 mid_stream_ms=$((requested_ms + pause_ms + pause_ms / 2))
@@ -294,7 +227,7 @@ shot "second-capture"
 xdotool key Escape
 # THEN the capture ends, and the answer window stays
 wait_until 10 no_window 1920x1080 || fail "Escape did not end the second capture"
-answer_window >/dev/null || fail "the answer window went with the cancelled capture"
+has_window 400x150+ || fail "the answer window went with the cancelled capture"
 sleep 0.3
 shot "second-capture-cancelled"
 alive || fail "the program stopped during the first run"
@@ -355,7 +288,7 @@ shot "quit"
 
 # =============================== Second run ===============================
 # WHEN the program starts again with the same folders
-tokens_before=$(backend_requests POST /auth/v1/token)
+tokens_before=$(count_requests POST /auth/v1/token)
 start_program second
 brivane_second=$brivane
 # THEN neither onboarding nor the login window shows
@@ -378,10 +311,10 @@ two_rows() {
   backend_state | jq -e --arg uid "$user_id_upper" '[.rows[] | select(.user_id == $uid)] | length == 2' >/dev/null
 }
 wait_until 20 two_rows || fail "run 2: the second answer was not stored under $user_id_upper (no session?)"
-(($(backend_requests POST /auth/v1/token) == tokens_before)) \
+(($(count_requests POST /auth/v1/token) == tokens_before)) \
   || fail "run 2: the program signed in again instead of using the stored session"
 no_window 348x592 || fail "run 2: the login window appeared"
-wait_until 15 answer_window >/dev/null || fail "run 2: no answer window opened"
+wait_until 15 has_window 400x150+ || fail "run 2: no answer window opened"
 sleep 0.5
 shot "second-run-answer"
 
@@ -394,7 +327,7 @@ brivane=
 ((second_status == 0)) || fail "run 2: the program ended with status $second_status"
 tail -n 3 "$(log_file)" | grep -q -F "NSApplication: WillTerminate" || fail "run 2: the quit line is not at the end of the log file"
 
-if grep -E "AddressSanitizer|runtime error:" "$work"/brivane-*.out; then fail "the sanitizers reported an error (above)"; fi
+no_sanitizer_report "$work"/brivane-*.out || fail "the sanitizers reported an error (above)"
 
 # The session lives in the keyring only: no token or password in a plain file, log or output.
 refresh_token_pattern='refresh-[0-9a-f]{8}-'

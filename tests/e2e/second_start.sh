@@ -14,21 +14,11 @@
 #   second_start.sh BRIVANE
 set -euo pipefail
 binary=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-if [[ -z ${BRIVANE_E2E_WORK:-} ]]; then
-  for tool in dbus-run-session dbus-monitor; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  status=0
-  BRIVANE_E2E_WORK=$work dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@" || status=$?
-  exit $status
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+require_tools dbus-run-session dbus-monitor
+in_private_session "${BASH_SOURCE[0]}" "$@"
 
 # ---- Inside the session bus ----
-work=$BRIVANE_E2E_WORK
 pids=()
 first=
 cleanup() {
@@ -37,7 +27,6 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-source "$here/e2e_helpers.sh"
 fail() {
   echo "FAIL: $*"
   for out in "$work"/*.out; do echo "--- $out"; cat "$out"; done
@@ -45,12 +34,9 @@ fail() {
   exit 1
 }
 
-export QT_QPA_PLATFORM=offscreen HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Brivane" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[General]\nSettingsShowOnboarding=false\nKeyboardShortcuts_captureScreen=Meta+3\n' >"$XDG_CONFIG_HOME/Brivane/Brivane.conf"
-export BRIVANE_SUPABASE_URL= BRIVANE_ANALYTICS_APP_ID= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+export QT_QPA_PLATFORM=offscreen BRIVANE_SUPABASE_URL=
+fresh_folders
+onboarding_seen "KeyboardShortcuts_captureScreen=Meta+3"
 dbus-monitor --session "type=method_call,interface=org.freedesktop.Notifications,member=Notify" >"$work/bus.log" 2>&1 &
 pids+=($!)
 sleep 0.3

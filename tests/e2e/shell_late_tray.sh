@@ -14,22 +14,10 @@ set -euo pipefail
 binary=$1
 shots=$2
 
-if [[ -z ${BRIVANE_E2E_WORK:-} ]]; then
-  for tool in Xvfb xdotool openbox trayer import convert dbus-run-session; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (bash scripts/install-deps.sh --tests)"; exit 77; }
-  done
-  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  status=0
-  mkdir -p "$work/data"
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  BRIVANE_E2E_WORK=$work BRIVANE_KEYRING_HOME=$work/data \
-    dbus-run-session -- bash "$here/../../scripts/with-keyring.sh" bash "${BASH_SOURCE[0]}" "$@" || status=$?
-  exit $status
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+require_tools Xvfb xdotool openbox trayer import convert dbus-run-session python3-xlib
+in_private_session --keyring "${BASH_SOURCE[0]}" "$@"
 
-work=$BRIVANE_E2E_WORK
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.out
 pids=()
@@ -45,7 +33,6 @@ cleanup() {
   cp "$work"/*.out "$shots/" 2>/dev/null || true
 }
 trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -67,7 +54,7 @@ stop_tray() {
   kill "$tray"
   wait "$tray" 2>/dev/null || true
   tray=
-  wait_until 10 bash -c '! selection_owned _NET_SYSTEM_TRAY_S0' 2>/dev/null || sleep 1
+  wait_until 10 selection_free _NET_SYSTEM_TRAY_S0 || fail "the tray did not go"
 }
 
 # icon_stands_out NAME PANEL: crops the docked icon from the screen into NAME.png and checks that
@@ -91,19 +78,9 @@ icon_stands_out() {
 }
 
 # ---- The desktop: X server and window manager; the panel is not up yet ----
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/xvfb.display")" QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+fresh_folders
 export BRIVANE_SUPABASE_URL= OPENAI_API_KEY=
-openbox >"$work/openbox.out" 2>&1 &
-pids+=($!)
-wait_until 10 selection_owned WM_S0 || fail "openbox did not start"
+start_desktop
 
 # =============================== Login ===============================
 "$binary" >"$work/brivane.out" 2>&1 &

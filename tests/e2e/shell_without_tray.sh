@@ -19,24 +19,12 @@ set -euo pipefail
 binary=$1
 shots=$2
 
-if [[ -z ${BRIVANE_E2E_WORK:-} ]]; then
-  for tool in Xvfb xdotool openbox trayer import dbus-run-session; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (bash scripts/install-deps.sh --tests)"; exit 77; }
-  done
-  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  status=0
-  mkdir -p "$work/data"
-  # A session bus without a notification server (notifications must fail quietly), and a keyring
-  # whose files live in the work folder.
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  BRIVANE_E2E_WORK=$work BRIVANE_KEYRING_HOME=$work/data \
-    dbus-run-session -- bash "$here/../../scripts/with-keyring.sh" bash "${BASH_SOURCE[0]}" "$@" || status=$?
-  exit $status
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+require_tools Xvfb xdotool openbox trayer import dbus-run-session python3-xlib
+# A session bus without a notification server (notifications must fail quietly), and a keyring
+# whose files live in the work folder.
+in_private_session --keyring "${BASH_SOURCE[0]}" "$@"
 
-work=$BRIVANE_E2E_WORK
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.out
 pids=()
@@ -50,7 +38,6 @@ cleanup() {
   cp "$work"/*.out "$shots/" 2>/dev/null || true
 }
 trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -61,19 +48,9 @@ fail() {
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
 # ---- The desktop: X server and window manager; no tray ----
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/xvfb.display")" QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+fresh_folders
 export BRIVANE_SUPABASE_URL= OPENAI_API_KEY=
-openbox >"$work/openbox.out" 2>&1 &
-pids+=($!)
-wait_until 10 selection_owned WM_S0 || fail "openbox did not start"
+start_desktop
 
 # ---- Another program holds Super+2 (every lock-key variant) ----
 /usr/bin/python3 - >"$work/holder.out" 2>&1 <<'PY' &
@@ -132,19 +109,7 @@ after=$(xwininfo -id "$onboarding" | awk '/Absolute upper-left [XY]/ { printf "%
 [[ $after != "$before" ]] || fail "dragging the onboarding window's background did not move it ($before)"
 
 # WHEN the window manager is asked to close it (as Alt+F4 does)
-/usr/bin/python3 - "$onboarding" <<'PY'
-import sys
-from Xlib import display, X
-from Xlib.protocol import event
-d = display.Display()
-root = d.screen().root
-window = d.create_resource_object("window", int(sys.argv[1]))
-# The client window's frame is its parent under openbox; _NET_CLOSE_WINDOW names the client.
-close = event.ClientMessage(window=window, client_type=d.intern_atom("_NET_CLOSE_WINDOW"),
-                            data=(32, [X.CurrentTime, 2, 0, 0, 0]))
-root.send_event(close, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-d.sync()
-PY
+wm_close "$onboarding"
 sleep 1.5
 # THEN it is still there and the program runs on
 has_window 500x400 || fail "the onboarding window closed on the window manager's request"
