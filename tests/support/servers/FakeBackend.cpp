@@ -49,6 +49,18 @@ void answerJson(httplib::Response& response, int status, const json& body) {
     response.set_content(body.dump(), "application/json");
 }
 
+// The auth service's refusal of a bearer token `verify` did not take.
+void authRefusal(httplib::Response& response, const std::string& reason) {
+    answerJson(response, reason == "no_authorization" ? 401 : 403,
+               {{"code", reason}, {"message", "invalid JWT"}});
+}
+
+// PostgREST's error shape.
+void restError(httplib::Response& response, int status, const std::string& code, const std::string& message) {
+    answerJson(response, status,
+               {{"code", code}, {"message", message}, {"details", nullptr}, {"hint", nullptr}});
+}
+
 // Storage reports every refusal as HTTP 400 with the real status in the body.
 void storageError(httplib::Response& response, const std::string& status, const std::string& code,
                   const std::string& error, const std::string& message) {
@@ -108,9 +120,7 @@ QString FakeBackend::url() const {
 }
 
 QString FakeBackend::anonKey() const {
-    const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
-    const std::string payload = base64Url(R"({"iss":"fake-backend","role":"anon"})");
-    return QString::fromStdString(header + "." + payload + "." + sign(header + "." + payload));
+    return QString::fromStdString(signedToken({{"iss", "fake-backend"}, {"role", "anon"}}));
 }
 
 void FakeBackend::addUser(User user) {
@@ -185,6 +195,11 @@ std::string FakeBackend::stateJson() const {
     return json{{"rows", rows}, {"objects", objects}, {"requests", requests}}.dump();
 }
 
+std::string FakeBackend::signedToken(const nlohmann::json& payload) const {
+    const std::string content = base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + base64Url(payload.dump());
+    return content + "." + sign(content);
+}
+
 std::string FakeBackend::sign(const std::string& content) const {
     const QByteArray mac = QMessageAuthenticationCode::hash(
         QByteArray::fromStdString(content), QByteArray::fromStdString(secret_), QCryptographicHash::Sha256);
@@ -196,18 +211,28 @@ std::string FakeBackend::newUuid() {
 }
 
 std::string FakeBackend::issueAccessToken(const std::string& userId, std::chrono::seconds lifetime) {
+    return newSession(userId, lifetime).accessToken;
+}
+
+FakeBackend::Issued FakeBackend::newSession(const std::string& userId, std::chrono::seconds lifetime) {
     const std::string sessionId = newUuid();
-    {
-        const std::lock_guard lock(mutex_);
-        sessions_[sessionId] = Session{userId, "refresh-" + newUuid(), false};
+    Issued issued{signedToken({{"sub", userId},
+                               {"role", "authenticated"},
+                               {"session_id", sessionId},
+                               {"exp", nowSeconds() + lifetime.count()}}),
+                  "refresh-" + newUuid()};
+    const std::lock_guard lock(mutex_);
+    sessions_[sessionId] = Session{userId, issued.refreshToken, false};
+    return issued;
+}
+
+std::optional<FakeBackend::User> FakeBackend::userLocked(const std::string& id) const {
+    for (const User& user : users_) {
+        if (user.id == id) {
+            return user;
+        }
     }
-    const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
-    const json payload{{"sub", userId},
-                       {"role", "authenticated"},
-                       {"session_id", sessionId},
-                       {"exp", nowSeconds() + lifetime.count()}};
-    const std::string content = header + "." + base64Url(payload.dump());
-    return content + "." + sign(content);
+    return std::nullopt;
 }
 
 void FakeBackend::handle(const httplib::Request& request, httplib::Response& response) {
@@ -292,19 +317,12 @@ std::string FakeBackend::sessionAnswer(const User& user) {
         const std::lock_guard lock(mutex_);
         lifetime = tokenLifetime_;
     }
-    const std::string access = issueAccessToken(user.id, lifetime);
-    std::string refresh;
-    {
-        const std::lock_guard lock(mutex_);
-        const auto payload = json::parse(
-            *fromBase64Url(access.substr(access.find('.') + 1, access.rfind('.') - access.find('.') - 1)));
-        refresh = sessions_.at(payload.at("session_id").get<std::string>()).refreshToken;
-    }
+    const Issued session = newSession(user.id, lifetime);
     json userJson{{"id", user.id}, {"aud", "authenticated"}, {"role", "authenticated"}};
     userJson["email"] = user.email ? json(*user.email) : json("");
-    return json{{"access_token", access},         {"token_type", "bearer"},
-                {"expires_in", lifetime.count()}, {"expires_at", nowSeconds() + lifetime.count()},
-                {"refresh_token", refresh},       {"user", userJson}}
+    return json{{"access_token", session.accessToken},   {"token_type", "bearer"},
+                {"expires_in", lifetime.count()},        {"expires_at", nowSeconds() + lifetime.count()},
+                {"refresh_token", session.refreshToken}, {"user", userJson}}
         .dump();
 }
 
@@ -352,11 +370,7 @@ void FakeBackend::handleToken(const httplib::Request& request, httplib::Response
                     break;
                 }
                 session.refreshUsed = true;
-                for (const User& user : users_) {
-                    if (user.id == session.userId) {
-                        owner = user;
-                    }
-                }
+                owner = userLocked(session.userId);
             }
         }
         if (!owner) {
@@ -406,17 +420,13 @@ void FakeBackend::handleUser(const httplib::Request& request, httplib::Response&
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, reason == "no_authorization" ? 401 : 403,
-                   {{"code", reason}, {"message", "invalid JWT"}});
+        authRefusal(response, reason);
         return;
     }
     const std::lock_guard lock(mutex_);
-    for (const User& user : users_) {
-        if (user.id == *userId) {
-            answerJson(response, 200,
-                       {{"id", user.id}, {"email", user.email ? json(*user.email) : json("")}});
-            return;
-        }
+    if (const auto user = userLocked(*userId)) {
+        answerJson(response, 200, {{"id", user->id}, {"email", user->email ? json(*user->email) : json("")}});
+        return;
     }
     answerJson(response, 404, {{"code", "user_not_found"}, {"message", "User not found"}});
 }
@@ -425,8 +435,7 @@ void FakeBackend::handleLogout(const httplib::Request& request, httplib::Respons
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, reason == "no_authorization" ? 401 : 403,
-                   {{"code", reason}, {"message", "invalid JWT"}});
+        authRefusal(response, reason);
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -438,28 +447,17 @@ void FakeBackend::handleInsert(const httplib::Request& request, httplib::Respons
     std::string reason;
     const auto userId = verify(request, reason);
     if (!userId) {
-        answerJson(response, 401,
-                   {{"code", "PGRST301"},
-                    {"message", "JWT invalid: " + reason},
-                    {"details", nullptr},
-                    {"hint", nullptr}});
+        restError(response, 401, "PGRST301", "JWT invalid: " + reason);
         return;
     }
     json row = json::parse(request.body, nullptr, false);
     if (!row.is_object()) {
-        answerJson(response, 400,
-                   {{"code", "PGRST102"},
-                    {"message", "Empty or invalid json"},
-                    {"details", nullptr},
-                    {"hint", nullptr}});
+        restError(response, 400, "PGRST102", "Empty or invalid json");
         return;
     }
     if (lower(row.value("user_id", "")) != lower(*userId)) {
-        answerJson(response, 403,
-                   {{"code", "42501"},
-                    {"message", "new row violates row-level security policy for table \"user_entries\""},
-                    {"details", nullptr},
-                    {"hint", nullptr}});
+        restError(response, 403, "42501",
+                  "new row violates row-level security policy for table \"user_entries\"");
         return;
     }
     const std::string id = newUuid();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -100,6 +102,10 @@ class FakeBackend {
         std::string refreshToken;
         bool refreshUsed = false;
     };
+    struct Issued {
+        std::string accessToken;
+        std::string refreshToken;
+    };
 
     void handle(const httplib::Request& request, httplib::Response& response);
     bool playScripted(const std::string& route, httplib::Response& response);
@@ -109,9 +115,14 @@ class FakeBackend {
     void handleInsert(const httplib::Request& request, httplib::Response& response);
     void handleUpload(const httplib::Request& request, httplib::Response& response);
 
+    // A new session of `userId`: its access token (an HS256 token of `lifetime`) and refresh token.
+    Issued newSession(const std::string& userId, std::chrono::seconds lifetime);
     std::string sessionAnswer(const User& user);
+    std::optional<User> userLocked(const std::string& id) const;
     // The user id of a valid bearer token, or none (then `reason` says why).
     std::optional<std::string> verify(const httplib::Request& request, std::string& reason);
+    // A JSON Web Token of `payload`, signed with the fake's secret.
+    std::string signedToken(const nlohmann::json& payload) const;
     std::string sign(const std::string& payload) const;
     std::string newUuid();
 
@@ -130,7 +141,6 @@ class FakeBackend {
     std::map<std::string, Session> sessions_; // by session id
     std::vector<std::string> rows_;
     std::map<std::string, StoredObject> objects_;
-    unsigned long long counter_ = 0;
 };
 
 } // namespace brivane::test
