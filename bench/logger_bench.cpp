@@ -34,6 +34,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -77,14 +78,15 @@ fs::path freshFolder() {
     return ::mkdtemp(pattern.data());
 }
 
-std::size_t countLines(const fs::path& folder) {
+// The lines of the log files in `folder`, or those that hold `text`.
+std::size_t countLines(const fs::path& folder, std::string_view text = {}) {
     std::size_t lines = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().extension() == ".log") {
             std::ifstream in(entry.path(), std::ios::binary);
             std::string line;
             while (std::getline(in, line)) {
-                ++lines;
+                lines += line.find(text) != std::string::npos ? 1 : 0;
             }
         }
     }
@@ -93,17 +95,7 @@ std::size_t countLines(const fs::path& folder) {
 
 // The hub's records of dropped lines in the log files.
 std::size_t countReports(const fs::path& folder) {
-    std::size_t reports = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".log") {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string line;
-            while (std::getline(in, line)) {
-                reports += line.find("log lines were dropped") != std::string::npos ? 1 : 0;
-            }
-        }
-    }
-    return reports;
+    return countLines(folder, "log lines were dropped");
 }
 
 // Runs `produce(thread, count)` on `threads` threads released together; returns the mean caller cost.
@@ -168,6 +160,30 @@ hubWritingTo(const fs::path& folder, brivane::logger::ApplicationNotificationCen
     return hub;
 }
 
+// One line shaped like the program's own, through our hub or spdlog's logger.
+void logLine(brivane::logger::LogManager& hub, int thread, std::uint64_t number) {
+    using namespace brivane::logger;
+    hub.log(composeLine("message number " + std::to_string(number) + " from " + std::to_string(thread),
+                        __FILE__, __func__, __LINE__),
+            Level::info);
+}
+
+void logLine(spdlog::logger& logger, int thread, std::uint64_t number) {
+    logger.info("{} - {} - line {}: {}", "logger_bench.cpp", __func__, __LINE__,
+                "message number " + std::to_string(number) + " from " + std::to_string(thread));
+}
+
+// spdlog's async logger over its daily file sink in `folder`, with a pattern like our files' lines.
+std::shared_ptr<spdlog::async_logger> spdlogWritingTo(const fs::path& folder,
+                                                      spdlog::async_overflow_policy policy) {
+    spdlog::init_thread_pool(8192, 1);
+    auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>((folder / "peer.log").string(), 0, 0);
+    auto logger = std::make_shared<spdlog::async_logger>("peer", sink, spdlog::thread_pool(), policy);
+    logger->set_pattern("[%l %Y-%m-%d %H:%M:%S] %v");
+    spdlog::register_logger(logger);
+    return logger;
+}
+
 // The second argument: 0 shares 1,000,000 messages among the threads; 1 sends that many from each.
 int messagesPerThread(const benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
@@ -188,9 +204,7 @@ void BM_Brivane(benchmark::State& state) {
             threads, perThread,
             [&](int t, int count) {
                 for (int i = 0; i < count; ++i) {
-                    hub->log(composeLine("message number " + std::to_string(i) + " from " + std::to_string(t),
-                                         __FILE__, __func__, __LINE__),
-                             Level::info);
+                    logLine(*hub, t, i);
                 }
             },
             released);
@@ -210,24 +224,17 @@ void BM_Spdlog(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path folder = freshFolder();
         resetPeakRss();
-        spdlog::init_thread_pool(8192, 1);
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>((folder / "peer.log").string(), 0, 0);
-        auto logger = std::make_shared<spdlog::async_logger>("peer", sink, spdlog::thread_pool(),
-                                                             spdlog::async_overflow_policy::block);
-        logger->set_pattern("[%l %Y-%m-%d %H:%M:%S] %v");
-        spdlog::register_logger(logger);
+        auto logger = spdlogWritingTo(folder, spdlog::async_overflow_policy::block);
         Clock::time_point released;
         const double caller = runProducers(
             threads, perThread,
             [&](int t, int count) {
                 for (int i = 0; i < count; ++i) {
-                    logger->info("{} - {} - line {}: {}", "logger_bench.cpp", __func__, __LINE__,
-                                 "message number " + std::to_string(i) + " from " + std::to_string(t));
+                    logLine(*logger, t, i);
                 }
             },
             released);
         logger.reset();
-        sink.reset();
         spdlog::shutdown(); // drains the pool and closes the file
         if (!recordRun(state, "spdlog", threads, perThread, folder, caller, released)) {
             return;
@@ -236,7 +243,6 @@ void BM_Spdlog(benchmark::State& state) {
 }
 
 struct FloodResult {
-    double seconds = 0;
     double peakRssMiB = 0;
     std::size_t written = 0;
     std::uint64_t dropped = 0;
@@ -247,13 +253,20 @@ std::map<std::string, FloodResult> floods;
 constexpr int kFloodThreads = 8;
 constexpr auto kFloodTime = std::chrono::seconds(6);
 
-// Runs `produce(thread, stop)` on the flood's threads for kFloodTime; returns the lines they logged.
-template <class Produce> std::uint64_t flood(Produce produce) {
+// Runs `logLine(thread, number)` as fast as it goes on the flood's threads for kFloodTime; returns
+// the lines they logged.
+template <class LogLine> std::uint64_t flood(LogLine logLine) {
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> sent{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < kFloodThreads; ++t) {
-        workers.emplace_back([&, t] { sent.fetch_add(produce(t, stop)); });
+        workers.emplace_back([&, t] {
+            std::uint64_t count = 0;
+            for (; !stop.load(std::memory_order_relaxed); ++count) {
+                logLine(t, count);
+            }
+            sent.fetch_add(count);
+        });
     }
     std::this_thread::sleep_for(kFloodTime);
     stop = true;
@@ -261,6 +274,22 @@ template <class Produce> std::uint64_t flood(Produce produce) {
         worker.join();
     }
     return sent.load();
+}
+
+// Ends one flood that ran from `begin` to `stopping`, after which the logger took until `stopped` to
+// stop: what it cost, what it dropped and what reached the disk.
+void recordFlood(benchmark::State& state, const std::string& peer, const fs::path& folder, std::uint64_t sent,
+                 std::uint64_t dropped, Clock::time_point begin, Clock::time_point stopping,
+                 Clock::time_point stopped) {
+    FloodResult result;
+    result.peakRssMiB = peakRssMiB();
+    result.stopMs = std::chrono::duration<double, std::milli>(stopped - stopping).count();
+    result.dropped = dropped;
+    result.written = countLines(folder);
+    fs::remove_all(folder);
+    state.SetIterationTime(std::chrono::duration<double>(stopping - begin).count());
+    state.counters["sent"] = static_cast<double>(sent);
+    floods[peer] = result;
 }
 
 void BM_BrivaneFlood(benchmark::State& state) {
@@ -271,29 +300,13 @@ void BM_BrivaneFlood(benchmark::State& state) {
         ApplicationNotificationCenter center;
         auto hub = hubWritingTo(folder, center);
         const auto begin = Clock::now();
-        const auto sent = flood([&](int t, const std::atomic<bool>& stop) {
-            std::uint64_t count = 0;
-            for (; !stop.load(std::memory_order_relaxed); ++count) {
-                hub->log(composeLine("message number " + std::to_string(count) + " from " + std::to_string(t),
-                                     __FILE__, __func__, __LINE__),
-                         Level::info);
-            }
-            return count;
-        });
+        const auto sent = flood([&](int t, std::uint64_t n) { logLine(*hub, t, n); });
         const auto stopping = Clock::now();
         hub->shutdown(); // what quitting costs after the flood
         const auto stopped = Clock::now();
-        FloodResult result;
-        result.seconds = std::chrono::duration<double>(stopping - begin).count();
-        result.peakRssMiB = peakRssMiB();
-        result.stopMs = std::chrono::duration<double, std::milli>(stopped - stopping).count();
-        result.dropped = hub->droppedLineCount();
+        const auto dropped = hub->droppedLineCount();
         hub.reset();
-        result.written = countLines(folder);
-        fs::remove_all(folder);
-        state.SetIterationTime(result.seconds);
-        state.counters["sent"] = static_cast<double>(sent);
-        floods["brivane"] = result;
+        recordFlood(state, "brivane", folder, sent, dropped, begin, stopping, stopped);
     }
 }
 
@@ -301,37 +314,15 @@ void BM_SpdlogFlood(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path folder = freshFolder();
         resetPeakRss();
-        spdlog::init_thread_pool(8192, 1);
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>((folder / "peer.log").string(), 0, 0);
-        auto logger = std::make_shared<spdlog::async_logger>("peer", sink, spdlog::thread_pool(),
-                                                             spdlog::async_overflow_policy::overrun_oldest);
-        logger->set_pattern("[%l %Y-%m-%d %H:%M:%S] %v");
-        spdlog::register_logger(logger);
+        auto logger = spdlogWritingTo(folder, spdlog::async_overflow_policy::overrun_oldest);
         const auto begin = Clock::now();
-        const auto sent = flood([&](int t, const std::atomic<bool>& stop) {
-            std::uint64_t count = 0;
-            for (; !stop.load(std::memory_order_relaxed); ++count) {
-                logger->info("{} - {} - line {}: {}", "logger_bench.cpp", __func__, __LINE__,
-                             "message number " + std::to_string(count) + " from " + std::to_string(t));
-            }
-            return count;
-        });
+        const auto sent = flood([&](int t, std::uint64_t n) { logLine(*logger, t, n); });
         const auto stopping = Clock::now();
         const auto dropped = spdlog::thread_pool()->overrun_counter();
         logger.reset();
-        sink.reset();
         spdlog::shutdown();
         const auto stopped = Clock::now();
-        FloodResult result;
-        result.seconds = std::chrono::duration<double>(stopping - begin).count();
-        result.peakRssMiB = peakRssMiB();
-        result.stopMs = std::chrono::duration<double, std::milli>(stopped - stopping).count();
-        result.dropped = dropped;
-        result.written = countLines(folder);
-        fs::remove_all(folder);
-        state.SetIterationTime(result.seconds);
-        state.counters["sent"] = static_cast<double>(sent);
-        floods["spdlog"] = result;
+        recordFlood(state, "spdlog", folder, sent, dropped, begin, stopping, stopped);
     }
 }
 
