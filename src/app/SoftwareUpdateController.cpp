@@ -1,6 +1,7 @@
 #include "app/SoftwareUpdateController.h"
 
 #include "BuildInfo.h"
+#include "ui/WindowPlacement.h"
 
 #include <QMessageBox>
 
@@ -27,9 +28,7 @@ SoftwareUpdateController::SoftwareUpdateController(services::UpdateChecker* chec
             }
             dialog_->setWindowTitle(title);
             dialog_->setText(text);
-            dialog_->show();
-            dialog_->raise();
-            dialog_->activateWindow();
+            ui::WindowPlacement::bringForward(*dialog_);
         };
     }
     connect(checker_, &services::UpdateChecker::finished, this, &SoftwareUpdateController::present);

@@ -11,6 +11,7 @@
 #include "ui/GlowBorder.h"
 #include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -181,9 +182,7 @@ PickerList* ActionBar::openSheet(bool languages) {
     const QRectF screenRect = screen != nullptr ? QRectF(screen->geometry()) : QRectF(barFrame);
     const QPointF origin = ActionBarPlacement::sheetOrigin(barFrame, screenRect, sheet->size());
     sheet->move(origin.toPoint());
-    sheet->show();
-    sheet->raise();
-    sheet->activateWindow();
+    ui::WindowPlacement::bringForward(*sheet);
     return sheet;
 }
 

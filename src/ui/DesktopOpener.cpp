@@ -2,6 +2,7 @@
 
 #include "brivane/logger/Log.h"
 #include "ui/DesktopOpenerRun.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -61,9 +62,7 @@ void DesktopOpener::showMessageBox(const QString& title, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->show();
-    box->raise();
-    box->activateWindow();
+    WindowPlacement::bringForward(*box);
 }
 
 } // namespace brivane::ui
