@@ -510,14 +510,7 @@ void FileLoggerManager::removeFiles(const std::vector<fs::path>& files) const {
 }
 
 LogFileRecord FileLoggerManager::parseRecord(std::string_view piece) {
-    const auto slices = LogFileRecords::parse(piece);
-    LogFileRecord record;
-    record.header = std::string(piece.substr(slices.headerBegin, slices.headerEnd - slices.headerBegin));
-    if (!slices.headerClosed) {
-        record.header += ']';
-    }
-    record.body = std::string(piece.substr(slices.bodyBegin));
-    return record;
+    return LogFileRecords::recordOf(piece);
 }
 
 std::optional<std::string> FileLoggerManager::readLogText(const fs::path& file) {

@@ -10,7 +10,6 @@ namespace brivane::logger {
 
 namespace {
 
-constexpr std::string_view kMarker = "[Selvo-Logger]";
 // Record positions are kept in 32 bits; a text larger than this keeps its end.
 constexpr std::uintmax_t kMaxTextBytes = UINT32_MAX;
 
@@ -118,7 +117,10 @@ void LogFileRecords::addText(std::string text) {
 
 LogFileRecord LogFileRecords::record(std::size_t index) const {
     const Record& at = records_.at(index);
-    const std::string_view piece = std::string_view(texts_[at.text]).substr(at.piece, at.end - at.piece);
+    return recordOf(std::string_view(texts_[at.text]).substr(at.piece, at.end - at.piece));
+}
+
+LogFileRecord LogFileRecords::recordOf(std::string_view piece) {
     const Slices slices = parse(piece);
     LogFileRecord record;
     record.header.reserve(slices.headerEnd - slices.headerBegin + 1);

@@ -39,7 +39,7 @@ struct FileLoggerEnvironment {
 // the files too (0600), and a symbolic link in place of a log file is never followed.
 class FileLoggerManager {
   public:
-    static inline constexpr std::string_view kMarker = "[Selvo-Logger]";
+    static inline constexpr std::string_view kMarker = LogFileRecords::kMarker;
     static inline constexpr const char* kDateOfLastLogKey = "dateOfLastLog";
     static inline constexpr const char* kCurrentLogFileNumberKey = "currentLogFileNumber";
     static inline constexpr const char* kNumOfLogFilesKey = "numOfLogFiles";

@@ -16,10 +16,13 @@ namespace brivane::logger {
 // where each record lies in it, so that a ring of any size costs little more than its text and a
 // record becomes a LogFileRecord only when it is asked for.
 //
-// A file is split at every "[Selvo-Logger]"; what stands before the first marker is dropped, and each
-// piece is parsed by `parse` (FileLoggerManager::parseRecord gives the same record).
+// A file is split at every kMarker; what stands before the first marker is dropped, and each piece
+// becomes a record by `recordOf`.
 class LogFileRecords {
   public:
+    // What every record of a log file begins with.
+    static inline constexpr std::string_view kMarker = "[Selvo-Logger]";
+
     // Where a piece's header and body lie in it. The header is piece[headerBegin, headerEnd) and, when
     // the piece has no "]", a "]" added after it; the body is piece[bodyBegin, end).
     struct Slices {
@@ -29,6 +32,8 @@ class LogFileRecords {
         std::size_t bodyBegin = 0;
     };
     static Slices parse(std::string_view piece) noexcept;
+    // The record a piece (what follows a marker, up to the next) holds.
+    static LogFileRecord recordOf(std::string_view piece);
 
     // Reads `files` in their order; missing and unreadable files add nothing. `newestFirst` gives the
     // order in which they were written, newest first: when the files hold more than `maxBytes`, the
