@@ -53,21 +53,13 @@ bool parsesCleanly(const QByteArray& content) {
     return true;
 }
 
-} // namespace
-
-namespace {
-
 QString copyName(const QString& filePath, int number) {
     return number == 1 ? filePath + QStringLiteral(".bad") : filePath + QStringLiteral(".bad.%1").arg(number);
 }
 
-bool isPlainFile(const QString& path, struct stat* status = nullptr) {
+bool isPlainFile(const QString& path) {
     struct stat found {};
-    const bool plain = ::lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISREG(found.st_mode);
-    if (plain && status != nullptr) {
-        *status = found;
-    }
-    return plain;
+    return ::lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISREG(found.st_mode);
 }
 
 // Writes `content` to a new file that nothing else can have made or linked first.
