@@ -1,8 +1,8 @@
 // What the box costs on the interactive path: cutting it out of the frozen frame and encoding it,
 // against the slower ways (Qt's default PNG level, a JPEG round trip of the frozen frame).
 // Prints the measured times and their ratios.
-#include "platform/ImageEncoder.h"
-#include "platform/ScreenCapture.h"
+#include "capture/ImageEncoder.h"
+#include "capture/ScreenPicture.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-using brivane::platform::ImageEncoder;
-using brivane::platform::ScreenCapture;
+using brivane::capture::ImageEncoder;
+using brivane::capture::ScreenPicture;
 
 namespace {
 
@@ -53,7 +53,7 @@ QRectF box() {
 void BM_CropFromFrozenFrame(benchmark::State& state) {
     const QImage& f = frameOf(state.range(0));
     for (auto _ : state) {
-        auto part = ScreenCapture::cropFrame(f, box());
+        auto part = ScreenPicture::cropFrame(f, box());
         benchmark::DoNotOptimize(part);
     }
 }
@@ -61,7 +61,7 @@ void BM_CropFromFrozenFrame(benchmark::State& state) {
 void BM_BoxPngFast(benchmark::State& state) {
     const QImage& f = frameOf(state.range(0));
     for (auto _ : state) {
-        const auto part = ScreenCapture::cropFrame(f, box());
+        const auto part = ScreenPicture::cropFrame(f, box());
         benchmark::DoNotOptimize(ImageEncoder::png(*part, 144));
     }
 }
@@ -69,7 +69,7 @@ void BM_BoxPngFast(benchmark::State& state) {
 void BM_BoxPngDefaultLevel(benchmark::State& state) {
     const QImage& f = frameOf(state.range(0));
     for (auto _ : state) {
-        const auto part = ScreenCapture::cropFrame(f, box());
+        const auto part = ScreenPicture::cropFrame(f, box());
         benchmark::DoNotOptimize(ImageEncoder::png(*part, 144, -1));
     }
 }
@@ -92,7 +92,7 @@ void BM_BoxViaJpegRoundTrip(benchmark::State& state) {
         buffer.open(QIODevice::ReadOnly);
         QImage decoded = QImageReader(&buffer, "jpeg").read();
         decoded.setDevicePixelRatio(f.devicePixelRatio());
-        benchmark::DoNotOptimize(ScreenCapture::cropFrame(decoded, box()));
+        benchmark::DoNotOptimize(ScreenPicture::cropFrame(decoded, box()));
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -29,20 +28,7 @@ struct Result {
     double cpuSeconds;
     double wallSeconds;
     int changes;
-    int paints;
-};
-
-// Counts the paint events of the borders.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
+    int frames;
 };
 
 Result run(int borders, int seconds) {
@@ -65,9 +51,9 @@ Result run(int borders, int seconds) {
     // Let the first paint (which builds the cached shape once) happen before measuring.
     QCoreApplication::processEvents();
     int changes = 0;
-    PaintCounter paintCounter;
+    int framesBefore = 0;
     for (GlowBorder* glow : glows)
-        glow->installEventFilter(&paintCounter);
+        framesBefore += glow->framesDrawn();
     std::vector<QGradientStops> last;
     for (GlowBorder* glow : glows)
         last.push_back(glow->gradientStops());
@@ -92,7 +78,10 @@ Result run(int borders, int seconds) {
     const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     for (auto& model : models)
         model->stopTimers();
-    return {cpu, elapsed, changes, paintCounter.paints};
+    int frames = -framesBefore;
+    for (GlowBorder* glow : glows)
+        frames += glow->framesDrawn();
+    return {cpu, elapsed, changes, frames};
 }
 
 } // namespace
@@ -108,7 +97,7 @@ int main(int argc, char** argv) {
         std::printf(
             "%d border(s): CPU %.3f s over %.2f s wall, %d colour changes seen, %.1f frames/s per border: "
             "%.2f %% of one core per border (%.2f %% total)\n",
-            borders, r.cpuSeconds, r.wallSeconds, r.changes, r.paints / r.wallSeconds / borders, perBorder,
+            borders, r.cpuSeconds, r.wallSeconds, r.changes, r.frames / r.wallSeconds / borders, perBorder,
             perBorder * borders);
     }
     return 0;

@@ -1,12 +1,12 @@
 #include "BuildInfo.h"
 #include "app/Application.h"
+#include "app/InstanceGate.h"
 #include "brivane/logger/MetaInformationProvider.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 using namespace brivane;
 
@@ -23,11 +23,13 @@ int main(int argc, char* argv[]) {
                                                       {"CFBundleShortVersionString", build::kVersion},
                                                       {"CFBundleVersion", build::kBuildNumber}});
 
-    // Two copies would write the same log files and fight over the hot key.
+    // One copy per user and data folder; a later one says why it stops, also when the lock is unusable.
     platform::SingleInstance instance;
-    if (instance.tryAcquire() == platform::SingleInstance::Result::alreadyRunning) {
-        std::fprintf(stderr, "%s\n", instance.alreadyRunningMessage().toUtf8().constData());
-        return 1;
+    {
+        platform::DesktopNotifier notifier;
+        if (!app::InstanceGate(instance, notifier).admit()) {
+            return 1;
+        }
     }
 
     platform::TerminationSignals termination;

@@ -1,14 +1,14 @@
 #include "account/LoginView.h"
 
-#include "account/BusyIndicator.h"
 #include "account/LoginViewModel.h"
+#include "ui/BusyIndicator.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
+#include "ui/ShadowedAppIcon.h"
 #include "ui/SymbolIcons.h"
 #include "ui/TranslucentPanel.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -24,7 +24,6 @@ namespace brivane::account {
 namespace {
 
 constexpr int kFieldHeight = 52;
-constexpr int kIconSize = 100;
 
 QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -48,15 +47,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     column->setContentsMargins(24, 0, 24, 0);
     column->addStretch(1);
 
-    auto* icon = new QLabel(this);
-    icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(ui::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
-    // The same soft shadow as the onboarding window's icon.
-    auto* shadow = new QGraphicsDropShadowEffect(icon);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 84));
-    icon->setGraphicsEffect(shadow);
+    auto* icon = new ui::ShadowedAppIcon(this);
     auto* header = new QHBoxLayout();
     header->addStretch(1);
     header->addWidget(icon);
@@ -81,7 +72,7 @@ LoginView::LoginView(QWidget* window, LoginViewModel* viewModel, QWidget* parent
     signInButton_->setFont(medium);
     signInButton_->setMinimumHeight(43);
     ui::FadingHoverStyle::apply(signInButton_, ui::colorSchemeOf(palette()));
-    progress_ = new BusyIndicator(20, this);
+    progress_ = new ui::BusyIndicator(20, this);
     auto* buttonCell = new QGridLayout();
     buttonCell->addWidget(signInButton_, 0, 0);
     buttonCell->addWidget(progress_, 0, 0, Qt::AlignCenter);

@@ -7,12 +7,12 @@ class QLineEdit;
 class QPushButton;
 
 namespace brivane::ui {
+class BusyIndicator;
 class TranslucentPanel;
 } // namespace brivane::ui
 
 namespace brivane::account {
 
-class BusyIndicator;
 class LoginViewModel;
 
 // The login window's content: e-mail, password, the sign-in button and the error line. The form's
@@ -27,7 +27,7 @@ class LoginView final : public QWidget {
     QLineEdit* emailField() const noexcept { return emailField_; }
     QLineEdit* passwordField() const noexcept { return passwordField_; }
     QPushButton* signInButton() const noexcept { return signInButton_; }
-    BusyIndicator* progressIndicator() const noexcept { return progress_; }
+    ui::BusyIndicator* progressIndicator() const noexcept { return progress_; }
     QLabel* errorLabel() const noexcept { return errorLabel_; }
 
   protected:
@@ -45,7 +45,7 @@ class LoginView final : public QWidget {
     QLineEdit* emailField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QPushButton* signInButton_ = nullptr;
-    BusyIndicator* progress_ = nullptr;
+    ui::BusyIndicator* progress_ = nullptr;
     QLabel* errorLabel_ = nullptr;
 };
 

@@ -145,20 +145,26 @@ void AppDelegate::initialSetup() {
 }
 
 void AppDelegate::tellWhatStartupFound() {
+    // A shortcut the user cleared is none (start-up has stored the default otherwise).
     const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
-    const QKeySequence shortcut =
-        shortcuts.getShortcut(app::kCaptureShortcut).value_or(app::kDefaultCaptureKeys);
+    const QKeySequence shortcut = shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
     const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
-    if (!trayAvailable_()) {
-        // The tray item shows up by itself once a tray starts.
-        logger::log("No system tray on this desktop: the menu appears once a tray runs.",
-                    logger::Level::info);
-        const StartupNotices::Notice notice = StartupNotices::noTray(shortcut, status);
-        notifier_(notice.summary, notice.body);
-    }
     if (const auto notice = StartupNotices::hotKey(status, shortcut)) {
         notifier_(notice->summary, notice->body);
     }
+    // At login the panel often starts after the program: only a tray that never came is told.
+    trayWatch_ = std::make_unique<TrayWatch>(trayAvailable_, trayGracePeriod_);
+    connect(trayWatch_.get(), &TrayWatch::noTray, this, [this] {
+        // The tray item shows up by itself once a tray starts.
+        logger::log("No system tray on this desktop: the menu appears once a tray runs.",
+                    logger::Level::info);
+        const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
+        const StartupNotices::Notice notice =
+            StartupNotices::noTray(shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence()),
+                                   shortcuts.status(app::kCaptureShortcut));
+        notifier_(notice.summary, notice.body);
+    });
+    trayWatch_->start();
 }
 
 void AppDelegate::startSessionCheck() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrayWatch.h"
 #include "ui/DesktopOpener.h"
 
 #include <QObject>
@@ -52,8 +53,13 @@ class AppDelegate final : public QObject {
     // How start-up's desktop notifications are sent (D-Bus by default; tests record them).
     using Notifier = std::function<void(const QString& summary, const QString& body)>;
     void setNotifier(Notifier notifier) { notifier_ = std::move(notifier); }
-    // Whether the desktop has a system tray (asked of Qt by default).
-    void setTrayCheck(std::function<bool()> trayAvailable) { trayAvailable_ = std::move(trayAvailable); }
+    // Whether the desktop has a system tray (asked of Qt by default), and how long start-up waits
+    // for one to appear before it says there is none.
+    void setTrayCheck(std::function<bool()> trayAvailable,
+                      std::chrono::milliseconds gracePeriod = TrayWatch::kGracePeriod) {
+        trayAvailable_ = std::move(trayAvailable);
+        trayGracePeriod_ = gracePeriod;
+    }
     // How addresses are opened and short messages shown.
     void setDesktopOpener(ui::DesktopOpener opener) { opener_ = std::move(opener); }
 
@@ -71,6 +77,8 @@ class AppDelegate final : public QObject {
     bool initialSetupDone_ = false;
     Notifier notifier_;
     std::function<bool()> trayAvailable_;
+    std::chrono::milliseconds trayGracePeriod_ = TrayWatch::kGracePeriod;
+    std::unique_ptr<TrayWatch> trayWatch_;
     ui::DesktopOpener opener_;
 };
 

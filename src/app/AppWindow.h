@@ -15,6 +15,9 @@ class AppWindow : public QWidget {
     // The title bar every shell window has. Add Qt::WindowCloseButtonHint for a close button and
     // Qt::WindowStaysOnTopHint to keep the window above others.
     static constexpr Qt::WindowFlags kTitleBar = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window without any of the window manager's decoration, for one that must offer no way out
+    // but its own (no close, maximise or iconify button any window manager could draw).
+    static constexpr Qt::WindowFlags kNoTitleBar = Qt::Window | Qt::FramelessWindowHint;
 
     AppWindow(QSize contentSize, Qt::WindowFlags flags, QWidget* parent = nullptr);
     ~AppWindow() override;

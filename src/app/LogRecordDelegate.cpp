@@ -51,10 +51,20 @@ void LogRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
     };
     const QString header = index.data(LogViewerModel::HeaderRole).toString();
-    drawLines(header, layout.headerLines(header, width), layout.headerFont(), layout.headerLineHeight());
+    const auto headerLines = layout.headerLines(header, width);
+    drawLines(header, headerLines, layout.headerFont(), layout.headerLineHeight());
     top += LogRecordLayout::kSpacing;
     const QString body = index.data(LogViewerModel::BodyRole).toString();
-    drawLines(body, layout.bodyLines(body, width), layout.bodyFont(), layout.bodyLineHeight());
+    const auto shown = layout.shownBody(body, width, headerLines.size());
+    drawLines(body, shown.lines, layout.bodyFont(), layout.bodyLineHeight());
+    if (shown.hiddenCharacters > 0) {
+        // A record too tall to draw says how much of it is left out.
+        QFont note = layout.bodyFont();
+        note.setItalic(true);
+        const QString text = QFontMetricsF(note).elidedText(
+            LogRecordLayout::hiddenNote(shown.hiddenCharacters), Qt::ElideRight, width);
+        drawLines(text, {{0, text.size()}}, note, layout.bodyLineHeight());
+    }
     painter->restore();
 }
 

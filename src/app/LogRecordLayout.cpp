@@ -10,7 +10,7 @@ namespace {
 // Summed advances leave out kerning; a little room keeps a drawn line inside the row.
 constexpr qreal kSlack = 3.0;
 
-char32_t codeAt(const QString& text, qsizetype i, qsizetype& units) {
+char32_t codeAt(QStringView text, qsizetype i, qsizetype& units) {
     const QChar unit = text.at(i);
     if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
         units = 2;
@@ -53,22 +53,55 @@ std::vector<LogRecordLayout::Line> LogRecordLayout::headerLines(const QString& h
     return wrap(header_, header, width);
 }
 
-std::vector<LogRecordLayout::Line> LogRecordLayout::bodyLines(const QString& body, qreal width) const {
+namespace {
+
+QStringView withoutClosingLineFeed(const QString& body) {
     QStringView text(body);
     if (text.endsWith(QLatin1Char('\n'))) {
         text.chop(1);
     }
-    return wrap(body_, text.toString(), width);
+    return text;
+}
+
+} // namespace
+
+std::vector<LogRecordLayout::Line> LogRecordLayout::bodyLines(const QString& body, qreal width) const {
+    return wrap(body_, withoutClosingLineFeed(body), width);
+}
+
+LogRecordLayout::Body LogRecordLayout::shownBody(const QString& body, qreal width,
+                                                 std::size_t headerLineCount) const {
+    const QStringView text = withoutClosingLineFeed(body);
+    const qreal room = kMaxRowHeight - 2 * kPadding - kSpacing - headerLineCount * header_.lineHeight;
+    const auto maxLines = static_cast<std::size_t>(std::max(2.0, std::floor(room / body_.lineHeight)));
+    Body shown{wrap(body_, text, width, maxLines + 1), 0};
+    if (shown.lines.size() > maxLines) {
+        shown.lines.resize(maxLines - 1); // the last line's room goes to the note
+        const Line& last = shown.lines.back();
+        shown.hiddenCharacters = text.size() - (last.start + last.length);
+    }
+    return shown;
+}
+
+QString LogRecordLayout::hiddenNote(qsizetype hiddenCharacters) {
+    return QCoreApplication::translate(
+               "LogRecordLayout",
+               "… %L1 more characters of this record are not shown; Ctrl+C copies it whole.")
+        .arg(hiddenCharacters);
 }
 
 int LogRecordLayout::rowHeight(const QString& header, const QString& body, int rowWidth) const {
     const qreal width = textWidth(rowWidth);
-    const qreal height = 2 * kPadding + headerLines(header, width).size() * header_.lineHeight + kSpacing +
-                         bodyLines(body, width).size() * body_.lineHeight;
+    const std::size_t headerCount = headerLines(header, width).size();
+    const Body shown = shownBody(body, width, headerCount);
+    const std::size_t bodyCount = shown.lines.size() + (shown.hiddenCharacters > 0 ? 1 : 0);
+    const qreal height =
+        2 * kPadding + headerCount * header_.lineHeight + kSpacing + bodyCount * body_.lineHeight;
     return static_cast<int>(std::ceil(height));
 }
 
-std::vector<LogRecordLayout::Line> LogRecordLayout::wrap(const Face& face, const QString& text, qreal width) {
+std::vector<LogRecordLayout::Line> LogRecordLayout::wrap(const Face& face, QStringView text, qreal width,
+                                                         std::size_t maxLines) {
     std::vector<Line> lines;
     const qsizetype size = text.size();
     qsizetype lineStart = 0;
@@ -78,6 +111,9 @@ std::vector<LogRecordLayout::Line> LogRecordLayout::wrap(const Face& face, const
     qsizetype i = 0;
     while (i < size) {
         const QChar unit = text.at(i);
+        if (lines.size() >= maxLines) {
+            return lines;
+        }
         if (unit == QLatin1Char('\n')) {
             lines.push_back({lineStart, i - lineStart});
             lineStart = i + 1;
@@ -110,7 +146,9 @@ std::vector<LogRecordLayout::Line> LogRecordLayout::wrap(const Face& face, const
         lineWidth += advance;
         i += units;
     }
-    lines.push_back({lineStart, size - lineStart});
+    if (lines.size() < maxLines) {
+        lines.push_back({lineStart, size - lineStart});
+    }
     return lines;
 }
 

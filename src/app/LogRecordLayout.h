@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -26,6 +27,16 @@ class LogRecordLayout final {
     static constexpr int kPadding = 6;
     // Between the header and the body.
     static constexpr int kSpacing = 10;
+    // The tallest row drawn: painting stops working some 32,000 pixels into a widget, so a taller
+    // record shows its first lines and a note of how much more it holds.
+    static constexpr int kMaxRowHeight = 30000;
+
+    // The body as a row shows it: its lines, cut where the row would pass kMaxRowHeight, and how many
+    // characters of the body the cut leaves out (0 when it shows whole).
+    struct Body {
+        std::vector<Line> lines;
+        qsizetype hiddenCharacters = 0;
+    };
 
     LogRecordLayout(const QFont& headerFont, const QFont& bodyFont);
 
@@ -39,8 +50,14 @@ class LogRecordLayout final {
     // The lines of the body as it is: every inner line feed starts a line; the closing line feed
     // makes no empty line of its own.
     std::vector<Line> bodyLines(const QString& body, qreal width) const;
+    // The body's lines below a header of `headerLineCount` lines, cut to fit kMaxRowHeight with the
+    // note line.
+    Body shownBody(const QString& body, qreal width, std::size_t headerLineCount) const;
+    // "… 3,104,512 more characters of this record are not shown; Ctrl+C copies it whole."
+    static QString hiddenNote(qsizetype hiddenCharacters);
 
-    // The whole row's height (padding, header, spacing, body) at a row width of `rowWidth`.
+    // The whole row's height (padding, header, spacing, body and a note of what is cut) at a row
+    // width of `rowWidth`.
     int rowHeight(const QString& header, const QString& body, int rowWidth) const;
     // The text width inside a row of `rowWidth` pixels.
     static qreal textWidth(int rowWidth) noexcept;
@@ -57,7 +74,9 @@ class LogRecordLayout final {
         qreal advance(char32_t c) const;
     };
 
-    static std::vector<Line> wrap(const Face& face, const QString& text, qreal width);
+    // Stops after `maxLines` lines.
+    static std::vector<Line> wrap(const Face& face, QStringView text, qreal width,
+                                  std::size_t maxLines = SIZE_MAX);
 
     Face header_;
     Face body_;

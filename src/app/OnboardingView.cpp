@@ -5,10 +5,9 @@
 #include "platform/KeyboardShortcuts.h"
 #include "ui/ColorScheme.h"
 #include "ui/FadingHoverStyle.h"
-#include "ui/SymbolIcons.h"
+#include "ui/ShadowedAppIcon.h"
 #include "ui/TranslucentPanel.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace brivane::app {
-
-namespace {
-
-constexpr int kIconSize = 100;
-
-} // namespace
 
 QStringList OnboardingView::exampleLines() {
     return {QStringLiteral("Attention is all you need"),
@@ -51,16 +44,7 @@ OnboardingView::OnboardingView(std::unique_ptr<QSettings> settings, QWidget* par
     column->setSpacing(8);
     column->addStretch(1);
 
-    // The icon keeps its 100 x 100 place also when the artwork is missing.
-    auto* icon = new QLabel(this);
-    icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(ui::SymbolIcons::artwork(QStringLiteral("AppIcon")).pixmap(kIconSize, kIconSize));
-    auto* shadow = new QGraphicsDropShadowEffect(icon);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 84));
-    icon->setGraphicsEffect(shadow);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(new ui::ShadowedAppIcon(this), 0, Qt::AlignHCenter);
 
     auto* shortcut = new QLabel(shortcutText(kDefaultCaptureKeys), this);
     shortcut_ = shortcut;

@@ -13,7 +13,7 @@ class HotkeySettingsViewModel;
 class SettingsModel;
 
 // The settings window: the tabs "General" and "Account". The window's title is the selected
-// tab's label, which is how the status-bar menu finds it.
+// tab's label, which is how the tray menu's "Settings" finds it.
 class SettingsView final : public QWidget {
     Q_OBJECT
   public:

@@ -50,4 +50,18 @@ StartupNotices::Notice StartupNotices::noTray(const QKeySequence& shortcut, plat
     return Notice{tr("Brivane is running without a tray icon"), body};
 }
 
+StartupNotices::Notice StartupNotices::alreadyRunning(const std::optional<QKeySequence>& shortcut) {
+    if (shortcut && !shortcut->isEmpty()) {
+        return Notice{tr("Brivane is already running"),
+                      tr("Press %1 to capture part of the screen, or use Brivane's icon in the system tray.")
+                          .arg(platform::KeyboardShortcuts::displayText(*shortcut))};
+    }
+    return Notice{tr("Brivane is already running"),
+                  tr("Use Brivane's icon in the system tray to capture part of the screen.")};
+}
+
+StartupNotices::Notice StartupNotices::notStarted(const QString& reason) {
+    return Notice{tr("Brivane did not start"), reason};
+}
+
 } // namespace brivane::app

@@ -25,6 +25,11 @@ class StartupNotices {
     static std::optional<Notice> hotKey(platform::HotKeyStatus status, const QKeySequence& shortcut);
     // The desktop has no system tray: how to reach the program anyway.
     static Notice noTray(const QKeySequence& shortcut, platform::HotKeyStatus status);
+    // A second start: the program runs already; how to reach it (the capture shortcut, none when
+    // the user cleared it, and the tray).
+    static Notice alreadyRunning(const std::optional<QKeySequence>& shortcut);
+    // The single-instance lock could not be used: `reason` says why, and the program does not start.
+    static Notice notStarted(const QString& reason);
 };
 
 } // namespace brivane::app

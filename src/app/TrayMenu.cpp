@@ -10,9 +10,9 @@ namespace brivane::app {
 
 TrayMenu::TrayMenu(QObject* parent)
     : QObject(parent), menu_(std::make_unique<QMenu>()), trayIcon_(std::make_unique<QSystemTrayIcon>()) {
-    // A monochrome template image, tinted for the panel the way the desktop draws its own icons.
-    trayIcon_->setIcon(ui::SymbolIcons::artwork(QStringLiteral("StatusBar"),
-                                                QApplication::palette().color(QPalette::WindowText)));
+    // Linux trays do not say what colour their panel is, so the icon brings its own contrast: a
+    // dark tile with a light rim and a white mark stands out on dark and light panels alike.
+    trayIcon_->setIcon(ui::SymbolIcons::artwork(QStringLiteral("StatusBar")));
     trayIcon_->setToolTip(QStringLiteral("Brivane"));
 
     const auto entry = [this](const QString& title, void (TrayMenu::*chosen)()) {

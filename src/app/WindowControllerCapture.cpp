@@ -3,6 +3,7 @@
 #include "app/WindowController.h"
 
 #include "capture/ActionBarWindow.h"
+#include "capture/ScreenPicture.h"
 #include "capture/ScreenPictureView.h"
 #include "capture/SelectionOverlay.h"
 #include "platform/KeyboardShortcuts.h"
@@ -48,7 +49,7 @@ void WindowController::startCapture() {
     }
 
     // The screen the window covers is the one frozen, at its own pixel density.
-    platform::ScreenCapture::printScaleFactor(screen->devicePixelRatio());
+    capture::ScreenPicture::printScaleFactor(screen->devicePixelRatio());
     const std::optional<QImage> frame = parts_.grabScreen(screen);
     if (!frame || frame->isNull()) {
         logger::log("The screen " + screen->name().toStdString() + " could not be frozen; the capture ends",

@@ -98,10 +98,12 @@ void WindowController::quitWithoutScreenAccess() {
 }
 
 AppWindow* WindowController::showOnboardingWindow() {
-    auto* window = new AppWindow(kOnboardingWindowSize, AppWindow::kTitleBar);
+    // No title bar: a window manager that draws buttons whatever a window asks for (openbox draws
+    // close, maximise and iconify) would show buttons that do nothing. The window moves by its
+    // background; a close asked of the window manager (Alt+F4) is refused, so onboarding ends
+    // only through its continue button.
+    auto* window = new AppWindow(kOnboardingWindowSize, AppWindow::kNoTitleBar);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The window has no close button; a close asked of the window manager (Alt+F4) is refused,
-    // so onboarding ends only through its continue button.
     window->setRefusesUserClose(true);
     auto* view = new OnboardingView(platform::UserDefaults::open());
     const platform::KeyboardShortcuts& shortcuts = parts_.shortcuts;

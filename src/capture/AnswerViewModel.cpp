@@ -2,7 +2,7 @@
 
 #include "brivane/logger/Log.h"
 #include "capture/AnswerFailureText.h"
-#include "platform/ImageEncoder.h"
+#include "capture/ImageEncoder.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -182,7 +182,7 @@ void AnswerViewModel::fail(const QString& error, const QString& reason) {
 // The picture never changes: a Try Again and the upload send the bytes of the first request.
 const QByteArray& AnswerViewModel::jpeg() {
     if (jpeg_.isEmpty()) {
-        jpeg_ = platform::ImageEncoder::jpegData(image_);
+        jpeg_ = ImageEncoder::jpegData(image_);
     }
     return jpeg_;
 }

@@ -1,6 +1,6 @@
 #include "capture/PictureMimeData.h"
 
-#include "platform/ImageEncoder.h"
+#include "capture/ImageEncoder.h"
 
 namespace brivane::capture {
 
@@ -31,7 +31,7 @@ QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) 
         return QMimeData::retrieveData(mimeType, type);
     }
     if (png_.isEmpty()) {
-        png_ = platform::ImageEncoder::pngData(picture_);
+        png_ = ImageEncoder::pngData(picture_);
     }
     return png_;
 }

@@ -1,6 +1,6 @@
 #include "capture/SelectionModel.h"
 
-#include "platform/DecimalText.h"
+#include "capture/DecimalText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,7 +58,6 @@ std::optional<ResizeEdge> SelectionModel::cornerAt(const QRectF& box, QPointF p)
 }
 
 std::string SelectionModel::areaLine(const QRectF& box) {
-    using platform::DecimalText;
     return "Screenshot area rect: (" + DecimalText::of(box.x()) + ", " + DecimalText::of(box.y()) + ", " +
            DecimalText::of(box.width()) + ", " + DecimalText::of(box.height()) + ")";
 }

@@ -2,7 +2,7 @@
 
 #include "capture/ActionBarPlacement.h"
 #include "capture/PictureMimeData.h"
-#include "platform/ScreenCapture.h"
+#include "capture/ScreenPicture.h"
 
 #include "brivane/logger/Log.h"
 
@@ -111,7 +111,7 @@ void SelectionOverlay::captureSelection(const actions::CaptureAction& prompt) {
     if (!box) {
         return;
     }
-    const auto image = platform::ScreenCapture::cropFrame(frame_, *box);
+    const auto image = ScreenPicture::cropFrame(frame_, *box);
     if (!image) {
         logger::log("The boxed area gave no picture; the capture ends", logger::Level::error);
         emit captureFailed();

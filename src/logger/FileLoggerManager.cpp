@@ -48,18 +48,6 @@ std::string fileUrlText(const fs::path& directory) {
     return url;
 }
 
-std::size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
-}
-
 // Old files may hold bytes that are not UTF-8 (written before lines were repaired): they are shown
 // with those bytes replaced rather than not at all.
 std::optional<std::string> readText(const fs::path& file) {
@@ -73,17 +61,35 @@ std::optional<std::string> readText(const fs::path& file) {
     return text;
 }
 
-// Makes the folder when missing; either way leaves it readable by the user only.
-bool makeLogFolder(const fs::path& logs) {
-    std::error_code error;
-    if (!fs::exists(logs, error)) {
-        fs::create_directories(logs, error);
+// Opens the log folder, making it when missing, and leaves it readable by the user only. Never
+// through a symbolic link: one in its place would point lines holding the user id anywhere, and
+// change the mode of a folder that is not ours. Returns the folder's descriptor, or -errno (-ELOOP
+// for a link).
+int openLogFolder(const fs::path& logs) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int folder = ::open(logs.c_str(), kFlags);
+    if (folder < 0 && errno == ENOENT) {
+        std::error_code ignored;
+        fs::create_directories(logs.parent_path(), ignored);
+        if (::mkdir(logs.c_str(), 0700) == 0 || errno == EEXIST) {
+            folder = ::open(logs.c_str(), kFlags);
+        }
     }
-    if (!fs::is_directory(logs, error)) {
-        return false;
+    if (folder < 0) {
+        const int error = errno;
+        struct stat status {};
+        return ::lstat(logs.c_str(), &status) == 0 && S_ISLNK(status.st_mode) ? -ELOOP : -error;
     }
-    fs::permissions(logs, fs::perms::owner_all, fs::perm_options::replace, error);
-    return true;
+    struct stat status {};
+    if (::fstat(folder, &status) == 0 && (status.st_mode & 0777) != 0700) {
+        ::fchmod(folder, 0700); // a folder from an older run may be readable by others
+    }
+    return folder;
+}
+
+bool isSymbolicLink(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 // True when the file has bytes and the last one is not a line feed: a record was cut short.
@@ -146,9 +152,17 @@ FileLoggerManager::FileLoggerManager(FileLoggerEnvironment environment)
         std::error_code error;
         fs::create_directories(*documentsDirectory_, error);
         const fs::path logs = *documentsDirectory_ / "logs";
-        if (makeLogFolder(logs)) {
+        const int folder = openLogFolder(logs);
+        if (folder >= 0) {
+            ::close(folder);
             logDirPath_ = logs;
             printLine("File log directory: " + fileUrlText(logs) + ".");
+        } else if (folder == -ELOOP) {
+            std::fprintf(
+                stderr,
+                "Log folder %s is a symbolic link and is not followed: no log file is written, read or "
+                "removed there.\n",
+                logs.c_str());
         }
     }
     // The persisted ring, written back where missing or of another type.
@@ -244,12 +258,10 @@ void FileLoggerManager::setCurrentLogFileNumberLocked(std::int64_t number) {
         openCurrentFileHandleLocked();
     }
     settings_->setInteger(kCurrentLogFileNumberKey, number);
-    if (auto url = filePath(number)) {
+    if (filePath(number)) {
         // Lines collected so far belong to the file we are leaving.
         writeBufferLocked();
-        std::error_code ignored;
-        fs::remove(*url, ignored);
-        openCurrentFileHandleLocked();
+        openCurrentFileHandleLocked(true);
     }
 }
 
@@ -296,25 +308,54 @@ void FileLoggerManager::rotateIfNeededLocked() {
     }
 }
 
-void FileLoggerManager::openCurrentFileHandleLocked() {
+void FileLoggerManager::openCurrentFileHandleLocked(bool emptied) {
     const auto url = filePath(currentLogFileNumber_);
     if (!url) {
         return;
     }
-    // Never through a link: it could point lines holding the user id anywhere.
-    constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    int fd = ::open(url->c_str(), kFlags, 0600);
-    if (fd < 0 && errno == ENOENT && makeLogFolder(*logDirPath_)) {
-        fd = ::open(url->c_str(), kFlags, 0600); // the folder was removed while we ran
+    // Inside the folder opened without following a link; the file itself is never a link either.
+    const int folder = openLogFolder(*logDirPath_); // made again if it was removed while we ran
+    int fd = -1;
+    int error = 0;
+    if (folder >= 0) {
+        const std::string name = url->filename().string();
+        if (emptied) {
+            ::unlinkat(folder, name.c_str(), 0); // a file that cannot be removed is opened as it is
+        }
+        fd = ::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        error = errno;
+        ::close(folder);
+    } else {
+        error = -folder;
     }
     if (fd < 0) {
-        const int error = errno;
-        reportFailureLocked(error == ELOOP
-                                ? "Log file %s is a symbolic link and is not followed. Lines are dropped "
-                                  "until it is replaced by a file.\n"
-                                : "Log file %s could not be opened: %s. Lines are dropped until writing "
-                                  "works again.\n",
-                            *url, error);
+        const bool folderIsLink = folder == -ELOOP;
+        const std::string what =
+            folderIsLink ? "Log folder " + logDirPath_->string() : "Log file " + url->string();
+        const char* why = error == ELOOP ? "is a symbolic link and is not followed" : nullptr;
+        if (fd_ >= 0) {
+            // The ring moved on but its next file cannot be opened: the lines go on to the file that
+            // is open, and that is what the user is told (once, as this happens once per move).
+            const auto open = filePath(openNumber_).value_or("?");
+            if (why != nullptr) {
+                std::fprintf(stderr, "%s %s. Lines go on to %s.\n", what.c_str(), why, open.c_str());
+            } else {
+                std::fprintf(stderr, "%s could not be opened: %s. Lines go on to %s.\n", what.c_str(),
+                             std::strerror(error), open.c_str());
+            }
+            return;
+        }
+        if (!failing_) {
+            if (why != nullptr) {
+                std::fprintf(stderr, "%s %s. Lines are dropped until it is replaced by a %s.\n", what.c_str(),
+                             why, folderIsLink ? "folder" : "file");
+            } else {
+                std::fprintf(stderr,
+                             "%s could not be opened: %s. Lines are dropped until writing works again.\n",
+                             what.c_str(), std::strerror(error));
+            }
+            failing_ = true;
+        }
         return; // the old handle stays in place
     }
     struct stat status {};
@@ -341,6 +382,7 @@ void FileLoggerManager::replaceHandleLocked(int fd) {
         ::close(fd_);
     }
     fd_ = fd;
+    openNumber_ = currentLogFileNumber_;
 }
 
 void FileLoggerManager::closeHandleLocked() {
@@ -408,7 +450,7 @@ void FileLoggerManager::writeBufferLocked() {
             reportFailureLocked(
                 "Log lines could not be written to %s: %s. Lines are dropped until writing works "
                 "again.\n",
-                filePath(currentLogFileNumber_).value_or("?"), error);
+                filePath(openNumber_).value_or("?"), error);
             buffer_.clear();
             closeHandleLocked(); // the next line opens the file afresh
             return;
@@ -419,7 +461,7 @@ void FileLoggerManager::writeBufferLocked() {
     buffer_.clear();
     if (std::exchange(failing_, false)) {
         std::fprintf(stderr, "Log lines are written again to %s.\n",
-                     filePath(currentLogFileNumber_).value_or("?").c_str());
+                     filePath(openNumber_).value_or("?").c_str());
     }
 }
 
@@ -444,8 +486,8 @@ std::optional<std::vector<fs::path>> FileLoggerManager::logFilePaths() const {
 }
 
 std::optional<std::vector<fs::path>> FileLoggerManager::logFilePathsLocked() const {
-    if (!logDirPath_) {
-        return std::nullopt;
+    if (!logDirPath_ || isSymbolicLink(*logDirPath_)) {
+        return std::nullopt; // a folder replaced by a link is not listed, so nothing behind it is removed
     }
     std::error_code error;
     std::vector<fs::path> files;
@@ -468,19 +510,13 @@ void FileLoggerManager::removeFiles(const std::vector<fs::path>& files) const {
 }
 
 LogFileRecord FileLoggerManager::parseRecord(std::string_view piece) {
-    const std::size_t k = std::min(piece.find(']'), piece.size());
-    const std::size_t first = piece.empty() ? 0 : utf8Length(static_cast<unsigned char>(piece[0]));
+    const auto slices = LogFileRecords::parse(piece);
     LogFileRecord record;
-    record.header = std::string(piece.substr(std::min(first, k), k - std::min(first, k))) + "]";
-    if (k < piece.size()) {
-        const std::size_t afterBracket = k + 1;
-        if (afterBracket < piece.size()) {
-            const std::size_t skip = utf8Length(static_cast<unsigned char>(piece[afterBracket]));
-            if (afterBracket + skip <= piece.size()) {
-                record.body = std::string(piece.substr(afterBracket + skip));
-            }
-        }
+    record.header = std::string(piece.substr(slices.headerBegin, slices.headerEnd - slices.headerBegin));
+    if (!slices.headerClosed) {
+        record.header += ']';
     }
+    record.body = std::string(piece.substr(slices.bodyBegin));
     return record;
 }
 
@@ -488,12 +524,13 @@ std::optional<std::string> FileLoggerManager::readLogText(const fs::path& file) 
     return readText(file);
 }
 
-std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
+LogFileRecords FileLoggerManager::readRecords(std::size_t maxBytes,
+                                              const std::atomic<bool>* cancelled) const {
     std::int64_t current = 0;
     int count = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!logDirPath_) {
+        if (!logDirPath_ || isSymbolicLink(*logDirPath_)) {
             return {};
         }
         // Readers see every line handed to the sink so far.
@@ -501,19 +538,22 @@ std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
         current = currentLogFileNumber_;
         count = numOfLogFiles_;
     }
-    std::vector<LogFileRecord> records;
+    // The ring from the current file on; the current file is the newest, the one before it the next.
+    std::vector<fs::path> files;
+    std::vector<std::size_t> newestFirst;
     for (int i = 0; i < count; ++i) {
-        const auto text = readText(*filePath(wrappedPosition(current + i, count)));
-        if (!text) {
-            continue;
-        }
-        std::string_view rest(*text);
-        auto at = rest.find(kMarker);
-        while (at != std::string_view::npos) {
-            rest.remove_prefix(at + kMarker.size());
-            at = rest.find(kMarker);
-            records.push_back(parseRecord(rest.substr(0, at)));
-        }
+        files.push_back(*filePath(wrappedPosition(current + i, count)));
+        newestFirst.push_back(static_cast<std::size_t>(i == 0 ? 0 : count - i));
+    }
+    return LogFileRecords::read(files, newestFirst, maxBytes, cancelled);
+}
+
+std::vector<LogFileRecord> FileLoggerManager::logFileRecords() const {
+    const LogFileRecords read = readRecords();
+    std::vector<LogFileRecord> records;
+    records.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        records.push_back(read.record(i));
     }
     return records;
 }
@@ -526,8 +566,12 @@ std::optional<fs::path> FileLoggerManager::archivedLogFilesPath() const {
     }
     const_cast<FileLoggerManager*>(this)->flush();
     const fs::path archive = documentsDirectory_.value_or(logDirPath_->parent_path()) / kArchiveName;
-    if (auto error = detail::ZipArchiveWriter::write(archive, *files)) {
-        printLine("archivedLogFilesUrl - failed to zip log files with error: " + *error + ".");
+    const auto written = detail::ZipArchiveWriter::write(archive, *files);
+    for (const auto& leftOut : written.leftOut) {
+        printLine("archivedLogFilesUrl - left out of the archive: " + leftOut + ".");
+    }
+    if (written.error) {
+        printLine("archivedLogFilesUrl - failed to zip log files with error: " + *written.error + ".");
         return std::nullopt;
     }
     return archive;

@@ -14,10 +14,11 @@ std::tm localParts(std::time_t seconds) {
 }
 
 // Formatting the time is most of a line's cost; lines come many per second, so the text of the
-// last second is kept per thread.
+// last second is kept per thread. Nothing in it needs destroying: the hub's last report at exit may
+// format a time after the thread's objects are gone.
 struct SecondCache {
     std::time_t second = -1;
-    std::string text;
+    char text[64] = {};
 };
 
 } // namespace
@@ -27,11 +28,9 @@ std::string formatLocalDateTime(TimePoint at) {
     const auto seconds = std::chrono::system_clock::to_time_t(at);
     if (seconds != cache.second) {
         const std::tm t = localParts(seconds);
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        std::snprintf(cache.text, sizeof cache.text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900,
+                      t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         cache.second = seconds;
-        cache.text = buffer;
     }
     return cache.text;
 }

@@ -1,8 +1,10 @@
 #include "brivane/logger/LogManager.h"
 
+#include "brivane/logger/LinePrefix.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/sinks/FileSink.h"
 #include "detail/ConcurrentQueue.h"
+#include "detail/DroppedLines.h"
 #include "detail/SerialQueue.h"
 
 #include <algorithm>
@@ -13,11 +15,35 @@
 
 namespace brivane::logger {
 
+namespace {
+
+// What a queued line costs beyond its text: the task that carries it and the queue's slot.
+constexpr std::size_t kLineOverhead = 128;
+
+std::size_t lineCost(const std::string& message) {
+    return message.size() + kLineOverhead;
+}
+
+// The shared hub once it is made, for the report at the very end of the process.
+std::atomic<LogManager*> madeSharedHub{nullptr};
+
+// Runs after every exit handler and static destructor of the program (as an ELF destructor it comes
+// after them), so lines that threads and late destructors logged after the hub shut down are
+// reported as well.
+__attribute__((destructor)) void reportLinesDroppedLast() {
+    if (LogManager* hub = madeSharedHub.load()) {
+        hub->shutdown();
+    }
+}
+
+} // namespace
+
 LogManager& LogManager::shared() {
     // Kept in a shared pointer so the sources can refer back to the hub weakly. Never destroyed:
     // threads may still log while the process exits, and must find a hub that drops their lines.
     static std::shared_ptr<LogManager>* const hub = [] {
         auto* made = new std::shared_ptr<LogManager>(create());
+        madeSharedHub.store(made->get());
         std::atexit([] { shared().shutdown(); });
         return made;
     }();
@@ -33,10 +59,16 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
 
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
     : sinks_(std::make_shared<const SinkList>()), applicationCallbackLogger_(center),
+      backlogDrops_(std::make_unique<detail::DroppedLines>()),
       concurrentLoggingQueue_(std::make_unique<detail::ConcurrentQueue>(
-          0U, [this] { flushSinks(); }, kConcurrentQueueLabel)),
-      serialLoggingQueue_(
-          std::make_unique<detail::SerialQueue>(kSerialQueueLabel, [this] { flushSinks(); })) {}
+          0U, [this] { flushSinks(); }, kConcurrentQueueLabel, kBacklogBytes)),
+      serialLoggingQueue_(std::make_unique<detail::SerialQueue>(
+          kSerialQueueLabel,
+          [this] {
+              reportBacklogDrops();
+              flushSinks();
+          },
+          kBacklogBytes)) {}
 
 LogManager::~LogManager() {
     // Everything submitted so far reaches the sinks before they go.
@@ -48,15 +80,65 @@ bool LogManager::isAccepting() const {
 }
 
 void LogManager::shutdown() {
-    std::call_once(shutdownOnce_, [this] {
-        serialLoggingQueue_->close(); // also waits for what it accepted
-        concurrentLoggingQueue_->waitIdle();
-        flushSinks(); // both queues are closed or idle: nothing else calls the sinks now
-        if (const auto dropped = dropped_.load(); dropped > 0) {
-            std::fprintf(stderr, "Logging stopped at exit: %llu log lines that came later were dropped.\n",
-                         static_cast<unsigned long long>(dropped));
+    std::lock_guard lock(exitMutex_);
+    if (!closed_) {
+        closed_ = true;
+        const auto serial = serialLoggingQueue_->close(kExitDrain);
+        const auto pooled = concurrentLoggingQueue_->drain(kExitDrain);
+        queuesIdle_ = serial.idle && pooled.idle;
+        const auto discarded = serial.discarded + pooled.discarded;
+        dropped_.fetch_add(discarded);
+        droppedAtExit_.fetch_add(discarded);
+        // Lines dropped in a flood the writer never caught up with are reported here instead.
+        if (const auto flood = backlogDrops_->take()) {
+            droppedAtExit_.fetch_add(flood->count);
         }
-    });
+        if (queuesIdle_) {
+            flushSinks(); // both queues are closed and idle: nothing else calls the sinks now
+        }
+    }
+    if (const auto count = droppedAtExit_.exchange(0); count > 0) {
+        reportExitDrops(count, queuesIdle_);
+    }
+}
+
+void LogManager::reportExitDrops(std::uint64_t count, bool queuesIdle) {
+    const std::string text = "Logging stopped at exit: " + std::to_string(count) +
+                             (exitReported_ ? " more" : "") + " log lines were dropped.";
+    exitReported_ = true;
+    if (queuesIdle) {
+        const auto line = composeLineForName(text, __FILE__, "shutdown", __LINE__);
+        const auto list = snapshot();
+        for (const auto& sink : *list) {
+            if (sink->accepts(Level::error)) {
+                sink->log(line, Level::error);
+            }
+            sink->flush();
+        }
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void LogManager::noteBacklogDrop() {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    backlogDrops_->note(std::chrono::system_clock::now());
+}
+
+void LogManager::noteExitDrop() {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    droppedAtExit_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void LogManager::reportBacklogDrops() {
+    assert(serialLoggingQueue_->isCurrent());
+    const auto drops = backlogDrops_->take();
+    if (!drops) {
+        return;
+    }
+    const std::string text = std::to_string(drops->count) + " log lines were dropped between " +
+                             formatLocalDateTime(drops->first) + " and " + formatLocalDateTime(drops->last) +
+                             ": they came faster than they could be written.";
+    dispatchFromQueue(composeLineForName(text, __FILE__, "log", __LINE__), Level::error);
 }
 
 std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
@@ -72,35 +154,44 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
     if (!sink) {
         return false;
     }
-    const auto isRegistered = [&] {
-        return std::any_of(sinks_->begin(), sinks_->end(),
-                           [&](const auto& registered) { return typeid(*registered) == typeid(*sink); });
-    };
-    const auto refuse = [this] {
+    const std::type_index type(typeid(*sink));
+    bool taken = false;
+    {
+        std::lock_guard lock(sinksMutex_);
+        taken = std::any_of(sinks_->begin(), sinks_->end(),
+                            [&](const auto& registered) { return typeid(*registered) == type; }) ||
+                std::find(configuring_.begin(), configuring_.end(), type) != configuring_.end();
+        if (!taken) {
+            configuring_.push_back(type); // a second sink of this type is refused while this one sets up
+        }
+    }
+    if (taken) {
+        // Outside the lock: in the synchronous modes the refusal waits for the queue, which reads
+        // the sink list.
         log(composeLine("LogManager does not support having multiple logger of the same type, such as two "
                         "instances of FileLogger.",
                         __FILE__, "add(_:)", 78),
             Level::error);
         return false;
-    };
-    {
-        std::lock_guard lock(sinksMutex_);
-        if (isRegistered()) {
-            return refuse();
-        }
     }
-    // Outside the lock: a sink's set-up may read the sink list or log through this hub.
-    sink->configure();
-    {
+    const auto settle = [&](bool registered) {
         std::lock_guard lock(sinksMutex_);
-        if (!isRegistered()) {
+        std::erase(configuring_, type);
+        if (registered) {
             auto next = std::make_shared<SinkList>(*sinks_);
             next->push_back(std::move(sink));
             sinks_ = std::move(next);
-            return true;
         }
+    };
+    // Outside the lock: a sink's set-up may read the sink list or log through this hub.
+    try {
+        sink->configure();
+    } catch (...) {
+        settle(false);
+        throw;
     }
-    return refuse(); // another thread registered one of this type meanwhile
+    settle(true);
+    return true;
 }
 
 void LogManager::removeSinksIf(const std::function<bool(const Sink&)>& matches) {
@@ -122,28 +213,36 @@ void LogManager::log(std::string message, Level level) {
         break;
     case LoggingConcurrencyMode::syncSerial:
         if (!serialLoggingQueue_->sync([&] { logSerially(message, level); })) {
-            dropped_.fetch_add(1, std::memory_order_relaxed);
+            noteExitDrop();
         }
         break;
     case LoggingConcurrencyMode::syncConcurrent:
         if (!serialLoggingQueue_->sync([&] { logConcurrently(message, level); })) {
-            dropped_.fetch_add(1, std::memory_order_relaxed);
+            noteExitDrop();
         }
         break;
     }
 }
 
 void LogManager::logAsync(std::string message, Level level) {
-    if (!serialLoggingQueue_->async(
-            [this, message = std::move(message), level] { logSerially(message, level); })) {
-        dropped_.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t cost = lineCost(message);
+    switch (serialLoggingQueue_->offerLine(
+        [this, message = std::move(message), level] { logSerially(message, level); }, cost)) {
+    case detail::SerialQueue::Offer::taken:
+        break;
+    case detail::SerialQueue::Offer::full:
+        noteBacklogDrop();
+        break;
+    case detail::SerialQueue::Offer::closed:
+        noteExitDrop();
+        break;
     }
 }
 
 void LogManager::logSerially(const std::string& message, Level level) {
     assert(serialLoggingQueue_->isCurrent());
-    const auto sinks = snapshot();
-    for (const auto& sink : *sinks) {
+    const auto list = snapshot();
+    for (const auto& sink : *list) {
         if (sink->accepts(level)) {
             sink->log(message, level);
         }
@@ -152,8 +251,26 @@ void LogManager::logSerially(const std::string& message, Level level) {
 
 void LogManager::logConcurrently(const std::string& message, Level level) {
     assert(serialLoggingQueue_->isCurrent());
-    const auto sinks = snapshot();
-    for (const auto& sink : *sinks) {
+    const auto list = snapshot();
+    bool dropped = false;
+    for (const auto& sink : *list) {
+        if (sink->accepts(level)) {
+            dropped |= !concurrentLoggingQueue_->offerLine(
+                [sink, message, level] { sink->log(message, level); }, lineCost(message));
+        }
+    }
+    if (dropped) {
+        noteBacklogDrop();
+    }
+}
+
+void LogManager::dispatchFromQueue(const std::string& message, Level level) {
+    if (loggingConcurrencyMode() != LoggingConcurrencyMode::syncConcurrent) {
+        logSerially(message, level);
+        return;
+    }
+    const auto list = snapshot();
+    for (const auto& sink : *list) {
         if (sink->accepts(level)) {
             concurrentLoggingQueue_->async([sink, message, level] { sink->log(message, level); });
         }
@@ -181,6 +298,8 @@ void LogManager::flushSinks() {
 
 void LogManager::flush() {
     serialLoggingQueue_->sync([] {});
+    concurrentLoggingQueue_->waitIdle();
+    serialLoggingQueue_->sync([this] { reportBacklogDrops(); });
     concurrentLoggingQueue_->waitIdle();
     serialLoggingQueue_->sync([this] { flushSinks(); });
 }

@@ -1,10 +1,16 @@
 #include "platform/QSettingsStore.h"
 
+#include "platform/SettingsFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSettings>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace brivane::platform {
@@ -49,13 +55,103 @@ bool parsesCleanly(const QByteArray& content) {
 
 } // namespace
 
+namespace {
+
+QString copyName(const QString& filePath, int number) {
+    return number == 1 ? filePath + QStringLiteral(".bad") : filePath + QStringLiteral(".bad.%1").arg(number);
+}
+
+bool isPlainFile(const QString& path, struct stat* status = nullptr) {
+    struct stat found {};
+    const bool plain = ::lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISREG(found.st_mode);
+    if (plain && status != nullptr) {
+        *status = found;
+    }
+    return plain;
+}
+
+// Writes `content` to a new file that nothing else can have made or linked first.
+QString writeNew(const QString& path, const QByteArray& content) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               0600); // it holds the user's settings too
+    if (fd < 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t step =
+            ::write(fd, content.constData() + written, static_cast<size_t>(content.size() - written));
+        if (step < 0 && errno == EINTR) {
+            continue;
+        }
+        if (step <= 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return why;
+        }
+        written += step;
+    }
+    ::close(fd);
+    return {};
+}
+
+// Copies `content` aside; the copy's name, or why none could be made.
+std::pair<QString, QString> keepCopy(const QString& filePath, const QByteArray& content) {
+    QString oldest;
+    struct timespec oldestTime {};
+    for (int number = 1; number <= QSettingsStore::kMaxDamagedCopies; ++number) {
+        const QString name = copyName(filePath, number);
+        struct stat found {};
+        if (::lstat(QFile::encodeName(name).constData(), &found) != 0 && errno == ENOENT) {
+            const QString why = writeNew(name, content);
+            return {why.isEmpty() ? name : QString(), why};
+        }
+        // A name taken by anything but a plain file (a link, say) is skipped, never replaced.
+        if (S_ISREG(found.st_mode) &&
+            (oldest.isEmpty() || found.st_mtim.tv_sec < oldestTime.tv_sec ||
+             (found.st_mtim.tv_sec == oldestTime.tv_sec && found.st_mtim.tv_nsec < oldestTime.tv_nsec))) {
+            oldest = name;
+            oldestTime = found.st_mtim;
+        }
+    }
+    if (oldest.isEmpty()) {
+        return {{}, QStringLiteral("every name for a copy is taken")};
+    }
+    // The oldest copy makes way: a new file renamed over it (a rename never follows a link).
+    const QString fresh = filePath + QStringLiteral(".bad.new");
+    ::unlink(QFile::encodeName(fresh).constData());
+    if (const QString why = writeNew(fresh, content); !why.isEmpty()) {
+        return {{}, why};
+    }
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(oldest).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(QFile::encodeName(fresh).constData());
+        return {{}, why};
+    }
+    return {oldest, {}};
+}
+
+} // namespace
+
 QSettingsStore::QSettingsStore(QString filePath) : filePath_(std::move(filePath)) {
-    keepPrivate(); // a file left by an older version may be readable by others
+    SettingsFile::keepPrivate(usablePath()); // a file left by an older version may be readable by others
+}
+
+QString QSettingsStore::usablePath() const {
+    return SettingsFile::usablePath(filePath_);
 }
 
 std::optional<QString> QSettingsStore::setAsideIfDamaged(const QString& filePath) {
-    if (!QFile::exists(filePath)) {
-        return std::nullopt;
+    if (SettingsFile::isUnsafe(filePath)) {
+        // Never written here: nothing is lost, and start-up reports the link once.
+        return SettingsFile::markReported(filePath)
+                   ? std::optional<QString>(SettingsFile::unsafeText(filePath))
+                   : std::nullopt;
+    }
+    if (!isPlainFile(filePath)) {
+        return std::nullopt; // not there yet
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -67,34 +163,26 @@ std::optional<QString> QSettingsStore::setAsideIfDamaged(const QString& filePath
         QSettings(filePath, QSettings::IniFormat).status() != QSettings::FormatError) {
         return std::nullopt;
     }
-    const QString copy = filePath + QStringLiteral(".bad");
-    if (QFile::exists(copy)) {
-        return QStringLiteral("The settings file %1 does not read cleanly; values after the damage are lost. "
-                              "The copy made the first time is kept at %2.")
-            .arg(filePath, copy);
+    const QString damaged =
+        QStringLiteral("The settings file %1 does not read cleanly; values after the damage are lost.")
+            .arg(filePath);
+    // The same damage found again (QSettings has not rewritten the file yet) is not copied again.
+    for (int number = 1; number <= kMaxDamagedCopies; ++number) {
+        const QString name = copyName(filePath, number);
+        QFile copy(name);
+        if (isPlainFile(name) && copy.open(QIODevice::ReadOnly) && copy.readAll() == content) {
+            return damaged + QStringLiteral(" A copy of it is kept at %1 since an earlier start.").arg(name);
+        }
     }
-    if (!QFile::copy(filePath, copy)) {
-        return QStringLiteral("The settings file %1 does not read cleanly; values after the damage are lost, "
-                              "and no copy could be made at %2.")
-            .arg(filePath, copy);
+    const auto [copy, why] = keepCopy(filePath, content);
+    if (copy.isEmpty()) {
+        return damaged + QStringLiteral(" No copy of it could be made beside it: %1.").arg(why);
     }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner); // it holds the user's settings too
-    return QStringLiteral("The settings file %1 does not read cleanly; values after the damage are lost. "
-                          "A copy of it is kept at %2.")
-        .arg(filePath, copy);
-}
-
-void QSettingsStore::keepPrivate() const {
-    // QSettings rewrites the file through a new file that takes the old one's permissions: setting
-    // them here keeps every later write private too.
-    std::error_code ignored;
-    std::filesystem::permissions(filePath_.toStdString(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
+    return damaged + QStringLiteral(" A copy of it is kept at %1.").arg(copy);
 }
 
 std::optional<std::int64_t> QSettingsStore::integer(const std::string& key) const {
-    QSettings settings(filePath_, QSettings::IniFormat);
+    QSettings settings(usablePath(), QSettings::IniFormat);
     const QVariant value = settings.value(QString::fromStdString(key));
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -113,14 +201,14 @@ std::optional<std::int64_t> QSettingsStore::integer(const std::string& key) cons
 }
 
 void QSettingsStore::setInteger(const std::string& key, std::int64_t value) {
-    QSettings settings(filePath_, QSettings::IniFormat);
+    QSettings settings(usablePath(), QSettings::IniFormat);
     settings.setValue(QString::fromStdString(key), static_cast<qlonglong>(value));
     settings.sync();
-    keepPrivate();
+    SettingsFile::keepPrivate(settings.fileName());
 }
 
 std::optional<logger::TimePoint> QSettingsStore::date(const std::string& key) const {
-    QSettings settings(filePath_, QSettings::IniFormat);
+    QSettings settings(usablePath(), QSettings::IniFormat);
     const QVariant value = settings.value(QString::fromStdString(key));
     if (value.typeId() != QMetaType::QDateTime) {
         return std::nullopt;
@@ -140,11 +228,11 @@ std::optional<logger::TimePoint> QSettingsStore::date(const std::string& key) co
 }
 
 void QSettingsStore::setDate(const std::string& key, logger::TimePoint value) {
-    QSettings settings(filePath_, QSettings::IniFormat);
+    QSettings settings(usablePath(), QSettings::IniFormat);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(value.time_since_epoch()).count();
     settings.setValue(QString::fromStdString(key), QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     settings.sync();
-    keepPrivate();
+    SettingsFile::keepPrivate(settings.fileName());
 }
 
 } // namespace brivane::platform

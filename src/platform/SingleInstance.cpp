@@ -33,13 +33,18 @@ std::string programName() {
     return QCoreApplication::applicationName().toStdString();
 }
 
-void reportFailure(const std::string& text) {
+} // namespace
+
+SingleInstance::Result SingleInstance::fail(const std::string& why) {
+    const std::string text = programName() + " does not start: its single-instance lock " +
+                             lockFilePath_.toStdString() + " " + why +
+                             ". It runs only when it can make sure that " + "no other copy of it runs.";
+    failure_ = QString::fromStdString(text);
     // At start-up no log sink exists yet: standard error is the only place anyone sees this.
     std::fprintf(stderr, "%s\n", text.c_str());
     logger::log(text, logger::Level::error);
+    return Result::unavailable;
 }
-
-} // namespace
 
 QString SingleInstance::defaultLockFilePath() {
     // In the data folder itself (the parent of Documents): the kernel lock is on the file, so every
@@ -53,25 +58,30 @@ SingleInstance::Result SingleInstance::tryAcquire() {
     if (fd_ >= 0) {
         return Result::acquired;
     }
+    failure_.clear();
     QDir().mkpath(QFileInfo(lockFilePath_).absolutePath());
     const QByteArray path = QFile::encodeName(lockFilePath_);
-    // Never through a symbolic link: a planted one would make us truncate and write its target.
+    // Said before opening: a link or a folder in its place is reported as what it is.
+    struct stat found {};
+    if (::lstat(path.constData(), &found) == 0) {
+        if (S_ISLNK(found.st_mode)) {
+            return fail("is a symbolic link, which is not followed (remove it)");
+        }
+        if (S_ISDIR(found.st_mode)) {
+            return fail("is a folder (remove it)");
+        }
+    }
+    // Never through a symbolic link: one planted after the check would make us truncate its target.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
         const int error = errno;
-        reportFailure(
-            "Cannot open the single-instance lock " + lockFilePath_.toStdString() + ": " +
-            (error == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(error))) +
-            "; a second copy of " + programName() + " would not be stopped.");
-        return Result::unavailable;
+        return fail(error == ELOOP ? std::string("is a symbolic link, which is not followed (remove it)")
+                                   : "cannot be made: " + std::string(std::strerror(error)));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
         ::close(fd);
-        reportFailure("Cannot use the single-instance lock " + lockFilePath_.toStdString() +
-                      ": it is not a plain file of this user; a second copy of " + programName() +
-                      " would not be stopped.");
-        return Result::unavailable;
+        return fail("is not a plain file of this user (remove it)");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -79,9 +89,7 @@ SingleInstance::Result SingleInstance::tryAcquire() {
         if (error == EWOULDBLOCK) {
             return Result::alreadyRunning;
         }
-        reportFailure("Cannot lock " + lockFilePath_.toStdString() + ": " + std::strerror(error) +
-                      "; a second copy of " + programName() + " would not be stopped.");
-        return Result::unavailable;
+        return fail("cannot be locked: " + std::string(std::strerror(error)));
     }
     // Our process id, for the message of a second copy.
     const std::string pid = std::to_string(::getpid()) + "\n";

@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/SettingsFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcessEnvironment>
@@ -16,7 +18,8 @@ QString UserDefaults::filePath() {
 }
 
 std::unique_ptr<QSettings> UserDefaults::open() {
-    return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    // Never through a symbolic link: then a private copy stands in for the file (see SettingsFile).
+    return std::make_unique<QSettings>(SettingsFile::usablePath(filePath()), QSettings::IniFormat);
 }
 
 } // namespace brivane::platform

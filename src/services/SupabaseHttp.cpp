@@ -128,7 +128,10 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
                 .arg(host));
     }
     if (!isTransportFailure(error)) {
-        co_return response; // an HTTP answer, error status or not, is the caller's to judge
+        // An HTTP answer, error status or not, is the caller's to judge. (Qt hands over a chunked
+        // answer whose connection closed early as if whole when it sees the close first; a JSON
+        // answer cut so then fails as unreadable.)
+        co_return response;
     }
     const bool timedOut =
         error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;

@@ -1,9 +1,9 @@
 #include "ui/DesktopOpener.h"
 
 #include "brivane/logger/Log.h"
+#include "ui/DesktopOpenerRun.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 
 namespace brivane::ui {
@@ -14,21 +14,34 @@ QString tr(const char* text) {
     return QCoreApplication::translate("DesktopOpener", text);
 }
 
+QString place(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+}
+
 } // namespace
 
-DesktopOpener::DesktopOpener(Opener opener, Presenter presenter)
-    : opener_(opener ? std::move(opener)
-                     : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })),
+DesktopOpener::DesktopOpener(Opener opener, Presenter presenter, std::chrono::milliseconds settleTime)
+    : opener_(opener ? std::move(opener) : Opener([settleTime](const QUrl& url, Done done) {
+          DesktopOpenerRun::start(url, std::move(done), settleTime);
+      })),
       presenter_(presenter ? std::move(presenter) : Presenter(&DesktopOpener::showMessageBox)) {}
 
-bool DesktopOpener::open(const QUrl& url) const {
-    if (url.isValid() && opener_(url)) {
-        return true;
+void DesktopOpener::open(const QUrl& url) const {
+    const Presenter presenter = presenter_;
+    const auto fail = [url, presenter](const QString& reason) {
+        logger::log("Could not open " + place(url).toStdString() + ": " + reason.toStdString(),
+                    logger::Level::error);
+        presenter(failureTitle(url), failureText(url, reason));
+    };
+    if (!url.isValid() || url.isEmpty()) {
+        fail(tr("the address is not valid"));
+        return;
     }
-    logger::log("Could not open " + url.toDisplayString().toStdString() + ": no program to open it.",
-                logger::Level::error);
-    present(failureTitle(url), failureText(url));
-    return false;
+    opener_(url, [fail](const QString& failure) {
+        if (!failure.isEmpty()) {
+            fail(failure);
+        }
+    });
 }
 
 void DesktopOpener::present(const QString& title, const QString& text) const {
@@ -39,10 +52,8 @@ QString DesktopOpener::failureTitle(const QUrl& url) {
     return url.isLocalFile() ? tr("The folder could not be opened") : tr("The page could not be opened");
 }
 
-QString DesktopOpener::failureText(const QUrl& url) {
-    const QString where = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
-    return tr("No program opened %1. Is xdg-open installed, with a default %2 set?")
-        .arg(where, url.isLocalFile() ? tr("file manager") : tr("web browser"));
+QString DesktopOpener::failureText(const QUrl& url, const QString& reason) {
+    return tr("%1 could not be opened: %2.").arg(place(url), reason);
 }
 
 void DesktopOpener::showMessageBox(const QString& title, const QString& text) {

@@ -1,6 +1,7 @@
 #include "ui/GlowBorderRenderer.h"
 
 #include "ui/ContinuousRoundedRect.h"
+#include "ui/PremultipliedPixel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -89,15 +90,6 @@ QRgb mixRgb(const QColor& a, const QColor& b, double t) {
     };
     return qRgba(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
                  channel(a.alphaF(), b.alphaF()));
-}
-
-// A premultiplied pixel times coverage/255, all four channels at once.
-inline QRgb scaleByCoverage(QRgb pixel, quint32 coverage) {
-    quint32 redBlue = (pixel & 0xff00ffU) * coverage;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffU) + 0x800080U) >> 8) & 0xff00ffU;
-    quint32 alphaGreen = ((pixel >> 8) & 0xff00ffU) * coverage;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffU) + 0x800080U) & 0xff00ff00U;
-    return alphaGreen | redBlue;
 }
 
 } // namespace
@@ -215,7 +207,7 @@ void GlowBorderRenderer::recolour() {
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const size_t count = offsets_.size();
     for (size_t i = 0; i < count; ++i)
-        pixels[offsets_[i]] = scaleByCoverage(lut_[lutIndex_[i]], coverage_[i]);
+        pixels[offsets_[i]] = scaledPixel(lut_[lutIndex_[i]], coverage_[i]);
 }
 
 } // namespace brivane::ui

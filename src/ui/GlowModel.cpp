@@ -18,25 +18,25 @@ void GlowModel::replace(QPointer<QTimer>& slot, QTimer* timer) {
     slot = timer;
 }
 
-void GlowModel::setTimer1(QTimer* timer) {
-    if (timer == timer1_)
+void GlowModel::setThinLineTimer(QTimer* timer) {
+    if (timer == thinLineTimer_)
         return;
-    replace(timer1_, timer);
-    emit timer1Changed();
+    replace(thinLineTimer_, timer);
+    emit thinLineTimerChanged();
 }
 
-void GlowModel::setTimer2(QTimer* timer) {
-    if (timer == timer2_)
+void GlowModel::setBlurredLineTimer(QTimer* timer) {
+    if (timer == blurredLineTimer_)
         return;
-    replace(timer2_, timer);
-    emit timer2Changed();
+    replace(blurredLineTimer_, timer);
+    emit blurredLineTimerChanged();
 }
 
 void GlowModel::stopTimers() {
-    if (timer1_)
-        setTimer1(nullptr);
-    if (timer2_)
-        setTimer2(nullptr);
+    if (thinLineTimer_)
+        setThinLineTimer(nullptr);
+    if (blurredLineTimer_)
+        setBlurredLineTimer(nullptr);
 }
 
 } // namespace brivane::ui

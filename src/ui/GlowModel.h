@@ -6,33 +6,34 @@
 
 namespace brivane::ui {
 
-// The two running timers of the glow borders over one model (the first border on screen drives
-// both lines), so that the owner of the window can stop them. The borders own their timers; the
-// model only points at the running ones. Both start empty.
+// The two running colour timers of the glow borders over one model (the first border on screen
+// drives both lines), so that the owner of the window can stop them. The borders own their timers;
+// the model only points at the running ones. Both start empty.
 class GlowModel : public QObject {
     Q_OBJECT
   public:
     explicit GlowModel(QObject* parent = nullptr);
     ~GlowModel() override;
 
-    QTimer* timer1() const { return timer1_.data(); }
-    QTimer* timer2() const { return timer2_.data(); }
+    QTimer* thinLineTimer() const { return thinLineTimer_.data(); }
+    QTimer* blurredLineTimer() const { return blurredLineTimer_.data(); }
     // Points at a running timer; a timer pointed at before is stopped.
-    void setTimer1(QTimer* timer);
-    void setTimer2(QTimer* timer);
+    void setThinLineTimer(QTimer* timer);
+    void setBlurredLineTimer(QTimer* timer);
 
-    // Stops and forgets timer1, then timer2; an empty slot is skipped. Safe to call repeatedly.
+    // Stops and forgets the thin line's timer, then the blurred line's; an empty slot is skipped.
+    // Safe to call repeatedly.
     void stopTimers();
 
   signals:
-    void timer1Changed();
-    void timer2Changed();
+    void thinLineTimerChanged();
+    void blurredLineTimerChanged();
 
   private:
     void replace(QPointer<QTimer>& slot, QTimer* timer);
 
-    QPointer<QTimer> timer1_;
-    QPointer<QTimer> timer2_;
+    QPointer<QTimer> thinLineTimer_;
+    QPointer<QTimer> blurredLineTimer_;
 };
 
 } // namespace brivane::ui

@@ -6,6 +6,7 @@
 #include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using brivane::services::SupabaseConfig;
 using brivane::services::SupabaseError;
 using brivane::test::FakeBackend;
 using brivane::test::runTask;
+using brivane::test::TestAccounts;
 
 TEST(AuthManagerKeychain, TheSessionSurvivesARestartUntilSignOut) {
     if (!Keychain::sessionBusAvailable()) {
@@ -25,11 +27,12 @@ TEST(AuthManagerKeychain, TheSessionSurvivesARestartUntilSignOut) {
     }
     // GIVEN a backend and a program run that signs in, keeping the session in the keychain
     FakeBackend fake;
-    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
+    fake.addUser(TestAccounts::kAlice);
     const SupabaseConfig config{fake.url(), fake.anonKey()};
     {
         AuthManager firstRun(std::make_shared<SupabaseClient>(config));
-        runTask(firstRun.signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+        runTask(firstRun.signIn(TestAccounts::email(TestAccounts::kAlice),
+                                TestAccounts::password(TestAccounts::kAlice)));
     }
     const auto kept = runTask(Keychain().read(config.sessionItemName()));
     ASSERT_TRUE(kept.has_value());

@@ -7,6 +7,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -27,10 +28,10 @@ using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
-const FakeBackend::User kBob{"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", "bob@example.com", "b0b"};
-const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
-const QString kBobUid = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+const FakeBackend::User& kAlice = brivane::test::TestAccounts::kAlice;
+const FakeBackend::User& kBob = brivane::test::TestAccounts::kBob;
+const QString& kAliceUid = brivane::test::TestAccounts::kAliceUid;
+const QString& kBobUid = brivane::test::TestAccounts::kBobUid;
 
 class AuthManagerTest : public ::testing::Test {
   protected:

@@ -1,11 +1,11 @@
 // The login form in its window: the form's validity and focus rules, the keys, the progress
 // indicator, the error line and closing the window on success, against the loopback fake backend.
-#include "account/BusyIndicator.h"
 #include "account/LoginView.h"
 #include "account/LoginViewModel.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeAuth.h"
 #include "support/RecordingLogSink.h"
+#include "ui/BusyIndicator.h"
 #include "ui/WindowPlacement.h"
 
 #include <QGraphicsDropShadowEffect>

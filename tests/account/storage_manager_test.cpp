@@ -6,6 +6,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,9 @@ using brivane::test::MemorySecretStore;
 using brivane::test::RecordingLogSink;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"};
-const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
+using brivane::test::TestAccounts;
+const FakeBackend::User& kAlice = TestAccounts::kAlice;
+const QString& kAliceUid = TestAccounts::kAliceUid;
 const QString kEntry = QStringLiteral("7b0e5c1a-1111-4000-8000-000000000001");
 const QByteArray kJpeg =
     QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(5000, '\x7f') + QByteArray::fromHex("ffd9");
@@ -32,7 +34,8 @@ class StorageManagerTest : public ::testing::Test {
         fake.addUser(kAlice);
         client = std::make_unique<SupabaseClient>(SupabaseConfig{fake.url(), fake.anonKey()},
                                                   std::make_shared<MemorySecretStore>());
-        runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+        runTask(
+            client->auth().signInWithPassword(TestAccounts::email(kAlice), TestAccounts::password(kAlice)));
     }
 
     void upload(const QString& entry = kEntry) {

@@ -5,6 +5,7 @@
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,8 +24,9 @@ using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"};
-const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
+using brivane::test::TestAccounts;
+const FakeBackend::User& kAlice = TestAccounts::kAlice;
+const QString& kAliceUid = TestAccounts::kAliceUid;
 
 class SupabasePromptManagerTest : public ::testing::Test {
   protected:
@@ -32,7 +34,8 @@ class SupabasePromptManagerTest : public ::testing::Test {
         fake.addUser(kAlice);
         client = std::make_unique<SupabaseClient>(SupabaseConfig{fake.url(), fake.anonKey()},
                                                   std::make_shared<MemorySecretStore>());
-        runTask(client->auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+        runTask(
+            client->auth().signInWithPassword(TestAccounts::email(kAlice), TestAccounts::password(kAlice)));
     }
 
     std::optional<QString> save(const QString& result, const CaptureAction& prompt) {

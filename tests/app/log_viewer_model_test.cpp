@@ -1,9 +1,9 @@
 #include "app/LogViewerModel.h"
-#include "support/LogFileRecordHash.h"
 
 #include "brivane/logger/FileLoggerManager.h"
 #include "brivane/logger/MemorySettingsStore.h"
 #include "brivane/logger/sinks/FileSink.h"
+#include "support/EventLoopWait.h"
 #include "support/LogFileText.h"
 
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <unordered_set>
 
 using brivane::app::LogViewerModel;
 using brivane::logger::FileLoggerEnvironment;
@@ -37,6 +36,11 @@ std::unique_ptr<FileSink> fileSinkAt(const QString& documents, int currentLogFil
     return std::make_unique<FileSink>(manager);
 }
 
+// Waits until the model has read its records.
+void waitUntilLoaded(const LogViewerModel& model) {
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !model.isLoading(); }));
+}
+
 } // namespace
 
 TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
@@ -52,8 +56,9 @@ TEST(LogViewerModelTest, RowsFollowTheRingFromTheCurrentFile) {
     LogFileText::write(logs + "3.log", LogFileText::record("[INFO 2024-01-02 10:00:00]", "three"));
     const auto fileSink = fileSinkAt(documents.path(), 2);
 
-    // WHEN the log window's model is made
+    // WHEN the log window's model is made and has read the files
     LogViewerModel model(*fileSink);
+    waitUntilLoaded(model);
 
     // THEN the rows come from 2.log, then 3.log, 0.log and 1.log, each with header and body
     ASSERT_EQ(model.rowCount(), 5);
@@ -85,6 +90,7 @@ TEST(LogViewerModelTest, NoLogFilesGiveAnEmptyList) {
 
     // WHEN the model is made and shown in a list
     LogViewerModel model(*fileSink);
+    waitUntilLoaded(model);
     QListView view;
     view.setUniformItemSizes(true);
     view.setModel(&model);
@@ -102,6 +108,7 @@ TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
                        LogFileText::record("[INFO 2024-01-03 10:00:00]", "first"));
     const auto fileSink = fileSinkAt(documents.path(), 0);
     LogViewerModel model(*fileSink);
+    waitUntilLoaded(model);
 
     // WHEN a record is written afterwards
     LogFileText::write(documents.path() + "/logs/0.log",
@@ -110,24 +117,19 @@ TEST(LogViewerModelTest, IsASnapshotOfTheFilesWhenMade) {
 
     // THEN the open model keeps what it read; a new one sees both
     EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(LogViewerModel(*fileSink).rowCount(), 2);
+    LogViewerModel later(*fileSink);
+    waitUntilLoaded(later);
+    EXPECT_EQ(later.rowCount(), 2);
 }
 
-TEST(LogViewerModelTest, EqualRecordsShareOneIdentity) {
-    // GIVEN two equal records (same message in the same second) and two that differ in the body
+TEST(LogViewerModelTest, EqualRecordsKeepARowEach) {
+    // GIVEN two equal records (same message in the same second) and one that differs in the body
     const LogFileRecord a{"[INFO 2024-01-02 03:04:05]", "hello\n"};
     const LogFileRecord sameAsA{"[INFO 2024-01-02 03:04:05]", "hello\n"};
     const LogFileRecord otherBody{"[INFO 2024-01-02 03:04:05]", "bye\n"};
+    ASSERT_EQ(std::hash<LogFileRecord>{}(a), std::hash<LogFileRecord>{}(sameAsA));
 
-    // THEN equal records hash alike and different bodies make different rows
-    EXPECT_EQ(a, sameAsA);
-    EXPECT_EQ(qHash(a, 7), qHash(sameAsA, 7));
-    EXPECT_EQ(std::hash<LogFileRecord>{}(a), std::hash<LogFileRecord>{}(sameAsA));
-    EXPECT_NE(a, otherBody);
-    const std::unordered_set<LogFileRecord> rows{a, sameAsA, otherBody};
-    EXPECT_EQ(rows.size(), 2u);
-
-    // AND the model still shows each record in order
+    // THEN the model shows each record in order
     LogViewerModel model({a, sameAsA, otherBody});
     EXPECT_EQ(model.rowCount(), 3);
 }

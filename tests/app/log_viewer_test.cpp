@@ -11,19 +11,28 @@
 #include "brivane/logger/MemorySettingsStore.h"
 #include "brivane/logger/sinks/FileSink.h"
 #include "platform/AppPaths.h"
+#include "support/EventLoopWait.h"
 #include "support/LogFileText.h"
+#include "ui/BusyIndicator.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -39,6 +48,13 @@ using brivane::logger::FileSink;
 using brivane::logger::LogClock;
 using brivane::logger::MemorySettingsStore;
 using brivane::test::LogFileText;
+using brivane::test::processEventsUntil;
+
+// Waits until the view has read its records.
+void waitUntilLoaded(const LogViewer& view) {
+    ASSERT_TRUE(processEventsUntil([&] { return !view.model().isLoading(); }))
+        << "the records were never read";
+}
 
 FileSink fileSinkAt(const QString& documents, int currentLogFileNumber) {
     auto settings = std::make_shared<MemorySettingsStore>();
@@ -62,11 +78,12 @@ TEST(LogViewerTest, RowsComeFromTheCurrentFileThenAroundTheRing) {
                        LogFileText::record("[INFO 2024-01-02 10:00:00]", "three\nsecond line"));
     const FileSink fileSink = fileSinkAt(documents.path(), 2);
 
-    // WHEN the log view is made and shown
+    // WHEN the log view is made and shown, and has read the files
     LogViewer view(fileSink);
     view.resize(500, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    waitUntilLoaded(view);
 
     // THEN the list shows 2.log (both equal records), then 3.log, 0.log and 1.log
     QAbstractItemModel* model = view.listView()->model();
@@ -208,6 +225,7 @@ TEST(LogViewerTest, CtrlCCopiesTheSelectedRecordsAsTheFileHoldsThem) {
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    waitUntilLoaded(view);
     QListView* list = view.listView();
     list->setFocus();
 
@@ -230,11 +248,13 @@ TEST(LogViewerTest, NoLogFilesShowAnEmptyListAboveTheButton) {
     QTemporaryDir documents;
     const FileSink fileSink = fileSinkAt(documents.path(), 0);
 
-    // WHEN the view is made
+    // WHEN the view is made and has looked for the files
     LogViewer view(fileSink);
+    waitUntilLoaded(view);
 
     // THEN the list is empty and the button is there
     EXPECT_EQ(view.listView()->model()->rowCount(), 0);
+    EXPECT_FALSE(view.leftOutNote()->isVisibleTo(&view));
     EXPECT_EQ(view.openLogsDirectoryButton()->text(), "Open logs directory");
 }
 
@@ -273,6 +293,219 @@ TEST(LogViewerTest, EveryOpenLogsMakesOneMoreWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     delete second;
+}
+
+// A reader the test holds until it lets it go, and that notes where it ran.
+struct HeldReader {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id thread;
+    std::atomic<bool> sawCancel{false};
+
+    LogViewerModel::Reader reader(brivane::logger::LogFileRecords result) {
+        return [this, result = std::make_shared<brivane::logger::LogFileRecords>(std::move(result))](
+                   const std::atomic<bool>& cancelled) {
+            thread = std::this_thread::get_id();
+            started.set_value();
+            released.wait();
+            sawCancel = cancelled.load();
+            return std::move(*result);
+        };
+    }
+};
+
+// A ring of two files in a Documents folder, read as the file sink reads it.
+brivane::logger::LogFileRecords twoRecords(const QString& documents) {
+    QDir().mkpath(documents + "/logs");
+    LogFileText::write(documents + "/logs/0.log",
+                       LogFileText::record("[INFO 2024-01-03 10:00:00]", "zero") +
+                           LogFileText::record("[INFO 2024-01-03 10:00:01]", "one"));
+    return fileSinkAt(documents, 0).fileLoggerManager()->readRecords();
+}
+
+TEST(LogViewerTest, TheWindowShowsAtOnceWithABusyIndicatorWhileTheFilesAreReadOffTheMainThread) {
+    // GIVEN a reader that takes as long as the test wants
+    QTemporaryDir documents;
+    HeldReader held;
+    auto started = held.started.get_future();
+
+    // WHEN the view is made and shown
+    LogViewer view(new LogViewerModel(held.reader(twoRecords(documents.path()))));
+    view.resize(500, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    // THEN it is on screen with a turning busy indicator over an empty list, and still answers
+    EXPECT_TRUE(view.model().isLoading());
+    EXPECT_EQ(view.listView()->model()->rowCount(), 0);
+    EXPECT_TRUE(view.busyIndicator()->isVisible());
+    EXPECT_TRUE(view.busyIndicator()->isSpinning());
+    EXPECT_TRUE(view.listView()->geometry().contains(view.busyIndicator()->geometry()));
+    std::vector<QUrl> opened;
+    view.setUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+    QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1U);
+    // AND the files are read on another thread than the window's
+    EXPECT_NE(held.thread, std::this_thread::get_id());
+
+    // WHEN the read ends
+    held.release.set_value();
+    waitUntilLoaded(view);
+
+    // THEN the rows are there and the indicator is gone
+    EXPECT_EQ(view.listView()->model()->rowCount(), 2);
+    EXPECT_FALSE(view.busyIndicator()->isVisible());
+    EXPECT_FALSE(view.leftOutNote()->isVisible());
+}
+
+TEST(LogViewerTest, AWindowClosedWhileItReadsStopsTheReadAndItsResultIsDropped) {
+    // GIVEN a view whose files are still being read
+    QTemporaryDir documents;
+    HeldReader held;
+    auto started = held.started.get_future();
+    auto view = std::make_unique<LogViewer>(new LogViewerModel(held.reader(twoRecords(documents.path()))));
+    view->show();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    // WHEN the window goes away before the read ends, and the read then ends
+    view.reset();
+    held.release.set_value();
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QCoreApplication::processEvents();
+
+    // THEN the reader was told to stop, and its result reached nothing (no crash, nothing leaked)
+    EXPECT_TRUE(held.sawCancel.load());
+}
+
+TEST(LogViewerTest, ARingLargerThanTheLimitKeepsItsNewestRecordsAndSaysHowMuchIsLeftOut) {
+    // GIVEN a ring at file 1 whose files hold 40 records of about 1 KB each: 1.log today's, 0.log
+    // yesterday's, the others older
+    QTemporaryDir documents;
+    ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
+    const QByteArray filler(1000, 'x');
+    for (int file = 0; file < 4; ++file) {
+        QByteArray text;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray body = QByteArray::number(file) + "-" + QByteArray::number(i) + " " + filler;
+            text += LogFileText::record("[INFO 2024-01-03 10:00:00]", body.constData());
+        }
+        LogFileText::write(documents.path() + QString("/logs/%1.log").arg(file), text);
+    }
+    const FileSink fileSink = fileSinkAt(documents.path(), 1);
+
+    // WHEN the log window holds at most 15 KB of text
+    LogViewer view(new LogViewerModel(fileSink, nullptr, 15000));
+    view.resize(500, 600);
+    view.show();
+    waitUntilLoaded(view);
+
+    // THEN it shows today's records and the newest of yesterday's, whole, in the ring's order
+    QAbstractItemModel* model = view.listView()->model();
+    std::vector<std::string> firstWords;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString body = model->index(row, 0).data(LogViewerModel::BodyRole).toString();
+        EXPECT_TRUE(body.endsWith(QString(filler) + "\n")) << row;
+        firstWords.push_back(body.section(' ', 0, 0).toStdString());
+    }
+    EXPECT_EQ(firstWords, (std::vector<std::string>{"1-0", "1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7",
+                                                    "1-8", "1-9", "0-6", "0-7", "0-8", "0-9"}));
+    // AND it says how much older text it left out
+    EXPECT_GT(view.model().leftOutBytes(), 20000U);
+    EXPECT_TRUE(view.leftOutNote()->isVisible());
+    EXPECT_TRUE(view.leftOutNote()->text().contains("are not shown"))
+        << view.leftOutNote()->text().toStdString();
+}
+
+// Pixels of `image` that differ from its most common colour.
+int inkPixels(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    int most = 0;
+    for (int count : counts) {
+        most = std::max(most, count);
+    }
+    return image.width() * image.height() - most;
+}
+
+TEST(LogViewerTest, AVeryTallRecordIsDrawnToItsEndOrCutWithANoteAndCopiedWhole) {
+    // GIVEN a one-line record of 3.2 MB, made of words, between two short ones
+    QString words;
+    while (words.size() < 3'200'000) {
+        words += QString("word%1 ").arg(words.size());
+    }
+    const std::vector<brivane::logger::LogFileRecord> records{
+        {"[INFO 2024-01-02 03:04:05]", "before\n"},
+        {"[ERROR 2024-01-02 03:04:06]", words.toStdString() + "\n"},
+        {"[INFO 2024-01-02 03:04:07]", "after\n"},
+    };
+    LogViewer view(new LogViewerModel(records));
+    view.resize(500, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListView* list = view.listView();
+    list->doItemsLayout();
+    QCoreApplication::processEvents();
+
+    // WHEN the list is scrolled down to the row after the tall one
+    list->scrollTo(list->model()->index(2, 0), QAbstractItemView::PositionAtBottom);
+    QCoreApplication::processEvents();
+    const QRect after = list->visualRect(list->model()->index(2, 0));
+    ASSERT_TRUE(after.top() > 60 && after.bottom() < list->viewport()->height() + 5) << after.top();
+
+    // THEN the tall row's last part, just above it, is drawn: text, not an empty stretch
+    const QImage end =
+        list->viewport()->grab(QRect(0, after.top() - 60, list->viewport()->width(), 60)).toImage();
+    EXPECT_GT(inkPixels(end), 50);
+    // AND a row drawn short of its end says how much it leaves out
+    const auto* delegate = qobject_cast<LogRecordDelegate*>(list->itemDelegate());
+    const LogRecordLayout& layout = delegate->rowLayout(list->font());
+    const qreal width = LogRecordLayout::textWidth(list->viewport()->width());
+    const auto body = layout.shownBody(words + "\n", width, 1);
+    if (body.hiddenCharacters > 0) {
+        EXPECT_LE(list->visualRect(list->model()->index(1, 0)).height(), LogRecordLayout::kMaxRowHeight);
+        EXPECT_LT(body.hiddenCharacters, words.size());
+        EXPECT_TRUE(LogRecordLayout::hiddenNote(body.hiddenCharacters).contains("Ctrl+C"));
+    }
+
+    // WHEN that record is copied
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    view.copySelection();
+
+    // THEN the clipboard holds all of it
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "[Selvo-Logger] [ERROR 2024-01-02 03:04:06] " + words + "\n");
+}
+
+TEST(LogViewerTest, CtrlCInAFreshWindowCopiesTheCurrentRow) {
+    // GIVEN a fresh log window over a file of two records, nothing selected
+    QTemporaryDir documents;
+    ASSERT_TRUE(QDir().mkpath(documents.path() + "/logs"));
+    const QByteArray first = LogFileText::record("[INFO 2024-01-03 10:00:00]", "zero");
+    LogFileText::write(documents.path() + "/logs/0.log",
+                       first + LogFileText::record("[INFO 2024-01-03 10:00:01]", "one"));
+    const FileSink fileSink = fileSinkAt(documents.path(), 0);
+    LogViewer view(fileSink);
+    view.resize(500, 600);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    waitUntilLoaded(view);
+    view.listView()->setFocus();
+    ASSERT_TRUE(view.listView()->selectionModel()->selectedIndexes().isEmpty());
+
+    // WHEN Ctrl+C is pressed
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view.listView(), Qt::Key_C, Qt::ControlModifier);
+
+    // THEN the row drawn as current, the first, is copied
+    EXPECT_EQ(view.listView()->currentIndex().row(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), first);
 }
 
 } // namespace

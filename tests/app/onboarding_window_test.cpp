@@ -53,7 +53,13 @@ TEST_F(OnboardingWindowTest, ShowsTheShortcutAndTheFourExampleLines) {
 
     // THEN it has no close button and shows the shortcut text and the lines in order
     ASSERT_TRUE(window);
-    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // (no decoration at all: some window managers draw every button whatever a window asks for)
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMaximizeButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowSystemMenuHint}) {
+        EXPECT_FALSE(window->windowFlags().testFlag(button)) << button;
+    }
+    EXPECT_TRUE(window->isMovableByWindowBackground());
     QStringList texts;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         texts << label->text();

@@ -12,8 +12,10 @@
 #include "support/RecordingLogSink.h"
 #include "ui/DesktopOpener.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brivane;
@@ -35,9 +37,9 @@ class ShellMessagesTest : public ::testing::Test {
             notices.push_back({summary, body});
         });
         delegate.setDesktopOpener(ui::DesktopOpener(
-            [this](const QUrl& url) {
+            [this](const QUrl& url, const ui::DesktopOpener::Done& done) {
                 opened.push_back(url);
-                return opens;
+                done(opens ? QString() : QStringLiteral("no program is set up to open it"));
             },
             [this](const QString& title, const QString& text) {
                 shown.push_back({title, text});
@@ -90,23 +92,45 @@ TEST(StartupNoticesTest, WithoutATrayTheNoticeSaysHowToReachTheProgram) {
 
 TEST_F(ShellMessagesTest, StartupWithoutATrayOrAWorkingHotKeySendsNotices) {
     // GIVEN a desktop without a tray (and offscreen: no global hot keys)
-    delegate.setTrayCheck([] { return false; });
+    delegate.setTrayCheck([] { return false; }, std::chrono::milliseconds(300));
     const auto log = test::RecordingLogSink::attach();
 
     // WHEN start-up runs
     delegate.initialSetup();
 
-    // THEN one notice says how to reach the program, one why the hot key does not work, and the
+    // THEN one notice says at once why the hot key does not work
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
+    // AND once no tray came within the grace period, one says how to reach the program, and the
     // missing tray is logged
-    ASSERT_EQ(notices.size(), 2U);
-    EXPECT_EQ(notices[0].title, "Brivane is running without a tray icon");
-    EXPECT_EQ(notices[1].title, "Brivane: Super+2 does not start a capture");
+    ASSERT_TRUE(test::processEventsUntil([this] { return notices.size() == 2U; }));
+    EXPECT_EQ(notices[1].title, "Brivane is running without a tray icon");
     EXPECT_FALSE(log->linesContaining("No system tray").empty());
+    test::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(notices.size(), 2U);
+}
+
+TEST_F(ShellMessagesTest, ATrayThatStartsShortlyAfterTheProgramIsWaitedForWithoutANotice) {
+    // GIVEN a login where the program starts before the panel, whose tray comes a moment later
+    bool trayRuns = false;
+    delegate.setTrayCheck([&trayRuns] { return trayRuns; });
+    const auto log = test::RecordingLogSink::attach();
+
+    // WHEN start-up runs and the tray appears 0.3 s later
+    delegate.initialSetup();
+    QTimer::singleShot(300, [&trayRuns] { trayRuns = true; });
+    test::processEventsFor(std::chrono::milliseconds(1500));
+
+    // THEN only the hot key is told about; no notice or log line speaks of a missing tray
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
+    EXPECT_TRUE(log->linesContaining("No system tray").empty());
 }
 
 TEST_F(ShellMessagesTest, WithATrayOnlyTheHotKeyIsTold) {
-    delegate.setTrayCheck([] { return true; });
+    delegate.setTrayCheck([] { return true; }, std::chrono::milliseconds(100));
     delegate.initialSetup();
+    test::processEventsFor(std::chrono::milliseconds(300));
     ASSERT_EQ(notices.size(), 1U);
     EXPECT_EQ(notices[0].title, "Brivane: Super+2 does not start a capture");
 }
@@ -146,10 +170,11 @@ TEST(DesktopOpenerTest, AFolderNoProgramOpensIsNamedInAMessage) {
     // GIVEN the log view on a desktop without a file manager
     app::LogViewer view(new app::LogViewerModel(std::vector<logger::LogFileRecord>{}));
     std::vector<Shown> shown;
-    view.setDesktopOpener(ui::DesktopOpener([](const QUrl&) { return false; },
-                                            [&](const QString& title, const QString& text) {
-                                                shown.push_back({title, text});
-                                            }));
+    view.setDesktopOpener(
+        ui::DesktopOpener([](const QUrl&, const ui::DesktopOpener::Done& done) { done("it does not exist"); },
+                          [&](const QString& title, const QString& text) {
+                              shown.push_back({title, text});
+                          }));
     // WHEN "Open logs directory" is clicked
     QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
     // THEN the message names the Documents folder
@@ -172,4 +197,32 @@ TEST(SoftwareUpdateControllerLog, AFailedCheckIsLoggedOnce) {
     // THEN the dialog says it failed and the log holds one line of it
     EXPECT_EQ(shown[0], "Update check failed");
     EXPECT_EQ(log->linesContaining("Update check failed").size(), 1U);
+}
+
+TEST(DesktopOpenerTest, TheLogsFolderThatTheDesktopsOpenerFailsOnIsNamed) {
+    // GIVEN a desktop whose opener fails (a stand-in xdg-open on the PATH that exits with 3)
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    // AND the log view with the program's own opener
+    app::LogViewer view(new app::LogViewerModel(std::vector<logger::LogFileRecord>{}));
+    std::vector<Shown> shown;
+    view.setDesktopOpener(ui::DesktopOpener({}, [&](const QString& title, const QString& text) {
+        shown.push_back({title, text});
+    }));
+    // WHEN "Open logs directory" is clicked
+    QTest::mouseClick(view.openLogsDirectoryButton(), Qt::LeftButton);
+    // THEN, once the opener ended, the message names the Documents folder and why
+    EXPECT_TRUE(test::processEventsUntil([&] { return !shown.empty(); }));
+    qputenv("PATH", path);
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title, "The folder could not be opened");
+    EXPECT_TRUE(shown[0].text.contains(platform::AppPaths::documentsDirectory()))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("no program is set up to open it")) << shown[0].text.toStdString();
 }

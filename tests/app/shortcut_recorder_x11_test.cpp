@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +152,12 @@ void RecordingSuperThreeShowsItAndPutsItInForce() {
     EXPECT_EQ(recorderText(view), "Super+3");
     EXPECT_EQ(statusLine(view), "In force: Super+3 starts a capture.");
     EXPECT_EQ(desktop.captures, 0);
+    if (const QString shots = qEnvironmentVariable("BRIVANE_TEST_SCREENSHOTS"); !shots.isEmpty()) {
+        const QRect frame = view.frameGeometry();
+        view.screen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(shots + "/recorder-after-super-3.png");
+    }
 
     // AND Super+3 starts a capture from another program, Super+2 no longer does
     ASSERT_TRUE(desktop.typeIntoOther(QStringLiteral("ok")));
@@ -221,24 +228,16 @@ void EscapeKeepsTheShortcutAndBackspaceClearsIt() {
 }
 
 // The checks exist as tests only in the child, so test discovery never lists them.
-template <void (*Check)()> class ChildCheck : public ::testing::Test {
-  public:
-    void TestBody() override { Check(); }
-};
-
-template <void (*Check)()> void registerCheck(const char* name) {
-    ::testing::RegisterTest("ShortcutRecorderX11Child", name, nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new ChildCheck<Check>(); });
-}
-
 const bool registered = [] {
     if (inChild()) {
-        registerCheck<&RecordingSuperThreeShowsItAndPutsItInForce>(
-            "RecordingSuperThreeShowsItAndPutsItInForce");
-        registerCheck<&ALetterIsRefusedAndStillReachesOtherPrograms>(
-            "ALetterIsRefusedAndStillReachesOtherPrograms");
-        registerCheck<&EscapeKeepsTheShortcutAndBackspaceClearsIt>(
-            "EscapeKeepsTheShortcutAndBackspaceClearsIt");
+        using brivane::test::PrivateXServer;
+        const char* suite = "ShortcutRecorderX11Child";
+        PrivateXServer::registerChildCheck(suite, "RecordingSuperThreeShowsItAndPutsItInForce",
+                                           &RecordingSuperThreeShowsItAndPutsItInForce);
+        PrivateXServer::registerChildCheck(suite, "ALetterIsRefusedAndStillReachesOtherPrograms",
+                                           &ALetterIsRefusedAndStillReachesOtherPrograms);
+        PrivateXServer::registerChildCheck(suite, "EscapeKeepsTheShortcutAndBackspaceClearsIt",
+                                           &EscapeKeepsTheShortcutAndBackspaceClearsIt);
     }
     return true;
 }();

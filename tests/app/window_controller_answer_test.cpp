@@ -96,12 +96,12 @@ TEST_F(AnswerWindowsTest, AWindowManagerCloseGoesTheWayOfTheCloseButton) {
     AnswerWindow* second = controller.showAnswerWindow(picture, actions::CaptureAction::Answer());
     QPointer<ui::GlowModel> glow = first->findChild<ui::GlowModel*>();
     ASSERT_NE(glow, nullptr);
-    ASSERT_NE(glow->timer1(), nullptr);
+    ASSERT_NE(glow->thinLineTimer(), nullptr);
 
     // WHEN the window manager closes the first one (Alt+F4, a taskbar's close: WM_DELETE_WINDOW)
     testing::internal::CaptureStdout();
     test::WindowManagerClose::send(*first);
-    const bool glowStopped = glow->timer1() == nullptr && glow->timer2() == nullptr;
+    const bool glowStopped = glow->thinLineTimer() == nullptr && glow->blurredLineTimer() == nullptr;
     releaseClosedWindows();
     const std::string out = testing::internal::GetCapturedStdout();
 

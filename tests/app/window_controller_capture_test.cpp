@@ -165,7 +165,7 @@ TEST_F(CaptureWindowsTest, EndingTheCaptureResetsAndHidesTheActionBar) {
     // THEN the bar is hidden with its sheet closed
     EXPECT_FALSE(bar.isVisible());
     EXPECT_FALSE(bar.model().languagePickerShown());
-    EXPECT_EQ(bar.glowModel().timer1(), nullptr);
+    EXPECT_EQ(bar.glowModel().thinLineTimer(), nullptr);
 }
 
 TEST_F(CaptureWindowsTest, EachActionCapturesTheBoxOpensAnAnswerWindowAndEndsTheCapture) {

@@ -139,8 +139,9 @@ TEST_F(ActionBarWindowTest, RewriteSheetsCloseButtonClosesItWithoutAChoice) {
 TEST_F(ActionBarWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) {
     // GIVEN the bar on screen with its glow running and the language sheet open
     bar.placeAt(QPointF(0, 0));
-    ASSERT_TRUE(brivane::test::processEventsUntil(
-        [&] { return bar.glowModel().timer1() != nullptr && bar.glowModel().timer2() != nullptr; }));
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] {
+        return bar.glowModel().thinLineTimer() != nullptr && bar.glowModel().blurredLineTimer() != nullptr;
+    }));
     bar.view()->translateButton()->label()->click();
     ASSERT_NE(bar.view()->languagesSheet(), nullptr);
 
@@ -151,15 +152,16 @@ TEST_F(ActionBarWindowTest, ResetClosesTheSheetStopsTheGlowAndKeepsTheSlots) {
     // THEN the sheet and the glow's timers are gone, and the slots still act
     EXPECT_FALSE(bar.model().languagePickerShown());
     EXPECT_EQ(bar.view()->languagesSheet(), nullptr);
-    EXPECT_EQ(bar.glowModel().timer1(), nullptr);
-    EXPECT_EQ(bar.glowModel().timer2(), nullptr);
+    EXPECT_EQ(bar.glowModel().thinLineTimer(), nullptr);
+    EXPECT_EQ(bar.glowModel().blurredLineTimer(), nullptr);
     bar.view()->explainButton()->click();
     EXPECT_EQ(explains, 1);
 
     // AND when the bar is shown again for the next capture its glow starts again
     bar.close();
     bar.placeAt(QPointF(0, 0));
-    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return bar.glowModel().timer1() != nullptr; }));
+    EXPECT_TRUE(
+        brivane::test::processEventsUntil([&] { return bar.glowModel().thinLineTimer() != nullptr; }));
 }
 
 TEST(ActionBarSheetPlacementTest, HangsFromTheBarAndStaysOnTheScreen) {

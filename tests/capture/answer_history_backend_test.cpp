@@ -12,6 +12,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -22,8 +23,8 @@
 namespace brivane::capture {
 namespace {
 
-const test::FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"};
-const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
+const test::FakeBackend::User& kAlice = test::TestAccounts::kAlice;
+const QString& kAliceUid = test::TestAccounts::kAliceUid;
 
 class AnswerHistoryBackendTest : public ::testing::Test {
   protected:
@@ -63,7 +64,7 @@ class AnswerHistoryBackendTest : public ::testing::Test {
 
 TEST_F(AnswerHistoryBackendTest, SignedInAnswerBecomesARowAndAPicture) {
     // GIVEN a signed-in user
-    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    test::runTask(auth->signIn(test::TestAccounts::email(kAlice), test::TestAccounts::password(kAlice)));
 
     // WHEN an answer completes
     answer(QStringLiteral("Photosynthesis turns light into sugar."));
@@ -98,7 +99,7 @@ TEST_F(AnswerHistoryBackendTest, SignedOutAnswerTouchesNoBackend) {
 
 TEST_F(AnswerHistoryBackendTest, RefusedInsertIsLoggedAndNothingIsUploaded) {
     // GIVEN a signed-in user and a backend that refuses the row
-    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    test::runTask(auth->signIn(test::TestAccounts::email(kAlice), test::TestAccounts::password(kAlice)));
     backend.scriptNext("POST /rest/v1/user_entries",
                        {403, R"({"code":"42501","message":"new row violates row-level security policy"})"});
 
@@ -113,7 +114,7 @@ TEST_F(AnswerHistoryBackendTest, RefusedInsertIsLoggedAndNothingIsUploaded) {
 
 TEST_F(AnswerHistoryBackendTest, AnEntryIdThatIsNotAUuidIsAFailedSave) {
     // GIVEN a signed-in user and a backend that answers the row with a forged id
-    test::runTask(auth->signIn(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
+    test::runTask(auth->signIn(test::TestAccounts::email(kAlice), test::TestAccounts::password(kAlice)));
     backend.scriptNext(
         "POST /rest/v1/user_entries",
         {201, R"({"id":"7b0e5c1a\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged\u001b[2J"})"});

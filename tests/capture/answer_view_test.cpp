@@ -187,14 +187,14 @@ TEST_F(AnswerViewTest, AVeryLongAnswerGoesOnOnPagesAndIsSavedWhole) {
 TEST_F(AnswerViewTest, CloseStopsTheGlowAndHandsTheWindowOn) {
     // GIVEN a view on screen with its glow running
     window.show();
-    ASSERT_TRUE(processEventsUntil([&] { return glowModel->timer1() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return glowModel->thinLineTimer() != nullptr; }));
 
     // WHEN the close button is pressed
     view->closeButton()->click();
 
     // THEN the glow's timers are stopped and the window goes to the close action
-    EXPECT_EQ(glowModel->timer1(), nullptr);
-    EXPECT_EQ(glowModel->timer2(), nullptr);
+    EXPECT_EQ(glowModel->thinLineTimer(), nullptr);
+    EXPECT_EQ(glowModel->blurredLineTimer(), nullptr);
     EXPECT_EQ(closed, std::vector<QWidget*>{&window});
 }
 

@@ -3,6 +3,7 @@
 # openbox) with the chat service a loopback fake that streams its answer slowly.
 #
 # GIVEN an answer window whose answer is still streaming in
+# THEN its glow changes colour on the X server
 # WHEN the window manager closes it (_NET_CLOSE_WINDOW, as a taskbar asks; then Alt+F4 on a second one)
 # THEN the window goes and is destroyed with its glow (their destruction lines are printed), and
 #      the program runs on and opens the next answer window as before
@@ -109,6 +110,21 @@ destroyed_glows() { output_count "👽 Glow deinit call"; }
 open_answer 1
 window=$(answer_windows | head -n 1)
 sleep 1
+# THEN its glow changes colour on the screen: the top edge differs from itself 0.7 s later
+top_edge() {
+  local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  /usr/bin/python3 - "$X" "$Y" <<'PY'
+import sys
+from Xlib import display, X
+d = display.Display()
+x, y = int(sys.argv[1]), int(sys.argv[2])
+print(d.screen().root.get_image(x + 20, y + 1, 360, 1, X.ZPixmap, 0xFFFFFFFF).data.hex())
+PY
+}
+before=$(top_edge)
+sleep 0.7
+[[ $(top_edge) != "$before" ]] || fail "the answer window's glow did not change colour"
 /usr/bin/python3 - "$window" <<'PY'
 import sys
 from Xlib import display, X

@@ -5,9 +5,12 @@
 # GIVEN fresh settings, no system tray and Super+2 grabbed by another client
 # WHEN the program starts for the first time
 # THEN it logs the missing tray and sends desktop notifications saying how to reach it and that
-#      Super+2 does not start a capture; the onboarding window says so too
-# WHEN the window manager is asked to close the onboarding window
-# THEN it stays open (it has no close button; only its continue button ends it)
+#      Super+2 does not start a capture; the onboarding window says so too, with no frame of the
+#      window manager's (no button that would do nothing)
+# WHEN the onboarding window's background is dragged
+# THEN it moves
+# WHEN the window manager is asked to close it
+# THEN it stays open (only its continue button ends it)
 # WHEN a tray starts
 # THEN the program's tray icon appears in it
 #
@@ -95,7 +98,8 @@ brivane=$!
 wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "the program did not finish launching"
 
 # THEN the missing tray and the taken hot key are logged and notified
-wait_until 10 log_has "No system tray" || fail "the missing tray was not logged"
+# (start-up waits a few seconds for a tray to appear before it tells)
+wait_until 20 log_has "No system tray" || fail "the missing tray was not logged"
 wait_until 10 log_has "Desktop notification: Brivane is running without a tray icon" \
   || fail "no notification about the missing tray"
 wait_until 10 log_has "Desktop notification: Brivane: Super+2 does not start a capture" \
@@ -109,7 +113,25 @@ onboarding=$(windows_sized 500x400 | head -n 1)
 sleep 0.5
 shot onboarding
 
-# WHEN the window manager is asked to close it (as its title-bar button or Alt+F4 would)
+# THEN the window manager drew no frame, so none of its buttons (openbox draws close, maximise and
+# iconify whatever a window asks for) sits there doing nothing
+extents=$(xprop -id "$onboarding" _NET_FRAME_EXTENTS | sed 's/^[^=]*= *//')
+[[ $extents == "0, 0, 0, 0" ]] || fail "the window manager framed onboarding ($extents): its buttons would do nothing"
+
+# WHEN its background is dragged THEN it moves with the pointer
+before=$(xwininfo -id "$onboarding" | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }')
+read -r left top <<<"$before"
+xdotool mousemove $((left + 20)) $((top + 20))
+sleep 0.2
+xdotool mousedown 1
+sleep 0.3
+for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove_relative -- -6 8; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+after=$(xwininfo -id "$onboarding" | awk '/Absolute upper-left [XY]/ { printf "%s ", $4 }')
+[[ $after != "$before" ]] || fail "dragging the onboarding window's background did not move it ($before)"
+
+# WHEN the window manager is asked to close it (as Alt+F4 does)
 /usr/bin/python3 - "$onboarding" <<'PY'
 import sys
 from Xlib import display, X

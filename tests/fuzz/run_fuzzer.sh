@@ -35,8 +35,11 @@ markdown_stream)
             sources+=("$work/moc_$name.cpp")
         fi
     done
-    sources+=("$source_dir/tests/support/TextDocumentDump.cpp")
-    flags+=(-fPIC -I"$source_dir/tests" $(pkg-config --cflags Qt6Gui libcmark-gfm))
+    # The test helpers are included as "support/Name.h" (see tests/CMakeLists.txt).
+    mkdir -p "$work/include"
+    ln -s "$source_dir/tests/support/common" "$work/include/support"
+    sources+=("$source_dir/tests/support/common/TextDocumentDump.cpp")
+    flags+=(-fPIC -I"$source_dir/tests" -I"$work/include" $(pkg-config --cflags Qt6Gui libcmark-gfm))
     libraries=($(pkg-config --libs Qt6Gui libcmark-gfm))
     corpus=$source_dir/tests/fuzz/markdown_corpus
     # Qt keeps caches until exit that the leak checker would report.

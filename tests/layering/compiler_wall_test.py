@@ -4,7 +4,8 @@
 For each layer, a one-line file that includes a header of every layer (in both spellings) goes
 through the preprocessor with the flags the build gives that layer's own sources; it must find the
 header exactly when check_includes.sh allows the direction. With tests/ given, the tests of each
-layer are held to the same directions.
+layer are held to the same directions, and the test helpers of tests/support/<layer>/ are seen only
+by the tests that may use that layer (never by the program).
 
 Usage: compiler_wall_test.py <compile_commands.json> <source root> [tests root]
 """
@@ -18,6 +19,8 @@ import tempfile
 from pathlib import Path
 
 LAYERS = ["logger", "platform", "services", "ui", "actions", "markdown", "account", "capture", "app"]
+# Support library -> the include folder a layer must be allowed to use it (None: any test).
+SUPPORT_NEEDS = {"common": None, "logger": "brivane", "servers": "services"}
 
 
 def allowed(check, layer):
@@ -80,15 +83,29 @@ def main():
         print(f"no compile command for the sources of: {', '.join(missing)}")
         return 1
 
+    # The tests' helpers: tests/support/<library>/, seen by the tests of the layers that may use the
+    # layer the library stands for (common: every test); never by the program.
+    support = {}
+    if tests is not None:
+        for folder in sorted(p for p in (tests / "support").iterdir() if p.is_dir()):
+            found = sorted(folder.glob("*.h"))
+            if found:
+                support[folder.name] = (SUPPORT_NEEDS.get(folder.name, folder.name), f"support/{found[0].name}")
+
     work = Path(tempfile.mkdtemp())
     jobs = []
     for (place, layer), entry in sorted(samples.items()):
         ok = allowed(check, layer)
-        for target, (first, header) in headers.items():
+        planted_here = [(name, first in ok, header) for name, (first, header) in headers.items()]
+        # (The logger's tests are plain C++ like the logger: the Qt helpers are not theirs.)
+        sees_support = place == "tests" and layer != "logger"
+        planted_here += [(f"support_{name}", sees_support and (needs is None or needs in ok), header)
+                         for name, (needs, header) in support.items()]
+        for target, want, header in planted_here:
             for spelled in (f'"{header}"', f"<{header}>"):
                 planted = work / f"{place}_{layer}_{target}_{len(jobs)}.cpp"
                 planted.write_text(f"#include {spelled}\n")
-                jobs.append((place, layer, spelled, first in ok, entry, planted))
+                jobs.append((place, layer, spelled, want, entry, planted))
 
     def run(job):
         place, layer, spelled, want, entry, planted = job

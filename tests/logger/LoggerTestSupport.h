@@ -8,10 +8,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator statistics; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace brivane::logger::test_support {
 
@@ -76,6 +82,17 @@ template <int Tag> class RecordingSink final : public Sink {
     std::mutex mutex;
     std::vector<std::pair<std::string, Level>> received;
 };
+
+// Bytes the program holds on its heap now, as the allocator counts them (the sanitizer's allocator in
+// sanitizer builds). Tests compare two readings to see what a piece of work keeps.
+inline std::size_t heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // A fresh folder under the system's temporary directory, removed afterwards.
 class TemporaryDirectory {

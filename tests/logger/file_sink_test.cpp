@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,6 +59,38 @@ class FileSizeLimit {
 
 std::string record(const std::string& header, const std::string& message) {
     return "[Selvo-Logger] " + header + " " + message + "\n";
+}
+
+// A folder that others may read (0755), as a link in place of the log folder could point to.
+fs::path sharedFolderIn(const TemporaryDirectory& parent) {
+    const fs::path folder = parent.path() / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0755));
+    return folder;
+}
+
+// Every entry of a zip archive by name, each deflated, with its content.
+std::map<std::string, std::string> zipEntries(const fs::path& archive) {
+    std::map<std::string, std::string> entries;
+    unzFile zip = unzOpen64(archive.c_str());
+    EXPECT_NE(zip, nullptr);
+    if (zip == nullptr) {
+        return entries;
+    }
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        char name[256];
+        unz_file_info64 info{};
+        EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+        EXPECT_EQ(info.compression_method, Z_DEFLATED);
+        EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
+        std::string content(info.uncompressed_size, '\0');
+        EXPECT_EQ(unzReadCurrentFile(zip, content.data(), static_cast<unsigned>(content.size())),
+                  static_cast<int>(content.size()));
+        unzCloseCurrentFile(zip);
+        entries[name] = content;
+    }
+    unzClose(zip);
+    return entries;
 }
 
 class FileSinkTest : public ::testing::Test {
@@ -311,25 +344,10 @@ TEST_F(FileSinkTest, ArchiveHoldsEveryLogFileByName) {
     EXPECT_EQ(*archive, documents.path() / "log_files_archive.zip.zip");
     EXPECT_EQ(sink->archivedLogFilesSize(), fs::file_size(*archive));
 
-    unzFile zip = unzOpen64(archive->c_str());
-    ASSERT_NE(zip, nullptr);
-    std::map<std::string, std::string> entries;
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        char name[256];
-        unz_file_info64 info{};
-        ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
-        EXPECT_EQ(info.compression_method, Z_DEFLATED);
-        ASSERT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-        std::string content(info.uncompressed_size, '\0');
-        EXPECT_EQ(unzReadCurrentFile(zip, content.data(), static_cast<unsigned>(content.size())),
-                  static_cast<int>(content.size()));
-        unzCloseCurrentFile(zip);
-        entries[name] = content;
-    }
-    unzClose(zip);
+    const auto entries = zipEntries(*archive);
     EXPECT_EQ(entries, (std::map<std::string, std::string>{{"0.log", readFile(logs() / "0.log")},
                                                            {"1.log", readFile(logs() / "1.log")}}));
-    EXPECT_EQ(entries["1.log"], record("[INFO 2024-01-03 03:04:05]", "second day"));
+    EXPECT_EQ(entries.at("1.log"), record("[INFO 2024-01-03 03:04:05]", "second day"));
 }
 
 TEST_F(FileSinkTest, LoweringTheCountDeletesEveryFileAndResets) {
@@ -518,6 +536,54 @@ TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfALogFileIsReportedOnceAndNotFollowed)
     EXPECT_EQ(reported.find("symbolic link"), reported.rfind("symbolic link")) << reported;
 }
 
+TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfTheLogFolderIsReportedOnceAndLeftAlone) {
+    // GIVEN the log folder is a link to a folder that others may read, holding a file of its own
+    TemporaryDirectory elsewhere;
+    const fs::path target = sharedFolderIn(elsewhere);
+    writeFile(target / "1.log", "not ours");
+    fs::create_symlink(target, logs());
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    // WHEN the sink starts, writes, reads back, deletes and moves through days
+    start();
+    write("one");
+    write("two");
+    EXPECT_TRUE(sink->logFileRecords().empty());
+    sink->deleteAllLogFiles();
+    clock->advance(hours(24));
+    write("three");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    // THEN the folder behind the link keeps its mode and content, and the link is reported once
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms(0755));
+    EXPECT_FALSE(fs::exists(target / "0.log"));
+    EXPECT_EQ(readFile(target / "1.log"), "not ours");
+    EXPECT_TRUE(fs::is_symlink(logs()));
+    EXPECT_EQ(manager->logDirPath(), std::nullopt);
+    EXPECT_NE(reported.find("symbolic link"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("symbolic link"), reported.rfind("symbolic link")) << reported;
+}
+
+TEST_F(FileSinkTest, ALogFolderReplacedByALinkWhileRunningIsNotFollowed) {
+    // GIVEN a running sink whose log folder is then replaced by a link to another folder
+    TemporaryDirectory elsewhere;
+    const fs::path target = sharedFolderIn(elsewhere);
+    start();
+    write("before");
+    fs::remove_all(logs());
+    fs::create_symlink(target, logs());
+    // WHEN the next lines are written
+    ::testing::internal::CaptureStderr();
+    write("after one");
+    write("after two");
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // THEN nothing lands behind the link, its mode stays, and the link is reported once
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms(0755));
+    EXPECT_NE(reported.find("symbolic link"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("symbolic link"), reported.rfind("symbolic link")) << reported;
+}
+
 TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfTheArchiveIsNotFollowed) {
     TemporaryDirectory elsewhere;
     const fs::path target = elsewhere.path() / "target";
@@ -630,39 +696,122 @@ TEST(FileLoggerWithoutFolder, WritesAndReadsNothing) {
     EXPECT_EQ(mail.attachments, std::nullopt);
 }
 
-TEST_F(FileSinkTest, UnreadableEntriesFailTheArchiveCleanlyAndAreLeftOutOfTheMail) {
+TEST_F(FileSinkTest, UnreadableEntriesAreLeftOutOfTheArchiveAndTheMailAndTheArchiveSaysWhich) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
+        const char* reason;
     };
     const std::vector<Case> table{
-        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
-        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
-        {"a link to another file", [](const fs::path& at) { fs::create_symlink("/etc/hostname", at); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is not a regular file"},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a link to another file", [](const fs::path& at) { fs::create_symlink("/etc/hostname", at); },
+         "is a symbolic link"},
+        {"a file without read permission",
+         [](const fs::path& at) {
+             writeFile(at, "secret");
+             fs::permissions(at, fs::perms::none);
+         },
+         "Permission denied"},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.name);
-        // GIVEN a written log file and, beside it, an entry named old.log that is not a plain file
+        if (std::string_view(c.reason) == "Permission denied" && ::geteuid() == 0) {
+            continue; // the superuser reads it anyway
+        }
+        // GIVEN a written log file and, beside it, an entry named old.log that cannot be read
         TemporaryDirectory folder;
         auto local = std::make_shared<FileLoggerManager>(
             FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder.path(), clock});
         FileSink localSink(local);
         localSink.log("kept", Level::info);
-        c.make(folder.path() / "logs" / "old.log");
+        const fs::path old = folder.path() / "logs" / "old.log";
+        c.make(old);
         // WHEN the archive is asked for
         ::testing::internal::CaptureStdout();
         const auto archive = localSink.archivedLogFilesPath();
         const std::string printed = ::testing::internal::GetCapturedStdout();
-        // THEN it fails with its line, and leaves no half-written archive
-        EXPECT_EQ(archive, std::nullopt);
-        EXPECT_TRUE(printed.starts_with("archivedLogFilesUrl - failed to zip log files with error: "))
-            << printed;
-        EXPECT_FALSE(fs::exists(folder.path() / "log_files_archive.zip.zip"));
+        // THEN it holds the readable file, and says which entry it left out and why
+        ASSERT_TRUE(archive.has_value()) << printed;
+        const auto entries = zipEntries(*archive);
+        EXPECT_EQ(entries, (std::map<std::string, std::string>{
+                               {"0.log", readFile(folder.path() / "logs" / "0.log")}}));
+        EXPECT_EQ(printed,
+                  "archivedLogFilesUrl - left out of the archive: " + old.string() + ": " + c.reason + ".\n");
         // AND the mail attaches the readable file only
         const MailData mail("Logs", std::nullopt, "See attached", local);
         ASSERT_TRUE(mail.attachments.has_value());
         ASSERT_EQ(mail.attachments->size(), 1U);
         EXPECT_EQ(mail.attachments->front().fileName, "0.log");
+    }
+}
+
+TEST_F(FileSinkTest, AnArchiveOfNothingReadableFailsCleanly) {
+    // GIVEN a log folder whose only entry is a folder named 0.log
+    fs::create_directories(logs() / "0.log" / "inside");
+    start();
+    // WHEN the archive is asked for
+    ::testing::internal::CaptureStdout();
+    const auto archive = sink->archivedLogFilesPath();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    // THEN there is none, no empty file is left behind, and the lines say why
+    EXPECT_EQ(archive, std::nullopt);
+    EXPECT_FALSE(fs::exists(documents.path() / "log_files_archive.zip.zip"));
+    EXPECT_NE(printed.find("archivedLogFilesUrl - left out of the archive: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("archivedLogFilesUrl - failed to zip log files with error: "), std::string::npos)
+        << printed;
+}
+
+TEST_F(FileSinkTest, WhenTheNextFileCannotBeOpenedLinesGoOnToTheOldOneAndStandardErrorSaysSoOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& logs)> block;
+        bool needsUnprivileged;
+    };
+    const std::vector<Case> table{
+        {"a folder named 1.log",
+         [](const fs::path& logs) { fs::create_directories(logs / "1.log" / "kept"); }, false},
+        {"a read-only log folder",
+         [](const fs::path& logs) { fs::permissions(logs, fs::perms::owner_read | fs::perms::owner_exec); },
+         true},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivileged && ::geteuid() == 0) {
+            continue; // the superuser writes anyway
+        }
+        // GIVEN a sink that wrote on its first day, and the next file of the ring blocked
+        TemporaryDirectory folder;
+        auto dayClock = std::make_shared<FakeClock>(exampleMoment());
+        auto local = std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), folder.path(), dayClock});
+        FileSink localSink(local);
+        localSink.log("day one", Level::info);
+        localSink.flush();
+        const fs::path logFolder = folder.path() / "logs";
+        c.block(logFolder);
+        // WHEN lines come on the next day
+        dayClock->advance(hours(24));
+        ::testing::internal::CaptureStderr();
+        localSink.log("day two a", Level::info);
+        localSink.flush();
+        localSink.log("day two b", Level::info);
+        localSink.flush();
+        const std::string reported = ::testing::internal::GetCapturedStderr();
+        fs::permissions(logFolder, fs::perms::owner_all);
+        // THEN they go on to the old file, and standard error says so once, naming both files
+        EXPECT_EQ(readFile(logFolder / "0.log"), record("[INFO 2024-01-02 03:04:05]", "day one") +
+                                                     record("[INFO 2024-01-03 03:04:05]", "day two a") +
+                                                     record("[INFO 2024-01-03 03:04:05]", "day two b"));
+        EXPECT_NE(reported.find((logFolder / "1.log").string() + " could not be opened"), std::string::npos)
+            << reported;
+        EXPECT_NE(reported.find("Lines go on to " + (logFolder / "0.log").string() + "."), std::string::npos)
+            << reported;
+        EXPECT_EQ(reported.find("could not be opened"), reported.rfind("could not be opened")) << reported;
+        // AND nothing claims a gap that never was
+        EXPECT_EQ(reported.find("dropped"), std::string::npos) << reported;
+        EXPECT_EQ(reported.find("written again"), std::string::npos) << reported;
     }
 }
 

@@ -105,3 +105,79 @@ static_assert(FunctionName::bare("void a::S::operator()(int)") == "operator()");
 static_assert(FunctionName::bare("a::S::~S()") == "~S");
 static_assert(FunctionName::bare("main()::<lambda()>") == "main");
 static_assert(FunctionName::bare("not a signature") == "not a signature");
+// Lambdas inside templates and member templates, functions returning function pointers or arrays,
+// lambdas at namespace scope and in default member initialisers: what GCC gives, and the short name.
+static_assert(FunctionName::bare("app::apply<int>(int)::<lambda()>") == "apply");
+static_assert(FunctionName::bare("app::Model<int>::load<double>(double)::<lambda()>") == "load");
+static_assert(FunctionName::bare("app::Model<int>::plain()::<lambda(int)>") == "plain");
+static_assert(FunctionName::bare("void (* app::handler(int))(int)") == "handler");
+static_assert(FunctionName::bare("int (* app::arr(int))[3]") == "arr");
+static_assert(FunctionName::bare("std::function<void(int)> app::fnret()") == "fnret");
+static_assert(FunctionName::bare("app::<lambda()>") == "lambda");
+static_assert(FunctionName::bare("app::S::<lambda()>") == "lambda");
+static_assert(FunctionName::bare("app::Box<int>::<lambda()>") == "lambda");
+static_assert(FunctionName::bare("app::Box<void(int)>::<lambda()>") == "lambda");
+static_assert(FunctionName::bare("app::withGenericLambda()::<lambda(auto:3)> [with auto:3 = int]") ==
+              "withGenericLambda");
+static_assert(FunctionName::bare("app::nested()::<lambda()>::<lambda()>") == "nested");
+static_assert(FunctionName::bare("bool app::Op::operator<(const app::Op&) const") == "operator<");
+static_assert(FunctionName::bare("bool app::Op::operator()(int) const") == "operator()");
+static_assert(FunctionName::bare("app::S::operator bool() const") == "operator bool");
+static_assert(FunctionName::bare("void app::Op::operator()(std::function<void(int)>)::<lambda()>") ==
+              "operator()");
+static_assert(FunctionName::bare("std::vector<int> app::Model<std::pair<int, int> >::rows<3>(int) const") ==
+              "rows");
+
+namespace {
+
+namespace shapes {
+
+template <class T> void apply(T) {
+    auto step = [] { log("in a template", Level::debug); };
+    step();
+}
+template <class T> struct Model {
+    template <class U> void load(U) {
+        auto step = [] { log("in a member template", Level::debug); };
+        step();
+    }
+};
+void target(int) {}
+void (*handler(int))(int) {
+    log("returning a function pointer", Level::debug);
+    return &target;
+}
+struct Defaulted {
+    int value = [] {
+        log("in a default member initialiser", Level::debug);
+        return 1;
+    }();
+};
+
+} // namespace shapes
+
+} // namespace
+
+TEST(GlobalLog, EveryShapeOfFunctionGivesAShortName) {
+    // GIVEN a sink on the shared hub
+    auto& hub = LogManager::shared();
+    auto sink = std::make_shared<RecordingSink<3>>();
+    sink->setLevels({Level::debug});
+    ASSERT_TRUE(hub.add(sink));
+    // WHEN code of each shape logs
+    shapes::apply(1);
+    shapes::Model<int>{}.load(2.0);
+    shapes::handler(1);
+    shapes::Defaulted defaulted;
+    hub.flush();
+    hub.removeAllSinks();
+    // THEN each line names a short function, never a signature
+    const std::vector<std::string> expected{"apply()", "load()", "handler()", "lambda()"};
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(messages[i].first.starts_with("log_call_test.cpp - " + expected[i] + " - line "))
+            << messages[i].first;
+    }
+    EXPECT_EQ(defaulted.value, 1);
+}

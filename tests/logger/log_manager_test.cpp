@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace brivane::logger;
@@ -28,24 +29,161 @@ class LogManagerTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(LogManagerTest, SecondSinkOfOneTypeIsRefusedAndTheRefusalLogged) {
-    // GIVEN a registered sink that accepts errors
-    auto first = std::make_shared<RecordingSink<1>>();
-    first->setLevels({Level::error});
-    ASSERT_TRUE(hub->add(first));
-    // WHEN a second sink of the same type is added
-    auto second = std::make_shared<RecordingSink<1>>();
-    EXPECT_FALSE(hub->add(second));
-    hub->flush();
-    // THEN one sink stays, the newcomer is never configured, and the refusal reaches the first
-    EXPECT_EQ(hub->sinks().size(), 1U);
-    EXPECT_EQ(first->configured, 1);
-    EXPECT_EQ(second->configured, 0);
-    const auto messages = first->messages();
-    ASSERT_EQ(messages.size(), 1U);
-    EXPECT_EQ(messages[0].second, Level::error);
-    EXPECT_TRUE(messages[0].first.starts_with("LogManager.cpp - add(_:) - line 78: ")) << messages[0].first;
-    EXPECT_TRUE(messages[0].first.ends_with(kRefusal));
+namespace {
+
+constexpr LoggingConcurrencyMode kAllModes[] = {LoggingConcurrencyMode::asyncSerial,
+                                                LoggingConcurrencyMode::syncSerial,
+                                                LoggingConcurrencyMode::syncConcurrent};
+
+const char* modeName(LoggingConcurrencyMode mode) {
+    switch (mode) {
+    case LoggingConcurrencyMode::asyncSerial:
+        return "asyncSerial";
+    case LoggingConcurrencyMode::syncSerial:
+        return "syncSerial";
+    case LoggingConcurrencyMode::syncConcurrent:
+        return "syncConcurrent";
+    }
+    return "?";
+}
+
+// Runs `work` on a thread of its own and waits for it; a hub stuck for good is left behind (with
+// the thread) rather than hanging the test.
+template <class Work> bool finishes(const std::shared_ptr<LogManager>& hub, Work work) {
+    auto done = std::async(std::launch::async, std::move(work));
+    if (done.wait_for(kThreadWait) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    // Never destroyed: destroying the future would wait for the stuck thread.
+    static auto* stuck = new std::vector<std::pair<std::shared_ptr<LogManager>, std::future<void>>>();
+    stuck->emplace_back(hub, std::move(done));
+    return false;
+}
+
+} // namespace
+
+TEST_F(LogManagerTest, SecondSinkOfOneTypeIsRefusedAndTheRefusalLoggedInEveryMode) {
+    for (const auto mode : kAllModes) {
+        SCOPED_TRACE(modeName(mode));
+        // GIVEN a hub in this mode with a registered sink that accepts errors
+        auto local = LogManager::create(center);
+        local->setLoggingConcurrencyMode(mode);
+        auto first = std::make_shared<RecordingSink<1>>();
+        first->setLevels({Level::error, Level::info});
+        ASSERT_TRUE(local->add(first));
+        // WHEN a second sink of the same type is added, and a line logged after it
+        auto second = std::make_shared<RecordingSink<1>>();
+        bool added = true;
+        ASSERT_TRUE(finishes(local, [&] {
+            added = local->add(second);
+            local->log("after", Level::info);
+            local->flush();
+        })) << "the refusal deadlocked the hub";
+        // THEN one sink stays, the newcomer is never configured, and the refusal and the later line
+        // reach the first
+        EXPECT_FALSE(added);
+        EXPECT_EQ(local->sinks().size(), 1U);
+        EXPECT_EQ(first->configured, 1);
+        EXPECT_EQ(second->configured, 0);
+        const auto messages = first->messages();
+        ASSERT_EQ(messages.size(), 2U);
+        EXPECT_EQ(messages[0].second, Level::error);
+        EXPECT_TRUE(messages[0].first.starts_with("LogManager.cpp - add(_:) - line 78: "))
+            << messages[0].first;
+        EXPECT_TRUE(messages[0].first.ends_with(kRefusal));
+        EXPECT_EQ(messages[1].first, "after");
+    }
+}
+
+namespace {
+
+// A sink whose set-up takes a moment, so that two threads adding one type overlap in it.
+class SlowToConfigureSink final : public Sink {
+  public:
+    explicit SlowToConfigureSink(std::atomic<int>& configured) : configured_(configured) {}
+    void configure() override {
+        configured_.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void log(const std::string&, Level) override {}
+
+  private:
+    std::atomic<int>& configured_;
+};
+
+} // namespace
+
+TEST_F(LogManagerTest, OfSinksOfOneTypeAddedAtOnceOneIsRegisteredAndOnlyItIsConfigured) {
+    for (const auto mode : kAllModes) {
+        SCOPED_TRACE(modeName(mode));
+        for (int round = 0; round < 20; ++round) {
+            // GIVEN a hub in this mode and four threads that each add a sink of one type at once
+            auto local = LogManager::create(center);
+            local->setLoggingConcurrencyMode(mode);
+            std::atomic<int> configured{0};
+            std::atomic<int> registered{0};
+            ASSERT_TRUE(finishes(local, [&] {
+                std::vector<std::thread> adders;
+                for (int t = 0; t < 4; ++t) {
+                    adders.emplace_back([&] {
+                        if (local->add(std::make_shared<SlowToConfigureSink>(configured))) {
+                            registered.fetch_add(1);
+                        }
+                    });
+                }
+                for (auto& adder : adders) {
+                    adder.join();
+                }
+            })) << "adding at once deadlocked the hub";
+            // THEN exactly one is registered, and no refused sink was ever configured
+            ASSERT_EQ(registered.load(), 1);
+            ASSERT_EQ(configured.load(), 1);
+            ASSERT_EQ(local->sinks().size(), 1U);
+        }
+    }
+}
+
+namespace {
+
+// A sink that logs once more through the hub from inside its own `log`, as a sink reporting its
+// own trouble would.
+class ReentrantSink final : public Sink {
+  public:
+    explicit ReentrantSink(LogManager& hub) : hub_(hub) { setLevels({Level::info, Level::error}); }
+    void log(const std::string& message, Level) override {
+        std::lock_guard lock(mutex_);
+        received_.push_back(message);
+        if (message == "outer") {
+            hub_.log("inner", Level::error);
+        }
+    }
+    std::vector<std::string> received() {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+  private:
+    LogManager& hub_;
+    std::recursive_mutex mutex_;
+    std::vector<std::string> received_;
+};
+
+} // namespace
+
+TEST_F(LogManagerTest, ASinkMayLogFromItsOwnLogInEveryMode) {
+    for (const auto mode : kAllModes) {
+        SCOPED_TRACE(modeName(mode));
+        auto local = LogManager::create(center);
+        local->setLoggingConcurrencyMode(mode);
+        auto sink = std::make_shared<ReentrantSink>(*local);
+        local->add(sink);
+        ASSERT_TRUE(finishes(local, [&] {
+            local->log("outer", Level::info);
+            local->flush();
+        })) << "a sink logging from its own log deadlocked the hub";
+        EXPECT_EQ(sink->received(), (std::vector<std::string>{"outer", "inner"}));
+    }
 }
 
 TEST_F(LogManagerTest, SinksReceiveInRegistrationOrderInBothSerialModes) {

@@ -1,12 +1,17 @@
 #include "LoggerTestSupport.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/LogManager.h"
+#include "brivane/logger/MemorySettingsStore.h"
+#include "brivane/logger/sinks/FileSink.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <regex>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -121,4 +126,70 @@ TEST(LogManagerShutdown, LinesAfterShutdownAreDroppedCountedAndReportedOnce) {
     }
     hub->flush();
     EXPECT_EQ(sink->messages().size(), 2U);
+}
+
+namespace {
+
+// Logs five lines from its destructor, which runs after the hub has shut down at exit.
+struct LateLogger {
+    ~LateLogger() {
+        for (int i = 0; i < 5; ++i) {
+            log("from a late destructor", Level::info);
+        }
+    }
+};
+
+const char* kExitFolderVariable = "BRIVANE_TEST_EXIT_LOG_FOLDER";
+
+// Runs in the child: a file sink, eight producers that never stop, and a destructor that logs late.
+[[noreturn]] void floodUntilExit(const std::filesystem::path& documents) {
+    ::alarm(30);
+    static LateLogger late; // made before the hub, so it is destroyed after the hub shuts down
+    auto manager = std::make_shared<FileLoggerManager>(
+        FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), documents, LogClock::system()});
+    auto sink = std::make_shared<FileSink>(manager);
+    sink->setLevels({Level::error, Level::info});
+    LogManager::shared().add(sink);
+    for (int p = 0; p < 8; ++p) {
+        std::thread([] {
+            for (long i = 0;; ++i) {
+                log("line " + std::to_string(i), Level::info);
+            }
+        }).detach();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(LoggingAtExit, TheLastRecordOfTheFileAndStandardErrorCountEveryLineDroppedAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // GIVEN a folder both this process and the child see (the child runs this test again)
+    if (std::getenv(kExitFolderVariable) == nullptr) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brivane-exit-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        ::setenv(kExitFolderVariable, pattern.c_str(), 1);
+    }
+    const std::filesystem::path documents = std::getenv(kExitFolderVariable);
+
+    // WHEN a process exits while producers flood its log and a destructor logs after the hub stopped
+    // THEN it exits at once, and standard error reports the lines dropped at exit and those after
+    EXPECT_EXIT(floodUntilExit(documents), ::testing::ExitedWithCode(0),
+                "Logging stopped at exit: [0-9]+ log lines were dropped"
+                "(.|\n)*Logging stopped at exit: [0-9]+ more log lines were dropped");
+
+    // AND the log file ends in the same two records
+    std::ifstream in(documents / "logs" / "0.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    ::unsetenv(kExitFolderVariable);
+    std::filesystem::remove_all(documents);
+    const std::string tail = log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_TRUE(
+        std::regex_search(tail, std::regex("Logging stopped at exit: [0-9]+ log lines were dropped\\.\\n"
+                                           "\\[Selvo-Logger\\] \\[ERROR [0-9: -]+\\] [^\\n]*Logging "
+                                           "stopped at exit: [0-9]+ more log lines were dropped\\.\\n$")))
+        << tail;
 }

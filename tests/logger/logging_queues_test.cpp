@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <future>
+#include <sched.h>
 #include <sys/resource.h>
 
 using namespace brivane::logger;
@@ -17,6 +18,7 @@ namespace {
 struct ThreadFacts {
     std::string name;
     int nice = 0;
+    int policy = SCHED_OTHER;
 };
 
 ThreadFacts currentThreadFacts() {
@@ -25,13 +27,15 @@ ThreadFacts currentThreadFacts() {
     std::getline(comm, facts.name);
     errno = 0;
     facts.nice = ::getpriority(PRIO_PROCESS, 0); // on Linux: the calling thread
+    facts.policy = ::sched_getscheduler(0);
     return facts;
 }
 
 } // namespace
 
-TEST(LoggingQueues, WorkersRunBelowTheInterfaceAndAreNamedAfterTheirLabels) {
+TEST(LoggingQueues, WorkersRunAsBatchWorkAtTheCallersPriorityAndAreNamedAfterTheirLabels) {
     // GIVEN the hub's two queues
+    const int callerNice = currentThreadFacts().nice;
     SerialQueue serial(LogManager::kSerialQueueLabel);
     ConcurrentQueue concurrent(2, {}, LogManager::kConcurrentQueueLabel);
     // WHEN each runs a task that looks at its own thread
@@ -43,12 +47,15 @@ TEST(LoggingQueues, WorkersRunBelowTheInterfaceAndAreNamedAfterTheirLabels) {
     ASSERT_EQ(concurrentFacts.wait_for(brivane::logger::test_support::kThreadWait),
               std::future_status::ready);
     const ThreadFacts pooled = concurrentFacts.get();
-    // THEN the threads carry the labels' last parts and the lowest priority
+    // THEN the threads carry the labels' last parts, never preempt the interface on waking (batch
+    // policy), and keep the caller's priority, so that a busy machine cannot starve them
     EXPECT_EQ(onSerial.name, "loggerSerial");
     EXPECT_EQ(pooled.name, "loggerConcurren"); // a thread name holds 15 bytes
-    EXPECT_EQ(onSerial.nice, 19);
-    EXPECT_EQ(pooled.nice, 19);
-    EXPECT_LT(currentThreadFacts().nice, 19); // the caller keeps its own priority
+    EXPECT_EQ(onSerial.policy, SCHED_BATCH);
+    EXPECT_EQ(pooled.policy, SCHED_BATCH);
+    EXPECT_EQ(onSerial.nice, callerNice);
+    EXPECT_EQ(pooled.nice, callerNice);
+    EXPECT_EQ(currentThreadFacts().policy, SCHED_OTHER); // the caller keeps its own policy
 }
 
 TEST(LoggingQueues, AClosedSerialQueueRefusesWorkWithoutWaiting) {

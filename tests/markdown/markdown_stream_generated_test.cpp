@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "markdown/AnswerGenerator.h"
+#include "AnswerGenerator.h"
+#include "StreamComparison.h"
 #include "markdown/MarkdownRenderer.h"
-#include "markdown/StreamComparison.h"
 
 using brivane::markdown::MarkdownRenderer;
 using brivane::test::AnswerGenerator;

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "StreamComparison.h"
 #include "markdown/MarkdownRenderer.h"
-#include "markdown/StreamComparison.h"
 #include "support/EventLoopWait.h"
 #include "support/TextDocumentDump.h"
 

@@ -3,41 +3,17 @@
 #include "platform/DesktopNotifier.h"
 
 #include "support/EventLoopWait.h"
+#include "support/FakeNotificationServer.h"
 #include "support/RecordingLogSink.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QObject>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
 using brivane::platform::DesktopNotifier;
-
-namespace {
-
-class FakeNotificationServer final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-  public:
-    QStringList summaries;
-    QStringList bodies;
-
-  public slots:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int) {
-        summaries << summary;
-        bodies << body;
-        return static_cast<uint>(summaries.size());
-    }
-};
-
-QString uniqueServiceName() {
-    return QStringLiteral("app.brivane.test.Notifications.p%1").arg(QCoreApplication::applicationPid());
-}
-
-} // namespace
+using brivane::test::FakeNotificationServer;
 
 TEST(DesktopNotifierTest, TheServerGetsTheSummaryAndTheBody) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -46,10 +22,8 @@ TEST(DesktopNotifierTest, TheServerGetsTheSummaryAndTheBody) {
     }
     // GIVEN a notification server on the bus
     FakeNotificationServer server;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(uniqueServiceName()));
-    DesktopNotifier notifier(uniqueServiceName());
+    ASSERT_TRUE(server.isRegistered());
+    DesktopNotifier notifier(server.serviceName());
     bool delivered = false;
     QObject::connect(&notifier, &DesktopNotifier::delivered, [&delivered] { delivered = true; });
 
@@ -61,8 +35,6 @@ TEST(DesktopNotifierTest, TheServerGetsTheSummaryAndTheBody) {
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return delivered; }));
     EXPECT_EQ(server.summaries, QStringList{"Brivane: Super+2 does not start a capture"});
     EXPECT_EQ(server.bodies, QStringList{"Another program already uses this shortcut."});
-    bus.unregisterService(uniqueServiceName());
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 TEST(DesktopNotifierTest, WithoutAServerTheFailureIsOnlyLogged) {
@@ -72,7 +44,8 @@ TEST(DesktopNotifierTest, WithoutAServerTheFailureIsOnlyLogged) {
     }
     // GIVEN no server under the name
     const auto log = brivane::test::RecordingLogSink::attach();
-    DesktopNotifier notifier(uniqueServiceName() + QStringLiteral(".absent"));
+    DesktopNotifier notifier(
+        QStringLiteral("app.brivane.test.Notifications.absent.p%1").arg(QCoreApplication::applicationPid()));
     QString reason;
     QObject::connect(&notifier, &DesktopNotifier::failed, [&reason](const QString& why) { reason = why; });
 
@@ -81,5 +54,3 @@ TEST(DesktopNotifierTest, WithoutAServerTheFailureIsOnlyLogged) {
     ASSERT_TRUE(brivane::test::processEventsUntil([&] { return !reason.isEmpty(); }));
     EXPECT_FALSE(log->linesContaining("The desktop notification was not shown").empty());
 }
-
-#include "desktop_notifier_test.moc"

@@ -1,11 +1,9 @@
 // Without a reachable session bus the keychain answers at once as "no item" instead of hanging,
 // and a desktop notification fails at once; neither starts a bus of its own.
-// (Its own executable: a process that has already reached a bus keeps that connection.)
+// (Its own executable: a process that has already reached a bus keeps that connection. A sign-in
+// without a bus: tests/services/supabase_session_without_bus_test.cpp.)
 #include "platform/DesktopNotifier.h"
 #include "platform/Keychain.h"
-#include "services/SupabaseClient.h"
-#include "support/FakeBackend.h"
-#include "support/RecordingLogSink.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -48,23 +46,6 @@ TEST(KeychainWithoutBus, ANotificationWithoutAnyBusFailsAtOnce) {
     // WHEN a notification is sent / THEN it fails at once, saying there is no bus
     EXPECT_FALSE(notifier.notify(QStringLiteral("Summary"), QStringLiteral("Body")));
     EXPECT_EQ(failures, QStringList{QStringLiteral("no session bus")});
-}
-
-TEST(KeychainWithoutBus, SignInStillWorksForTheRunAndSaysTheSessionIsNotKept) {
-    // GIVEN no reachable bus and a backend
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brivane-test-bus");
-    brivane::test::FakeBackend fake;
-    fake.addUser({"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "pw"});
-    brivane::services::SupabaseClient client(brivane::services::SupabaseConfig{fake.url(), fake.anonKey()});
-    auto log = brivane::test::RecordingLogSink::attach();
-
-    // WHEN signing in with the real keychain layer
-    runTask(client.auth().signInWithPassword(QStringLiteral("alice@example.com"), QStringLiteral("pw")));
-
-    // THEN the session holds for this run and one line says it could not be kept
-    EXPECT_EQ(runTask(client.auth().session()).userId,
-              QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
-    EXPECT_EQ(log->linesContaining("could not be kept in the keychain").size(), 1U);
 }
 
 } // namespace

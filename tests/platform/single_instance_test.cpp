@@ -111,21 +111,43 @@ TEST(SingleInstanceTest, LockOfAKilledProcessIsTakenOver) {
     EXPECT_EQ(instance.tryAcquire(), Result::acquired);
 }
 
-TEST(SingleInstanceTest, UnusableLockFolderLetsTheProgramRun) {
-    // GIVEN a lock path under a file, where no lock can be made
-    QTemporaryDir runtime;
-    const QString blocker = runtime.path() + "/not-a-folder";
-    QFile file(blocker);
+TEST(SingleInstanceTest, AnUnusableLockIsUnavailableAndSaysWhy) {
+    // GIVEN lock paths where no lock can be made or used: under a plain file (a data folder that
+    // cannot be made), a folder, and a symbolic link, dangling or not
+    QTemporaryDir root;
+    QFile file(root.path() + "/not-a-folder");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    SingleInstance instance(blocker + "/brivane.lock");
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/folder.lock"));
+    ASSERT_TRUE(QFile::link(root.path() + "/not-a-folder", root.path() + "/link.lock"));
+    ASSERT_TRUE(QFile::link(root.path() + "/nowhere", root.path() + "/dangling.lock"));
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {root.path() + "/not-a-folder/brivane.lock", "Not a directory"},
+        {root.path() + "/folder.lock", "is a folder"},
+        {root.path() + "/link.lock", "is a symbolic link"},
+        {root.path() + "/dangling.lock", "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SingleInstance instance(c.path);
 
-    // WHEN the lock is tried
-    const Result result = instance.tryAcquire();
+        // WHEN the lock is tried
+        testing::internal::CaptureStderr();
+        const Result result = instance.tryAcquire();
+        const std::string printed = testing::internal::GetCapturedStderr();
 
-    // THEN it is reported as unavailable, not as another running copy
-    EXPECT_EQ(result, Result::unavailable);
-    EXPECT_FALSE(instance.isAcquired());
+        // THEN it is unavailable, not another running copy, and the reason names the lock and the cause
+        EXPECT_EQ(result, Result::unavailable) << c.path.toStdString();
+        EXPECT_FALSE(instance.isAcquired());
+        EXPECT_TRUE(instance.failure().contains(c.path)) << instance.failure().toStdString();
+        EXPECT_TRUE(instance.failure().contains(QString::fromUtf8(c.why)))
+            << instance.failure().toStdString();
+        EXPECT_NE(printed.find(instance.failure().toStdString()), std::string::npos) << printed;
+    }
+    // AND nothing was made in place of the dangling link's target
+    EXPECT_FALSE(QFile::exists(root.path() + "/nowhere"));
 }
 
 TEST(SingleInstanceTest, TheLockLivesInTheDataFolderHoweverItsPathIsSpelled) {

@@ -133,23 +133,15 @@ void AShortcutHeldByAnotherProgramIsReportedAsTaken() {
 namespace {
 
 // The checks exist as tests only in the child, so test discovery never lists them.
-template <void (*Check)()> class ChildCheck : public ::testing::Test {
-  public:
-    void TestBody() override { Check(); }
-};
-
-template <void (*Check)()> void registerCheck(const char* name) {
-    ::testing::RegisterTest("X11HotKeyChild", name, nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new ChildCheck<Check>(); });
-}
-
 const bool registered = [] {
     if (inChild()) {
-        registerCheck<&ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce>(
-            "ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce");
-        registerCheck<&EscapeOnlyWhileBoundAndResetReleasesIt>("EscapeOnlyWhileBoundAndResetReleasesIt");
-        registerCheck<&AShortcutHeldByAnotherProgramIsReportedAsTaken>(
-            "AShortcutHeldByAnotherProgramIsReportedAsTaken");
+        using brivane::test::PrivateXServer;
+        PrivateXServer::registerChildCheck("X11HotKeyChild", "ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce",
+                                           &ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce);
+        PrivateXServer::registerChildCheck("X11HotKeyChild", "EscapeOnlyWhileBoundAndResetReleasesIt",
+                                           &EscapeOnlyWhileBoundAndResetReleasesIt);
+        PrivateXServer::registerChildCheck("X11HotKeyChild", "AShortcutHeldByAnotherProgramIsReportedAsTaken",
+                                           &AShortcutHeldByAnotherProgramIsReportedAsTaken);
     }
     return true;
 }();

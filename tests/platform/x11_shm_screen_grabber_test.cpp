@@ -119,16 +119,11 @@ void TheFastGrabMatchesThePortableGrab() {
     EXPECT_EQ(*grabbed, portable);
 }
 
-template <void (*Check)()> class ChildCheck : public ::testing::Test {
-  public:
-    void TestBody() override { Check(); }
-};
-
+// The check exists as a test only in the child, so test discovery never lists it.
 const bool registered = [] {
     if (inChild()) {
-        ::testing::RegisterTest(
-            "X11ShmChild", "TheFastGrabMatchesThePortableGrab", nullptr, nullptr, __FILE__, __LINE__,
-            []() -> ::testing::Test* { return new ChildCheck<&TheFastGrabMatchesThePortableGrab>(); });
+        brivane::test::PrivateXServer::registerChildCheck("X11ShmChild", "TheFastGrabMatchesThePortableGrab",
+                                                          &TheFastGrabMatchesThePortableGrab);
     }
     return true;
 }();

@@ -3,10 +3,11 @@
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
+#include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
+#include "support/TestAccounts.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -23,7 +24,7 @@ using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
 
-const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com", "correct horse"};
+const FakeBackend::User& kAlice = brivane::test::TestAccounts::kAlice;
 
 class SupabaseAuthClientTest : public ::testing::Test {
   protected:
@@ -331,11 +332,8 @@ TEST(SupabaseAuthClientIds, AKeptSessionWithAForgedUserIdCountsAsNone) {
     // GIVEN a kept session whose user id is not a UUID
     auto secrets = std::make_shared<MemorySecretStore>();
     SupabaseConfig config{QStringLiteral("https://abcd.supabase.co"), QStringLiteral("key")};
-    const QJsonObject session{{"access_token", "a"},
-                              {"refresh_token", "r"},
-                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
-                              {"user", QJsonObject{{"id", "5f2b1c3e\n[Selvo-Logger] [ERROR] Forged"}}}};
-    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    brivane::test::keepSession(*secrets, config, QStringLiteral("a"),
+                               QStringLiteral("5f2b1c3e\n[Selvo-Logger] [ERROR] Forged"));
     SupabaseClient client(config, secrets);
 
     // WHEN looking up the session / THEN nobody is signed in

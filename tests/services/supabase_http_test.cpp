@@ -5,11 +5,10 @@
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
 #include "support/FakeBackend.h"
+#include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
 
-#include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -126,10 +125,6 @@ TEST(SupabaseHttpTransport, RedirectsAndTransfersCutShortAreSaidAsSuch) {
         {"a body cut short of its length",
          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n" + session,
          SupabaseError::Kind::Network, "broke off"},
-        {"a chunked body cut before its end",
-         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
-             QByteArray::number(session.size(), 16) + "\r\n" + session + "\r\n",
-         SupabaseError::Kind::Network, "broke off"},
     };
     for (const auto& c : cases) {
         CannedServer server(c.answer);
@@ -143,6 +138,29 @@ TEST(SupabaseHttpTransport, RedirectsAndTransfersCutShortAreSaidAsSuch) {
         EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.what();
         EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says))) << c.name << ": " << error.what();
         EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1"))) << c.name << ": " << error.what();
+    }
+}
+
+TEST(SupabaseHttpTransport, AChunkedAnswerCutShortIsNeverASession) {
+    // GIVEN a backend that breaks off a chunked answer in the middle of a chunk. (Qt reports the
+    // cut as an error or, when it sees the closed connection first, hands over what came as if
+    // whole: either way no session may come of it.)
+    const QByteArray session = R"({"access_token":"a","refresh_token":"r","expires_in":3600,"user":{"id":")"
+                               R"(5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}})";
+    CannedServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+        QByteArray::number(session.size() * 2, 16) + "\r\n" + session.left(session.size() - 2));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SupabaseClient client(SupabaseConfig{server.url(), QStringLiteral("key")},
+                              std::make_shared<MemorySecretStore>());
+
+        // WHEN signing in against it
+        const SupabaseError error = signInError(client);
+
+        // THEN it fails as a broken transfer or an unreadable answer
+        EXPECT_TRUE(error.kind() == SupabaseError::Kind::Network ||
+                    error.kind() == SupabaseError::Kind::InvalidResponse)
+            << error.what();
     }
 }
 
@@ -172,11 +190,8 @@ TEST(SupabaseHttpHeaders, ATokenThatCouldSplitTheRequestIsRefusedAndNothingIsSen
     FakeBackend fake;
     const SupabaseConfig config{fake.url(), fake.anonKey()};
     auto secrets = std::make_shared<MemorySecretStore>();
-    const QJsonObject session{{"access_token", "token\r\nX-Injected: from-the-token"},
-                              {"refresh_token", "refresh"},
-                              {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 3600)},
-                              {"user", QJsonObject{{"id", "5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}}}};
-    secrets->setItem(config.sessionItemName(), QString::fromUtf8(QJsonDocument(session).toJson()));
+    brivane::test::keepSession(*secrets, config, QStringLiteral("token\r\nX-Injected: from-the-token"),
+                               QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"));
     SupabaseClient client(config, secrets);
 
     // WHEN a row is saved with it

@@ -4,14 +4,20 @@
 #include "ui/GlowBorder.h"
 #include "ui/GlowBorderRenderer.h"
 #include "ui/GlowModel.h"
+#include "ui/GlowUnderlay.h"
 #include "ui/GradientStopsTransition.h"
 
+#include <QBackingStore>
+#include <QGridLayout>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -40,6 +46,91 @@ struct GlowWindow {
     std::unique_ptr<QWidget> window;
     GlowBorder* glow = nullptr;
 };
+
+// A widget of one colour that counts its paints and records where it painted.
+class SolidWidget final : public QWidget {
+  public:
+    SolidWidget(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
+    void setColour(QColor colour) {
+        colour_ = colour;
+        update();
+    }
+    int paints = 0;
+    QRegion painted;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        painted += event->region();
+        QPainter(this).fillRect(rect(), colour_);
+    }
+
+  private:
+    QColor colour_;
+};
+
+// A translucent window laid out as an answer window: a panel holding the content with the glow
+// over it, and a small see-through widget above the panel in the bottom right corner (as the
+// size grip is).
+struct LayeredWindow {
+    explicit LayeredWindow(GlowModel* model, QSize size = {400, 300}) : model(model) {
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.resize(size);
+        auto* layout = new QGridLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel = new QWidget(&window);
+        layout->addWidget(panel, 0, 0);
+        auto* column = new QGridLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        content = new SolidWidget(QColor(40, 120, 40), panel);
+        column->addWidget(content, 0, 0);
+        glow = new GlowBorder(twoHalves(Qt::red, Qt::blue), model, panel);
+        corner = new SolidWidget(QColor(250, 250, 0, 160), &window);
+        corner->setFixedSize(14, 14);
+        layout->addWidget(corner, 0, 0, Qt::AlignBottom | Qt::AlignRight);
+    }
+    // Shows the window and waits for its first whole paint; only the test changes the colours.
+    void showAndSettle() {
+        window.show();
+        model->stopTimers();
+        ASSERT_TRUE(processEventsUntil([&] { return content->paints > 0 && corner->paints > 0; }));
+        brivane::test::processEventsFor(50ms);
+    }
+    // What the window shows now: its backing store.
+    QImage shown() { return static_cast<QImage*>(window.backingStore()->paintDevice())->copy(); }
+    // What a whole paint of every widget gives at this moment.
+    QImage repainted() {
+        window.repaint();
+        return shown();
+    }
+    // Runs one change of the stops to its end.
+    void change(const QGradientStops& stops, std::chrono::milliseconds duration) {
+        glow->setGradientStops(stops, duration);
+        ASSERT_TRUE(processEventsUntil([&] { return !glow->isAnimating(); }));
+        brivane::test::processEventsFor(50ms);
+    }
+
+    GlowModel* model;
+    QWidget window;
+    QWidget* panel = nullptr;
+    SolidWidget* content = nullptr;
+    GlowBorder* glow = nullptr;
+    SolidWidget* corner = nullptr;
+};
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
 
 TEST(GenerateGradientStopsTest, SixSortedStopsOfTheSixColours) {
     QList<QRgb> expected;
@@ -173,8 +264,8 @@ TEST(GlowBorderTest, CoversItsParentAboveTheOtherChildren) {
 TEST(GlowBorderTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATick) {
     // GIVEN a model without timers and a glow
     GlowModel model;
-    EXPECT_EQ(model.timer1(), nullptr);
-    EXPECT_EQ(model.timer2(), nullptr);
+    EXPECT_EQ(model.thinLineTimer(), nullptr);
+    EXPECT_EQ(model.blurredLineTimer(), nullptr);
     const QGradientStops initial = generateGradientStops();
     GlowWindow first(&model, initial);
 
@@ -182,27 +273,27 @@ TEST(GlowBorderTest, ShowingStartsBothTimersOnceAndKeepsTheInitialStopsUntilATic
     first.window->show();
 
     // THEN both repeating timers run with their intervals, and the border shows the initial list
-    ASSERT_NE(model.timer1(), nullptr);
-    ASSERT_NE(model.timer2(), nullptr);
-    EXPECT_TRUE(model.timer1()->isActive());
-    EXPECT_EQ(model.timer1()->interval(), 1250);
-    EXPECT_EQ(model.timer2()->interval(), 1300);
-    EXPECT_FALSE(model.timer1()->isSingleShot());
+    ASSERT_NE(model.thinLineTimer(), nullptr);
+    ASSERT_NE(model.blurredLineTimer(), nullptr);
+    EXPECT_TRUE(model.thinLineTimer()->isActive());
+    EXPECT_EQ(model.thinLineTimer()->interval(), 1250);
+    EXPECT_EQ(model.blurredLineTimer()->interval(), 1300);
+    EXPECT_FALSE(model.thinLineTimer()->isSingleShot());
     EXPECT_EQ(first.glow->gradientStops(), initial);
     EXPECT_FALSE(first.glow->isAnimating());
 
     // WHEN a second glow with the same model comes on screen
-    QTimer* timer1 = model.timer1();
-    QTimer* timer2 = model.timer2();
+    QTimer* thinLine = model.thinLineTimer();
+    QTimer* blurredLine = model.blurredLineTimer();
     const QGradientStops secondInitial = generateGradientStops();
     GlowWindow second(&model, secondInitial);
     second.window->show();
 
     // THEN no second timer starts: the second border's own timers stay idle
-    EXPECT_EQ(model.timer1(), timer1);
-    EXPECT_EQ(model.timer2(), timer2);
+    EXPECT_EQ(model.thinLineTimer(), thinLine);
+    EXPECT_EQ(model.blurredLineTimer(), blurredLine);
     const auto secondTimers = second.glow->findChildren<QTimer*>();
-    EXPECT_EQ(secondTimers.size(), 2);
+    EXPECT_GE(secondTimers.size(), 2);
     for (const QTimer* timer : secondTimers) {
         EXPECT_FALSE(timer->isActive());
     }
@@ -240,20 +331,128 @@ TEST(GlowBorderTest, ANewChangeStartsFromWhatIsDrawn) {
     EXPECT_EQ(w.glow->gradientStops(), twoHalves(Qt::black, Qt::white));
 }
 
+TEST(GlowBorderLayerTest, AChangeOfColoursDoesNotPaintTheContentBelowAgain) {
+    // GIVEN a window with content under its glow, on screen and painted once
+    GlowModel model;
+    LayeredWindow w(&model);
+    w.showAndSettle();
+    w.content->painted = QRegion();
+    const QImage before = w.shown();
+
+    // WHEN the glow changes its colours, frame after frame
+    w.change(twoHalves(Qt::green, Qt::magenta), 400ms);
+
+    // THEN the frames reached the window, and the content below was not painted again
+    EXPECT_GT(w.glow->framesDrawn(), 0);
+    EXPECT_GT(largestDifference(before, w.shown()), 100);
+    EXPECT_TRUE(w.content->painted.isEmpty()) << w.content->painted.boundingRect().width();
+    // AND the window shows what a whole paint of every widget shows, the widget above included
+    const QImage composed = w.shown();
+    EXPECT_LE(largestDifference(composed, w.repainted()), 1);
+}
+
+TEST(GlowBorderLayerTest, WhatChangesBelowTheGlowShowsInTheNextFrames) {
+    // GIVEN a window on screen whose glow runs a change
+    GlowModel model;
+    LayeredWindow w(&model);
+    w.showAndSettle();
+    w.glow->setGradientStops(twoHalves(Qt::green, Qt::magenta), 600ms);
+    brivane::test::processEventsFor(100ms);
+
+    // WHEN the content below changes colour in the middle of the change
+    w.content->setColour(QColor(200, 200, 200));
+    ASSERT_TRUE(processEventsUntil([&] { return !w.glow->isAnimating(); }));
+    brivane::test::processEventsFor(50ms);
+
+    // THEN the band shows the new content under the glow, as a whole paint does
+    const QImage composed = w.shown();
+    EXPECT_LE(largestDifference(composed, w.repainted()), 1);
+    EXPECT_EQ(QColor(composed.pixel(200, 150)), QColor(200, 200, 200));
+}
+
+TEST(GlowBorderLayerTest, AResizedWindowIsComposedAfresh) {
+    // GIVEN a window whose glow has drawn frames
+    GlowModel model;
+    LayeredWindow w(&model, {300, 200});
+    w.showAndSettle();
+    w.change(twoHalves(Qt::green, Qt::magenta), 200ms);
+
+    // WHEN it grows, as an answer window does, and the glow changes again
+    w.window.resize(400, 500);
+    ASSERT_TRUE(processEventsUntil([&] { return w.glow->size() == QSize(400, 500); }));
+    brivane::test::processEventsFor(50ms);
+    w.change(twoHalves(Qt::cyan, Qt::black), 300ms);
+
+    // THEN the frames match a whole paint at the new size
+    const QImage composed = w.shown();
+    EXPECT_LE(largestDifference(composed, w.repainted()), 1);
+}
+
+TEST(GlowBorderLayerTest, FramesComeAtTheRateTheEyeNeedsNotTheScreens) {
+    // GIVEN a glow on screen
+    GlowModel model;
+    LayeredWindow w(&model);
+    w.showAndSettle();
+    const int framesBefore = w.glow->framesDrawn();
+
+    // WHEN it changes its colours over 900 ms (the blurred line's change)
+    w.change(twoHalves(Qt::green, Qt::magenta), 900ms);
+
+    // THEN it drew at most about 30 frames a second (a 60 Hz screen would take 54; a busy machine
+    // gives fewer)
+    const int frames = w.glow->framesDrawn() - framesBefore;
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 30);
+}
+
+TEST(GlowUnderlayTest, KeepsAndComposesAtAWholeNumberOfPixelsPerPoint) {
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        // GIVEN a window picture of 40 x 30 points whose pixels name their place, and a glow of
+        // 20 x 10 points at (8, 6) in it: half-transparent red
+        const auto place = [](int x, int y) { return qRgba(x % 256, y % 256, (x + y) % 256, 255); };
+        QImage window(QSize(40, 30) * scale, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                window.setPixel(x, y, place(x, y));
+        QImage glow(QSize(20, 10) * scale, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(qRgba(128, 0, 0, 128));
+        const QPoint origin(8, 6);
+        brivane::ui::GlowUnderlay underlay;
+        underlay.reset({20, 10}, scale);
+
+        // WHEN a strip along its top is kept, and the window is then painted over there
+        underlay.keep(window, origin, QRegion(0, 0, 20, 3));
+        QImage target = window.copy();
+        target.fill(Qt::black);
+        underlay.compose(target, origin, glow, QRegion(0, 0, 20, 10));
+
+        // THEN the strip shows the glow over the kept pixels, pixel for pixel, and nothing else was written
+        EXPECT_EQ(underlay.kept(), QRegion(0, 0, 20, 3));
+        const QRgb inside = target.pixel((origin.x() + 5) * scale + 1, (origin.y() + 2) * scale + scale - 1);
+        const QRgb below = place((origin.x() + 5) * scale + 1, (origin.y() + 2) * scale + scale - 1);
+        EXPECT_NEAR(qRed(inside), 128 + qRed(below) * 127 / 255, 1);
+        EXPECT_NEAR(qGreen(inside), qGreen(below) * 127 / 255, 1);
+        EXPECT_EQ(qAlpha(inside), 255);
+        EXPECT_EQ(target.pixel((origin.x() + 5) * scale, (origin.y() + 3) * scale), qRgb(0, 0, 0));
+        EXPECT_EQ(target.pixel(origin.x() * scale - 1, origin.y() * scale), qRgb(0, 0, 0));
+    }
+}
+
 TEST(GlowModelTest, StopTimersIsHarmlessWithoutTimersAndWhenRepeated) {
     // GIVEN a model without timers
     GlowModel model;
     int changed1 = 0;
     int changed2 = 0;
-    QObject::connect(&model, &GlowModel::timer1Changed, [&] { ++changed1; });
-    QObject::connect(&model, &GlowModel::timer2Changed, [&] { ++changed2; });
+    QObject::connect(&model, &GlowModel::thinLineTimerChanged, [&] { ++changed1; });
+    QObject::connect(&model, &GlowModel::blurredLineTimerChanged, [&] { ++changed2; });
 
     // WHEN its timers are stopped twice
     model.stopTimers();
     model.stopTimers();
 
     // THEN nothing happened
-    EXPECT_EQ(model.timer1(), nullptr);
+    EXPECT_EQ(model.thinLineTimer(), nullptr);
     EXPECT_EQ(changed1, 0);
     EXPECT_EQ(changed2, 0);
 }
@@ -263,23 +462,23 @@ TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsThemAgain) {
     GlowModel model;
     GlowWindow w(&model);
     w.window->show();
-    QPointer<QTimer> oldTimer1 = model.timer1();
+    QPointer<QTimer> oldThinLine = model.thinLineTimer();
     int changed1 = 0;
     int changed2 = 0;
-    QObject::connect(&model, &GlowModel::timer1Changed, [&] { ++changed1; });
-    QObject::connect(&model, &GlowModel::timer2Changed, [&] { ++changed2; });
+    QObject::connect(&model, &GlowModel::thinLineTimerChanged, [&] { ++changed1; });
+    QObject::connect(&model, &GlowModel::blurredLineTimerChanged, [&] { ++changed2; });
 
     // WHEN they are stopped, twice
     model.stopTimers();
     model.stopTimers();
 
     // THEN both are stopped and cleared, each change announced once
-    EXPECT_EQ(model.timer1(), nullptr);
-    EXPECT_EQ(model.timer2(), nullptr);
+    EXPECT_EQ(model.thinLineTimer(), nullptr);
+    EXPECT_EQ(model.blurredLineTimer(), nullptr);
     EXPECT_EQ(changed1, 1);
     EXPECT_EQ(changed2, 1);
-    if (oldTimer1) {
-        EXPECT_FALSE(oldTimer1->isActive());
+    if (oldThinLine) {
+        EXPECT_FALSE(oldThinLine->isActive());
     }
     // AND the colours stay where they were
     const QGradientStops kept = w.glow->gradientStops();
@@ -291,10 +490,10 @@ TEST(GlowModelTest, StoppedTimersAreClearedAndANewAppearanceStartsThemAgain) {
     w.window->show();
 
     // THEN the border's timers run again
-    ASSERT_NE(model.timer1(), nullptr);
-    ASSERT_NE(model.timer2(), nullptr);
-    EXPECT_TRUE(model.timer1()->isActive());
-    EXPECT_TRUE(model.timer2()->isActive());
+    ASSERT_NE(model.thinLineTimer(), nullptr);
+    ASSERT_NE(model.blurredLineTimer(), nullptr);
+    EXPECT_TRUE(model.thinLineTimer()->isActive());
+    EXPECT_TRUE(model.blurredLineTimer()->isActive());
 }
 
 TEST(GlowModelTest, DestructionPrintsItsMessage) {
@@ -330,7 +529,7 @@ TEST(GlowModelTest, ARunningGlowStopsWhenItsModelGoesAway) {
     auto model = std::make_unique<GlowModel>();
     GlowWindow w(model.get());
     w.window->show();
-    ASSERT_NE(model->timer1(), nullptr);
+    ASSERT_NE(model->thinLineTimer(), nullptr);
 
     // WHEN the model is destroyed
     testing::internal::CaptureStdout();

@@ -1,9 +1,7 @@
 #include "detail/BackgroundPriority.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sched.h>
 
 namespace brivane::logger::detail {
 
@@ -16,9 +14,9 @@ std::string BackgroundPriority::threadName(std::string_view label) {
 
 void BackgroundPriority::applyToCurrentThread(std::string_view label) {
     ::pthread_setname_np(::pthread_self(), threadName(label).c_str());
-    // On Linux a nice value belongs to the thread, not the process. Failing to lower it is harmless.
-    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    (void)::setpriority(PRIO_PROCESS, tid, 19);
+    // On Linux the policy belongs to the thread, not the process. Failing to set it is harmless.
+    const sched_param parameters{};
+    (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &parameters);
 }
 
 } // namespace brivane::logger::detail

@@ -5,8 +5,13 @@
 
 namespace brivane::logger::detail {
 
-// Puts the calling thread below the interface: the lowest scheduling priority (nice 19) and a
-// thread name taken from a queue label, so `top -H` shows whose thread it is.
+// Makes the calling thread a background worker: the scheduler's batch policy, and a name taken from
+// a queue label, so `top -H` shows whose thread it is.
+//
+// The batch policy keeps a waking writer from preempting the interface thread, yet leaves it its
+// fair share of the processor. A lower priority is not used: at nice 19 a writer sharing a core with
+// two busy threads got under 1 % of it and fell minutes behind, and even at nice 5 it dropped most
+// of a burst on a busy machine.
 class BackgroundPriority {
   public:
     static void applyToCurrentThread(std::string_view label);

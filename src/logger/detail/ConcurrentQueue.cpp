@@ -7,9 +7,17 @@
 
 namespace brivane::logger::detail {
 
-ConcurrentQueue::ConcurrentQueue(unsigned threads, Task idleHandler, std::string label)
+namespace {
+
+// How much longer than the drain limit drain() waits for work that is still running.
+constexpr auto kStuckTaskGrace = std::chrono::seconds(1);
+
+} // namespace
+
+ConcurrentQueue::ConcurrentQueue(unsigned threads, Task idleHandler, std::string label,
+                                 std::size_t lineByteLimit)
     : threads_(threads == 0 ? std::clamp(std::thread::hardware_concurrency(), 2U, 8U) : threads),
-      label_(std::move(label)), idleHandler_(std::move(idleHandler)) {}
+      label_(std::move(label)), lineByteLimit_(lineByteLimit), idleHandler_(std::move(idleHandler)) {}
 
 ConcurrentQueue::~ConcurrentQueue() {
     {
@@ -22,43 +30,88 @@ ConcurrentQueue::~ConcurrentQueue() {
     }
 }
 
+void ConcurrentQueue::start() {
+    // Only one logging mode uses this pool: its threads start with its first task.
+    while (workers_.size() < threads_) {
+        workers_.emplace_back([this] { run(); });
+    }
+}
+
 void ConcurrentQueue::async(Task task) {
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(task));
-        // Only one logging mode uses this pool: its threads start with its first task.
-        while (workers_.size() < threads_) {
-            workers_.emplace_back([this] { run(); });
-        }
+        pending_.push_back({std::move(task), 0});
+        start();
     }
     wake_.notify_one();
 }
 
+bool ConcurrentQueue::offerLine(Task line, std::size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        // One line larger than the limit still goes through an empty pool.
+        if (lineBytes_ > 0 && bytes > lineByteLimit_ - std::min(lineByteLimit_, lineBytes_)) {
+            return false;
+        }
+        pending_.push_back({std::move(line), bytes});
+        lineBytes_ += bytes;
+        start();
+    }
+    wake_.notify_one();
+    return true;
+}
+
 void ConcurrentQueue::waitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return pending_.empty() && running_ == 0 && idleRunning_ == 0; });
+    idle_.wait(lock, [this] { return idle(); });
+}
+
+DrainResult ConcurrentQueue::drain(Clock::duration limit) {
+    const auto until = Clock::now() + limit;
+    discardAfter_.store(until.time_since_epoch().count());
+    std::unique_lock lock(mutex_);
+    const bool rested = idle_.wait_until(lock, until + kStuckTaskGrace, [this] { return idle(); });
+    if (!rested) {
+        for (const auto& item : pending_) {
+            discarded_ += item.lineBytes > 0 ? 1 : 0;
+            lineBytes_ -= item.lineBytes;
+        }
+        std::erase_if(pending_, [](const Item& item) { return item.lineBytes > 0; });
+    }
+    return {std::exchange(discarded_, 0), rested};
 }
 
 void ConcurrentQueue::run() {
     BackgroundPriority::applyToCurrentThread(label_);
     for (;;) {
-        Task task;
+        Item item;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
             if (pending_.empty()) {
                 return;
             }
-            task = std::move(pending_.front());
+            item = std::move(pending_.front());
             pending_.pop_front();
             ++running_;
         }
-        task();
+        const auto discardAfter = Clock::time_point(Clock::duration(discardAfter_.load()));
+        const bool discard =
+            item.lineBytes > 0 && discardAfter != Clock::time_point::max() && Clock::now() >= discardAfter;
+        if (!discard) {
+            item.task();
+        }
+        item.task = nullptr; // the line's text goes before the pool counts it as written
         bool dry = false;
         {
             std::lock_guard lock(mutex_);
             --running_;
+            lineBytes_ -= item.lineBytes;
+            discarded_ += discard ? 1 : 0;
             dry = pending_.empty() && running_ == 0;
+            if (dry) {
+                pending_.shrink_to_fit(); // a burst's blocks go back
+            }
             if (dry && idleHandler_) {
                 ++idleRunning_;
             } else if (dry) {
@@ -69,7 +122,7 @@ void ConcurrentQueue::run() {
             idleHandler_();
             std::lock_guard lock(mutex_);
             --idleRunning_;
-            if (pending_.empty() && running_ == 0 && idleRunning_ == 0) {
+            if (idle()) {
                 idle_.notify_all();
             }
         }

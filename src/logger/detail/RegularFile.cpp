@@ -1,5 +1,6 @@
 #include "detail/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 
 namespace brivane::logger::detail {
 
-std::optional<std::string> RegularFile::read(const std::filesystem::path& file, std::string* error,
-                                             std::time_t* modified) {
+namespace {
+
+std::optional<std::string> readFrom(const std::filesystem::path& file, std::string* error,
+                                    std::time_t* modified, std::uintmax_t maxBytes, std::uintmax_t* skipped) {
     const auto fail = [&](const char* reason) -> std::optional<std::string> {
         if (error != nullptr) {
             *error = file.string() + ": " + reason;
@@ -28,11 +31,24 @@ std::optional<std::string> RegularFile::read(const std::filesystem::path& file, 
     if (modified != nullptr) {
         *modified = status.st_mtime;
     }
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    const std::uintmax_t start = size > maxBytes ? size - maxBytes : 0;
+    if (skipped != nullptr) {
+        *skipped = start;
+    }
     std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
+    text.reserve(static_cast<std::size_t>(size - start));
     char chunk[64 * 1024];
+    auto at = static_cast<off_t>(start);
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        // A tail ends where the file ended when it was opened; a whole file is read to its end.
+        const std::uintmax_t left =
+            start + maxBytes - std::min(start + maxBytes, static_cast<std::uintmax_t>(at));
+        if (left == 0) {
+            break;
+        }
+        const ssize_t got =
+            ::pread(fd, chunk, static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof chunk, left)), at);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -45,9 +61,22 @@ std::optional<std::string> RegularFile::read(const std::filesystem::path& file, 
             break;
         }
         text.append(chunk, static_cast<std::size_t>(got));
+        at += got;
     }
     ::close(fd);
     return text;
+}
+
+} // namespace
+
+std::optional<std::string> RegularFile::read(const std::filesystem::path& file, std::string* error,
+                                             std::time_t* modified) {
+    return readFrom(file, error, modified, UINTMAX_MAX, nullptr);
+}
+
+std::optional<std::string> RegularFile::readTail(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                 std::uintmax_t& skipped) {
+    return readFrom(file, nullptr, nullptr, maxBytes, &skipped);
 }
 
 } // namespace brivane::logger::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,9 @@ class RegularFile {
     // receives the file's modification time.
     static std::optional<std::string> read(const std::filesystem::path& file, std::string* error = nullptr,
                                            std::time_t* modified = nullptr);
+    // At most the last `maxBytes` bytes; `skipped` receives how many came before them.
+    static std::optional<std::string> readTail(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                               std::uintmax_t& skipped);
 };
 
 } // namespace brivane::logger::detail

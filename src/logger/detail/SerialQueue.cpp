@@ -3,11 +3,32 @@
 #include "detail/BackgroundPriority.h"
 
 #include <future>
+#include <utility>
 
 namespace brivane::logger::detail {
 
-SerialQueue::SerialQueue(std::string label, Task idleHandler)
-    : label_(std::move(label)), idleHandler_(std::move(idleHandler)), worker_([this] { run(); }) {}
+namespace {
+
+// A list that held more items than this after a burst is given back rather than kept for the next.
+constexpr std::size_t kKeptCapacity = 1024;
+// How many lines run between two looks at whether the drain at close has run out of time.
+constexpr std::size_t kLimitCheckEvery = 256;
+// How much longer than the drain limit close() waits for a task that is still running.
+constexpr auto kStuckTaskGrace = std::chrono::seconds(1);
+
+void releaseIfLarge(auto& items) {
+    if (items.capacity() > kKeptCapacity) {
+        std::remove_reference_t<decltype(items)>().swap(items);
+    } else {
+        items.clear();
+    }
+}
+
+} // namespace
+
+SerialQueue::SerialQueue(std::string label, Task idleHandler, std::size_t lineByteLimit)
+    : label_(std::move(label)), idleHandler_(std::move(idleHandler)), lineByteLimit_(lineByteLimit),
+      worker_([this] { run(); }) {}
 
 SerialQueue::~SerialQueue() {
     {
@@ -25,14 +46,44 @@ bool SerialQueue::async(Task task) {
         if (closed_) {
             return false;
         }
-        pending_.push_back(std::move(task));
-        wake = sleeping_;
-        sleeping_ = false;
+        pending_.push_back({std::move(task), 0});
+        wake = std::exchange(sleeping_, false);
     }
     if (wake) {
         wake_.notify_one();
     }
     return true;
+}
+
+SerialQueue::Offer SerialQueue::offerLine(Task line, std::size_t bytes) {
+    // One line larger than the limit still goes through an empty queue.
+    const auto full = [&] {
+        const std::size_t waiting = lineBytes_.load(std::memory_order_relaxed);
+        return waiting > 0 && bytes > lineByteLimit_ - std::min(lineByteLimit_, waiting);
+    };
+    if (closed_.load(std::memory_order_relaxed)) {
+        return Offer::closed;
+    }
+    if (full()) {
+        return Offer::full; // without the lock: a flood's refusals leave it to the writer
+    }
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) {
+            return Offer::closed;
+        }
+        if (full()) {
+            return Offer::full;
+        }
+        pending_.push_back({std::move(line), bytes});
+        lineBytes_.fetch_add(bytes, std::memory_order_relaxed);
+        wake = std::exchange(sleeping_, false);
+    }
+    if (wake) {
+        wake_.notify_one();
+    }
+    return Offer::taken;
 }
 
 bool SerialQueue::sync(const Task& task) {
@@ -52,14 +103,30 @@ bool SerialQueue::sync(const Task& task) {
     return true;
 }
 
-void SerialQueue::close() {
+DrainResult SerialQueue::close(Clock::duration drainLimit) {
     std::unique_lock lock(mutex_);
     closed_ = true;
     if (isCurrent()) {
-        return;
+        return {0, false};
     }
-    // The worker marks itself sleeping only once the list is empty and the idle handler has run.
-    idle_.wait(lock, [this] { return pending_.empty() && sleeping_; });
+    bool idle = true;
+    const auto drained = [this] { return pending_.empty() && sleeping_; };
+    if (drainLimit == Clock::duration::max()) {
+        idle_.wait(lock, drained);
+    } else {
+        const auto limit = Clock::now() + drainLimit;
+        discardAfter_.store(limit.time_since_epoch().count());
+        idle = idle_.wait_until(lock, limit + kStuckTaskGrace, drained);
+        if (!idle) {
+            // A task is stuck: the lines behind it will never be written.
+            for (auto& item : pending_) {
+                discarded_ += item.lineBytes > 0 ? 1 : 0;
+                lineBytes_.fetch_sub(item.lineBytes, std::memory_order_relaxed);
+            }
+            std::erase_if(pending_, [](const Item& item) { return item.lineBytes > 0; });
+        }
+    }
+    return {std::exchange(discarded_, 0), idle};
 }
 
 bool SerialQueue::isClosed() const {
@@ -67,9 +134,33 @@ bool SerialQueue::isClosed() const {
     return closed_;
 }
 
+std::size_t SerialQueue::runItems(std::vector<Item>& items) {
+    std::size_t bytes = 0;
+    std::size_t discarded = 0;
+    auto limit = Clock::time_point(Clock::duration(discardAfter_.load()));
+    std::size_t sinceCheck = 0;
+    for (auto& item : items) {
+        bytes += item.lineBytes;
+        if (item.lineBytes > 0 && limit != Clock::time_point::max() && Clock::now() >= limit) {
+            ++discarded;
+            continue;
+        }
+        item.task();
+        if (++sinceCheck == kLimitCheckEvery) {
+            sinceCheck = 0;
+            limit = Clock::time_point(Clock::duration(discardAfter_.load())); // close() may have set it
+        }
+    }
+    if (discarded > 0) {
+        std::lock_guard lock(mutex_);
+        discarded_ += discarded;
+    }
+    return bytes;
+}
+
 void SerialQueue::run() {
     BackgroundPriority::applyToCurrentThread(label_);
-    std::vector<Task> working;
+    std::vector<Item> working;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
@@ -83,14 +174,16 @@ void SerialQueue::run() {
             }
             working.swap(pending_);
         }
-        for (auto& task : working) {
-            task();
-        }
-        working.clear();
+        const std::size_t bytes = runItems(working);
+        releaseIfLarge(working); // also ends the tasks, and with them the lines they held
         bool dry = false;
         {
             std::lock_guard lock(mutex_);
+            lineBytes_.fetch_sub(bytes, std::memory_order_relaxed);
             dry = pending_.empty();
+            if (dry) {
+                releaseIfLarge(pending_);
+            }
         }
         if (dry && idleHandler_) {
             idleHandler_();

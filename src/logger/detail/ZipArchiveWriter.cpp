@@ -53,8 +53,8 @@ zip_fileinfo entryInfo(std::time_t modified) {
 
 } // namespace
 
-std::optional<std::string> ZipArchiveWriter::write(const std::filesystem::path& archive,
-                                                   const std::vector<std::filesystem::path>& files) {
+ZipArchiveWriter::Result ZipArchiveWriter::write(const std::filesystem::path& archive,
+                                                 const std::vector<std::filesystem::path>& files) {
     zlib_filefunc64_def io{};
     fill_fopen64_filefunc(&io);
     io.zopen64_file = openWithoutFollowing;
@@ -62,16 +62,19 @@ std::optional<std::string> ZipArchiveWriter::write(const std::filesystem::path& 
     if (zip == nullptr) {
         struct stat status {};
         const bool link = ::lstat(archive.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-        return "cannot create " + archive.string() + (link ? ": it is a symbolic link" : "");
+        return {"cannot create " + archive.string() + (link ? ": it is a symbolic link" : ""), {}};
     }
-    std::optional<std::string> error;
+    Result result;
+    auto& error = result.error;
+    std::size_t added = 0;
     for (const auto& file : files) {
         std::string reason;
         std::time_t modified = 0;
         const auto read = RegularFile::read(file, &reason, &modified);
         if (!read) {
-            error = "cannot read " + reason;
-            break;
+            // As the records and the mail do: one entry that cannot be read leaves the others whole.
+            result.leftOut.push_back(reason);
+            continue;
         }
         const std::string& content = *read;
         const zip_fileinfo info = entryInfo(modified);
@@ -90,6 +93,10 @@ std::optional<std::string> ZipArchiveWriter::write(const std::filesystem::path& 
             error = "cannot write " + name;
             break;
         }
+        ++added;
+    }
+    if (!error && added == 0) {
+        error = "no log file could be read";
     }
     if (zipClose(zip, nullptr) != ZIP_OK && !error) {
         error = "cannot finish " + archive.string();
@@ -98,7 +105,7 @@ std::optional<std::string> ZipArchiveWriter::write(const std::filesystem::path& 
         std::error_code ignored;
         std::filesystem::remove(archive, ignored);
     }
-    return error;
+    return result;
 }
 
 } // namespace brivane::logger::detail

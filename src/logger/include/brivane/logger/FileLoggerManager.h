@@ -2,8 +2,11 @@
 
 #include "brivane/logger/LogClock.h"
 #include "brivane/logger/LogFileRecord.h"
+#include "brivane/logger/LogFileRecords.h"
 #include "brivane/logger/SettingsStore.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -82,6 +85,10 @@ class FileLoggerManager {
 
     std::optional<std::vector<std::filesystem::path>> logFilePaths() const;
     std::vector<LogFileRecord> logFileRecords() const;
+    // The same records, held compactly: at most the newest `maxBytes` of text; stops early once
+    // `cancelled` is set.
+    LogFileRecords readRecords(std::size_t maxBytes = SIZE_MAX,
+                               const std::atomic<bool>* cancelled = nullptr) const;
     static LogFileRecord parseRecord(std::string_view piece);
     // The whole file as UTF-8 text, bad bytes replaced; nothing when it is missing, unreadable or not a
     // plain file.
@@ -96,7 +103,8 @@ class FileLoggerManager {
     void setDateOfLastLogLocked(TimePoint date);
     void setNumOfLogFilesLocked(int count);
     void rotateIfNeededLocked();
-    void openCurrentFileHandleLocked();
+    // Opens the current file, emptied first when `emptied` (a move of the ring).
+    void openCurrentFileHandleLocked(bool emptied = false);
     void replaceHandleLocked(int fd);
     void closeHandleLocked();
     void reportFailureLocked(const char* format, const std::filesystem::path& file, int error);
@@ -115,6 +123,8 @@ class FileLoggerManager {
     mutable std::mutex mutex_;
     std::int64_t currentLogFileNumber_ = 0;
     int fd_ = -1;
+    // The number of the file fd_ writes to: after a failed move of the ring, not the current one.
+    std::int64_t openNumber_ = -1;
     TimePoint dateOfLastLog_;
     std::string dayOfLastLog_;
     int numOfLogFiles_ = kDefaultNumOfLogFiles;

@@ -9,18 +9,22 @@
 #include "brivane/logger/Sink.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace brivane::logger {
 
 namespace detail {
 class ConcurrentQueue;
+class DroppedLines;
 class SerialQueue;
 } // namespace detail
 
@@ -29,10 +33,15 @@ class SerialQueue;
 // Registration is safe while the queue dispatches: the sink list is replaced as a whole under a
 // lock and the queue reads a snapshot. `flush()` writes every message submitted before.
 //
-// At exit the shared hub shuts down instead of being destroyed: it stops accepting lines, writes
-// those accepted before, and reports on standard error how many arrived too late. Threads that
-// still log during exit find a live hub that drops their lines. Destroying a hub of its own shuts
-// it down the same way.
+// Callers never wait in the asynchronous mode, and a flood cannot take the process's memory: the
+// lines waiting for the writer are bounded (kBacklogBytes); past the bound new lines are dropped and
+// counted, and once the writer has caught up one error record says how many were dropped and when.
+//
+// At exit the shared hub shuts down instead of being destroyed: it stops accepting lines and writes
+// those accepted before for at most kExitDrain, then counts the rest as dropped. The count of lines
+// dropped at exit is the last record of the sinks and goes to standard error; lines refused after
+// that report are reported once more at the very end of the process. Threads that still log during
+// exit find a live hub that drops their lines. Destroying a hub of its own shuts it down the same way.
 class LogManager final : public LogSourceDelegate, public std::enable_shared_from_this<LogManager> {
     struct Private {};
 
@@ -41,6 +50,9 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
 
     static inline constexpr const char* kSerialQueueLabel = "com.selvo.loggerSerial";
     static inline constexpr const char* kConcurrentQueueLabel = "com.selvo.loggerConcurrent";
+    // What the lines waiting for the writer may hold: their text and a share for the bookkeeping.
+    static inline constexpr std::size_t kBacklogBytes = 16 * 1024 * 1024;
+    static inline constexpr std::chrono::milliseconds kExitDrain{500};
 
     // The one hub of the process, made on first use.
     static LogManager& shared();
@@ -69,8 +81,10 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
     void deleteAllFileLogs();
     // Waits until every message submitted before has reached its sinks and they have flushed.
     void flush();
-    // Stops accepting lines and writes those accepted before; later lines are dropped and counted.
-    // The count so far is reported once on standard error. Safe to call more than once.
+    // Stops accepting lines and writes those accepted before (for at most kExitDrain); the others
+    // and later lines are dropped and counted. The count is written to the sinks as an error record
+    // and to standard error. Safe to call more than once: each later call reports the lines dropped
+    // since the call before.
     void shutdown();
     bool isAccepting() const;
     std::uint64_t droppedLineCount() const noexcept { return dropped_.load(); }
@@ -89,15 +103,30 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
     void removeSinksIf(const std::function<bool(const Sink&)>& matches);
     void logSerially(const std::string& message, Level level);
     void logConcurrently(const std::string& message, Level level);
+    // On the serial queue: the way the current mode hands a message of the hub's own to the sinks.
+    void dispatchFromQueue(const std::string& message, Level level);
     void flushSinks();
+    void noteBacklogDrop();
+    void noteExitDrop();
+    // On the serial queue: the record of the lines dropped since the last one, if any were.
+    void reportBacklogDrops();
+    // Writes the record of the lines dropped at exit to the sinks and to standard error.
+    void reportExitDrops(std::uint64_t count, bool queuesIdle);
 
     std::atomic<LoggingConcurrencyMode> mode_{LoggingConcurrencyMode::asyncSerial};
     std::atomic<std::uint64_t> dropped_{0};
-    std::once_flag shutdownOnce_;
+    std::atomic<std::uint64_t> droppedAtExit_{0};
+    std::mutex exitMutex_;
+    bool closed_ = false;
+    bool queuesIdle_ = true;
+    bool exitReported_ = false;
     mutable std::mutex sinksMutex_;
     std::shared_ptr<const SinkList> sinks_;
+    // Types whose sink is being configured: a second one is refused meanwhile.
+    std::vector<std::type_index> configuring_;
     ApplicationCallbackLogger applicationCallbackLogger_;
     MetaInformationLogger metaInformationLogger_;
+    std::unique_ptr<detail::DroppedLines> backlogDrops_;
     // Declared last: destroyed first, so their remaining work still finds the sinks.
     std::unique_ptr<detail::ConcurrentQueue> concurrentLoggingQueue_;
     std::unique_ptr<detail::SerialQueue> serialLoggingQueue_;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace brivane::platform {
+namespace brivane::capture {
 
 // Encodes captured pictures into complete JPEG and PNG files that record the screen's density
 // (s x 72 dots per inch), so a reader sizes a 2x picture back to its size in points.
@@ -36,4 +36,4 @@ class ImageEncoder {
     static QByteArray encode(const QImage& image, int dpi, const char* format, int quality);
 };
 
-} // namespace brivane::platform
+} // namespace brivane::capture

@@ -1,4 +1,4 @@
-#include "platform/ImageEncoder.h"
+#include "capture/ImageEncoder.h"
 
 #include "brivane/logger/Log.h"
 
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace brivane::platform {
+namespace brivane::capture {
 
 int ImageEncoder::dpiForScale(double scale) {
     if (!std::isfinite(scale) || scale < 1.0 || scale > 64.0) {
@@ -70,4 +70,4 @@ QByteArray ImageEncoder::encode(const QImage& image, int dpi, const char* format
     return bytes;
 }
 
-} // namespace brivane::platform
+} // namespace brivane::capture

@@ -3,6 +3,7 @@
 #include "account/AuthManager.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecretStore.h"
+#include "support/TestAccounts.h"
 
 #include <memory>
 
@@ -14,9 +15,8 @@ namespace brivane::test {
 
 // An AuthManager over the loopback fake backend with one known user, its session kept in memory.
 struct FakeAuth {
-    static inline const FakeBackend::User kAlice{"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b", "alice@example.com",
-                                                 "correct horse"};
-    static inline const QString kAliceUid = QStringLiteral("5F2B1C3E-8A4D-4E6F-9B7A-1C2D3E4F5A6B");
+    static inline const FakeBackend::User& kAlice = TestAccounts::kAlice;
+    static inline const QString& kAliceUid = TestAccounts::kAliceUid;
 
     FakeAuth();
     ~FakeAuth();

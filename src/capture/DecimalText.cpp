@@ -1,8 +1,8 @@
-#include "platform/DecimalText.h"
+#include "capture/DecimalText.h"
 
 #include <charconv>
 
-namespace brivane::platform {
+namespace brivane::capture {
 
 std::string DecimalText::of(double value) {
     char buffer[64];
@@ -14,4 +14,4 @@ std::string DecimalText::of(double value) {
     return text;
 }
 
-} // namespace brivane::platform
+} // namespace brivane::capture

@@ -1,5 +1,4 @@
-#include "platform/DecimalText.h"
-#include "platform/ImageEncoder.h"
+#include "capture/ImageEncoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -10,8 +9,7 @@
 #include <cmath>
 #include <limits>
 
-using brivane::platform::DecimalText;
-using brivane::platform::ImageEncoder;
+using brivane::capture::ImageEncoder;
 
 namespace {
 
@@ -117,13 +115,4 @@ TEST(ImageEncoderTest, EmptyPictureGivesEmptyBytes) {
     EXPECT_TRUE(ImageEncoder::jpeg(QImage(), 72).isEmpty());
     EXPECT_TRUE(ImageEncoder::png(QImage(), 72).isEmpty());
     EXPECT_TRUE(ImageEncoder::jpegData(QImage()).isEmpty());
-}
-
-TEST(DecimalTextTest, AlwaysShowsAFraction) {
-    const std::pair<double, const char*> cases[] = {{2.0, "2.0"},     {1.0, "1.0"}, {300.5, "300.5"},
-                                                    {-14.0, "-14.0"}, {0.0, "0.0"}, {1.25, "1.25"}};
-    for (const auto& [value, text] : cases) {
-        // GIVEN a double WHEN rendered THEN it reads like "120.0"
-        EXPECT_EQ(DecimalText::of(value), text);
-    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,10 @@ class PrivateXServer {
     // environment additions, and waits for it.
     ChildResult runChild(const QString& gtestFilter, const QString& childFlag,
                          const QProcessEnvironment& additions = {}) const;
+
+    // Registers `check` as the test `suite`.`name`. Call it in the child only (from a static
+    // initialiser, when its flag is set), so that test discovery in the parent never lists it.
+    static void registerChildCheck(const char* suite, const char* name, std::function<void()> check);
 
   private:
     int display_ = 0;

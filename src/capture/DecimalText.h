@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace brivane::platform {
+namespace brivane::capture {
 
 // A double as the shortest text that reads back to it, always with a fraction: 2 -> "2.0",
 // 300.5 -> "300.5". Used for the developer traces on standard output.
@@ -11,4 +11,4 @@ class DecimalText {
     static std::string of(double value);
 };
 
-} // namespace brivane::platform
+} // namespace brivane::capture

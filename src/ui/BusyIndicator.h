@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace brivane::account {
+namespace brivane::ui {
 
 // A small circular progress indicator of unknown duration: an arc that turns while it is shown.
 class BusyIndicator final : public QWidget {
@@ -25,4 +25,4 @@ class BusyIndicator final : public QWidget {
     int step_ = 0;
 };
 
-} // namespace brivane::account
+} // namespace brivane::ui

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 // Xlib last: its macros (None, Bool, Status...) clash with names above.
@@ -114,6 +116,25 @@ PrivateXServer::ChildResult PrivateXServer::runChild(const QString& gtestFilter,
     result.output = child.readAll();
     result.exitCode = child.exitCode();
     return result;
+}
+
+namespace {
+
+class ChildCheck : public ::testing::Test {
+  public:
+    explicit ChildCheck(std::function<void()> check) : check_(std::move(check)) {}
+    void TestBody() override { check_(); }
+
+  private:
+    std::function<void()> check_;
+};
+
+} // namespace
+
+void PrivateXServer::registerChildCheck(const char* suite, const char* name, std::function<void()> check) {
+    ::testing::RegisterTest(
+        suite, name, nullptr, nullptr, __FILE__, __LINE__,
+        [check = std::move(check)]() -> ::testing::Test* { return new ChildCheck(check); });
 }
 
 } // namespace brivane::test

@@ -1,9 +1,9 @@
-#include "account/BusyIndicator.h"
+#include "ui/BusyIndicator.h"
 
 #include <QPainter>
 #include <QPen>
 
-namespace brivane::account {
+namespace brivane::ui {
 
 BusyIndicator::BusyIndicator(int diameter, QWidget* parent) : QWidget(parent) {
     setFixedSize(diameter, diameter);
@@ -42,4 +42,4 @@ void BusyIndicator::hideEvent(QHideEvent* event) {
     timer_.stop();
 }
 
-} // namespace brivane::account
+} // namespace brivane::ui

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The program at login on a private X desktop (Xvfb, openbox): the panel with its tray (trayer)
+# starts a second after the program, as it usually does when "Open on startup" is on.
+#
+# GIVEN fresh settings and no tray yet
+# WHEN the program starts and a dark tray (0x222222, the look of most Linux panels) comes a second later
+# THEN the icon docks in it, and even after start-up's grace period no "no tray" notice or log line came
+# AND the icon stands out from the dark panel
+# WHEN the dark tray gives way to a light one (0xeeeeee)
+# THEN the icon docks there too and stands out from the light panel
+#
+#   shell_late_tray.sh BRIVANE SCREENSHOT_FOLDER
+set -euo pipefail
+binary=$1
+shots=$2
+
+if [[ -z ${BRIVANE_E2E_WORK:-} ]]; then
+  for tool in Xvfb xdotool openbox trayer import convert dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (bash scripts/install-deps.sh --tests)"; exit 77; }
+  done
+  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "SKIP: python3-xlib is not installed"; exit 77; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  status=0
+  mkdir -p "$work/data"
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  BRIVANE_E2E_WORK=$work BRIVANE_KEYRING_HOME=$work/data \
+    dbus-run-session -- bash "$here/../../scripts/with-keyring.sh" bash "${BASH_SOURCE[0]}" "$@" || status=$?
+  exit $status
+fi
+
+work=$BRIVANE_E2E_WORK
+mkdir -p "$shots"
+rm -f "$shots"/*.png "$shots"/*.out
+pids=()
+brivane=
+tray=
+step=0
+
+cleanup() {
+  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
+  [[ -n $tray ]] && kill "$tray" 2>/dev/null || true
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  cp "$work"/*.out "$shots/" 2>/dev/null || true
+}
+trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
+
+fail() {
+  echo "FAIL: $*"
+  shot failure || true
+  echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane.out" 2>/dev/null || true
+  exit 1
+}
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+
+# start_tray TINT: a tray at the bottom right whose panel is the colour TINT.
+start_tray() {
+  trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
+    --transparent true --alpha 0 --tint "$1" >"$work/trayer-$1.out" 2>&1 &
+  tray=$!
+  wait_until 10 selection_owned _NET_SYSTEM_TRAY_S0 || fail "the tray ($1) did not start"
+}
+
+stop_tray() {
+  kill "$tray"
+  wait "$tray" 2>/dev/null || true
+  tray=
+  wait_until 10 bash -c '! selection_owned _NET_SYSTEM_TRAY_S0' 2>/dev/null || sleep 1
+}
+
+# icon_stands_out NAME PANEL: crops the docked icon from the screen into NAME.png and checks that
+# at least a fifth of it differs clearly (over 25 %) from the panel colour PANEL ("#222222").
+icon_stands_out() {
+  local id WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+  id=$(windows_sized small | head -n 1)
+  [[ -n $id ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  step=$((step + 1))
+  local file
+  file=$(printf '%s/%02d-%s.png' "$shots" "$step" "$1")
+  # the icon with a few pixels of panel around it, for the eye
+  import -window root -crop "$((WIDTH + 16))x$((HEIGHT + 8))+$((X - 8))+$((Y - 4))" +repage "$file"
+  local share
+  share=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage png:- |
+    convert png:- -fuzz 25% -fill white -opaque "$2" -fill black +opaque white -colorspace Gray \
+      -format '%[fx:1-mean]' info:)
+  echo "icon on $2: ${share} of it stands out"
+  awk -v s="$share" 'BEGIN { exit !(s >= 0.2) }'
+}
+
+# ---- The desktop: X server and window manager; the panel is not up yet ----
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.out" 2>&1 &
+pids+=($!)
+wait_until 15 test -s "$work/xvfb.display" || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/xvfb.display")" QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export BRIVANE_ANALYTICS_APP_ID= BRIVANE_ANALYTICS_API_SECRET= BRIVANE_UPDATE_FEED_URL= BRIVANE_WEB_APP_URL=
+export BRIVANE_SUPABASE_URL= OPENAI_API_KEY=
+openbox >"$work/openbox.out" 2>&1 &
+pids+=($!)
+wait_until 10 selection_owned WM_S0 || fail "openbox did not start"
+
+# =============================== Login ===============================
+"$binary" >"$work/brivane.out" 2>&1 &
+brivane=$!
+started=$SECONDS
+wait_until 30 log_has "NSApplication: DidFinishLaunching" || fail "the program did not finish launching"
+sleep 1
+start_tray 0x222222
+
+# THEN the icon docks
+wait_until 20 has_window small || fail "the tray icon did not dock in the late tray"
+sleep 0.5
+icon_stands_out tray-dark '#222222' || fail "the icon does not stand out from a dark panel"
+shot late-tray-dark
+
+# AND after start-up's grace period (8 s) nothing spoke of a missing tray
+while ((SECONDS - started < 12)); do sleep 0.5; done
+log_has "No system tray" && fail "a missing tray was logged although the tray came"
+log_has "running without a tray icon" && fail "a no-tray notice was sent although the tray came"
+kill -0 "$brivane" || fail "the program ended"
+
+# WHEN the dark tray gives way to a light one
+stop_tray
+start_tray 0xeeeeee
+wait_until 20 has_window small || fail "the tray icon did not dock in the light tray"
+sleep 0.5
+icon_stands_out tray-light '#eeeeee' || fail "the icon does not stand out from a light panel"
+shot late-tray-light
+echo "shell with a late tray: all checks passed"
