@@ -47,6 +47,8 @@ struct AppComponents::AnswerBackends {
     capture::SupabasePromptHistoryWriter history{auth, prompts, storage};
 };
 
+AppComponents::AppComponents() : AppComponents(Options{}) {}
+
 AppComponents::AppComponents(Options options)
     : backends_(std::make_shared<AnswerBackends>(
           options.backend

@@ -51,18 +51,20 @@ class AppComponents final {
     // What a test may put in place of the real thing; whatever is left empty is the real one.
     struct Options {
         // The hosted backend (else the one configured in the environment).
-        std::shared_ptr<services::SupabaseClient> backend;
+        std::shared_ptr<services::SupabaseClient> backend = {};
         // Whether the screen may be read (else the X11 answer: always).
-        std::shared_ptr<platform::ScreenCaptureAccess> screenAccess;
+        std::shared_ptr<platform::ScreenCaptureAccess> screenAccess = {};
         // Where the chat key is kept (else the keyring).
-        std::shared_ptr<platform::SecretStore> secrets;
+        std::shared_ptr<platform::SecretStore> secrets = {};
         // The chat, analytics and history services of answer windows (else the real ones).
-        std::optional<capture::AnswerViewModel::Services> answerServices;
+        std::optional<capture::AnswerViewModel::Services> answerServices = {};
         // How a screen is frozen for a capture (else the screen grab, the shared-memory way first).
-        std::function<std::optional<QImage>(QScreen*)> grabScreen;
+        std::function<std::optional<QImage>(QScreen*)> grabScreen = {};
     };
 
-    explicit AppComponents(Options options = {});
+    // (Two constructors: a nested struct's member defaults cannot serve as a default argument here.)
+    AppComponents();
+    explicit AppComponents(Options options);
     ~AppComponents();
     AppComponents(const AppComponents&) = delete;
     AppComponents& operator=(const AppComponents&) = delete;
