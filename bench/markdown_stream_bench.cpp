@@ -1,17 +1,23 @@
 // Streams a Markdown answer into a document in 4-byte pieces, as the chat stream delivers it,
 // and compares the main-thread time of the incremental renderer with re-rendering the whole
 // text for every piece (our renderer, and QTextDocument::setMarkdown).
-// Then streams answers of one hostile shape each (one table, one paragraph, one unbroken token,
-// fence after fence, one bulleted list) in 16-byte pieces, one frame per piece, and prints the total
-// main-thread time, the worst single frame and how the total grows from 64 KB to 1 MB. The machine is shared,
-// so after a warm-up each size runs twice, in turn: the total is the lower one, the worst frame the worse
-// one.
-// `--shapes [table|paragraph|token|fences|list]` runs only that part.
+// Then streams answers of one hostile shape each in 16-byte pieces, one frame per piece, and
+// prints the total main-thread time, the worst single frame and how the total grows from 64 KB to
+// 1 MB. The machine is shared, so after a warm-up each size runs twice, in turn: the total is the
+// lower one, the worst frame the worse one.
+// `--shapes [shape]` runs only that part (or one shape of it).
+// `--pace [shape]` replays every shape at a real service's pace instead: tokens of 3 to 4
+// characters at 60 tokens/s, frames as the stream renderer's own frame rule times them, on a
+// simulated clock (nothing sleeps: the clock moves by the time each frame took). It prints the
+// main thread's busy share of the stream's time and the worst frame for 64 KB, and the cost per
+// frame of the last 64 KB of a 1 MB answer against its first 64 KB (the part in between is
+// streamed in large pieces).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <QApplication>
@@ -117,6 +123,53 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
     } else if (std::strcmp(shape, "list") == 0) {
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("- item %1 with some *text*\n").arg(n);
+        }
+    } else if (std::strcmp(shape, "numbered") == 0) {
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("%1. item %1 with some *text*\n").arg(n);
+        }
+    } else if (std::strcmp(shape, "quote") == 0) {
+        // Paragraphs of a few lines in one quote.
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> Line %1 of a quoted answer with some words.\n").arg(n);
+            if (n % 6 == 0) {
+                text += QStringLiteral(">\n");
+            }
+        }
+    } else if (std::strcmp(shape, "cyrillic") == 0) {
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Значение параметра %1 вычисляется из предыдущего. ").arg(n);
+        }
+    } else if (std::strcmp(shape, "cjk") == 0) {
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("第%1项的值由前一项计算得出。").arg(n);
+        }
+    } else if (std::strcmp(shape, "digits") == 0) {
+        for (qsizetype i = 0; text.size() < bytes; ++i) {
+            text += QChar(u'0' + static_cast<char16_t>(i % 10));
+        }
+    } else if (std::strcmp(shape, "base64") == 0) {
+        static const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        for (qsizetype i = 0; text.size() < bytes; ++i) {
+            text += alphabet[(i * 7) % alphabet.size()];
+        }
+    } else if (std::strcmp(shape, "url") == 0) {
+        text = QStringLiteral("See https://example.com/");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("segment-%1/").arg(n);
+        }
+    } else if (std::strcmp(shape, "html") == 0) {
+        text = QStringLiteral("<div>\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("<p>Line %1 of an HTML block</p>\n").arg(n);
+        }
+    } else if (std::strcmp(shape, "star") == 0 || std::strcmp(shape, "nostar") == 0) {
+        // One paragraph; "star" has one unpaired '*' early on, which nothing ever closes.
+        text = std::strcmp(shape, "star") == 0 ? QStringLiteral("Compute 2 * 3 first. ")
+                                               : QStringLiteral("Compute it first. ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("The value of item %1 comes from the one before it. ").arg(n);
         }
     } else { // fence after fence, no blank lines between them
         for (int n = 1; text.size() < bytes; ++n) {
@@ -235,12 +288,148 @@ void benchShapes(const char* only) {
         " (linear,\nso the last 64 KB of 1 MB cost what the first did: last/1st about 1).\n");
 }
 
+constexpr double kTokensPerSecond = 60;
+
+// One stream at a real pace on a simulated clock. Tokens of 3 or 4 characters arrive 1/60 s apart
+// (or as soon as the main thread is free again, when a frame ran over); the first token after a
+// frame starts the frame timer with the renderer's own interval, and the frame runs when it is due
+// (append, render and layout are timed for real and move the clock).
+class PacedStream {
+  public:
+    PacedStream() : stream_(&document_) {
+        document_.setTextWidth(kTextWidth);
+        document_.setDocumentMargin(0);
+        watch(&document_);
+        QObject::connect(&stream_, &MarkdownStreamRenderer::pageAdded, [this](QTextDocument* page) {
+            page->setTextWidth(kTextWidth);
+            watch(page);
+        });
+        QObject::connect(&stream_, &MarkdownStreamRenderer::pagesRemoving, [this](int count) {
+            const std::vector<QTextDocument*>& pages = stream_.pages();
+            std::erase_if(changed_, [&](QTextDocument* page) {
+                return std::find(pages.begin() + count, pages.end(), page) != pages.end();
+            });
+        });
+        // As in the view: the pages whose text changed are laid out when a frame is rendered.
+        QObject::connect(&stream_, &MarkdownStreamRenderer::rendered, [this] {
+            std::sort(changed_.begin(), changed_.end());
+            changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+            for (QTextDocument* page : changed_) {
+                (void)page->size();
+            }
+            changed_.clear();
+        });
+    }
+
+    struct Part {
+        double busy = 0;    // main-thread time
+        double elapsed = 0; // stream time
+        double worst = 0;
+        int frames = 0;
+    };
+
+    // Streams `text` from `from` to `to` at the real pace.
+    Part paced(const QString& text, qsizetype from, qsizetype to) {
+        Part part;
+        const double start = now_;
+        double nextToken = now_;
+        bool frameTimer = false; // started, and its frame not run yet
+        double frameDue = 0;
+        qsizetype at = from;
+        while (at < to || frameTimer) {
+            if (frameTimer && (at >= to || frameDue <= nextToken)) {
+                now_ = std::max(now_, frameDue);
+                const auto begin = Clock::now();
+                stream_.flush();
+                const double frame = secondsSince(begin);
+                now_ += frame;
+                part.busy += frame;
+                part.worst = std::max(part.worst, frame);
+                ++part.frames;
+                frameTimer = false;
+                continue;
+            }
+            now_ = std::max(now_, nextToken);
+            const qsizetype size = std::min<qsizetype>(tokenSize_(random_), to - at);
+            const auto begin = Clock::now();
+            stream_.append(QStringView(text).mid(at, size));
+            const double append = secondsSince(begin);
+            now_ += append;
+            part.busy += append;
+            at += size;
+            nextToken += 1.0 / kTokensPerSecond;
+            if (!frameTimer) {
+                frameTimer = true;
+                frameDue = now_ + stream_.frameInterval() / 1000.0;
+            }
+        }
+        part.elapsed = now_ - start;
+        return part;
+    }
+
+    // Streams `text` from `from` to `to` in large pieces, one frame each, as fast as it goes.
+    void fastForward(const QString& text, qsizetype from, qsizetype to) {
+        for (qsizetype at = from; at < to; at += 2048) {
+            stream_.append(QStringView(text).mid(at, std::min<qsizetype>(2048, to - at)));
+            stream_.flush();
+        }
+    }
+
+  private:
+    void watch(QTextDocument* page) {
+        QObject::connect(page, &QTextDocument::contentsChanged, [this, page] { changed_.push_back(page); });
+    }
+
+    QTextDocument document_;
+    MarkdownStreamRenderer stream_;
+    std::vector<QTextDocument*> changed_;
+    std::mt19937 random_{2026};
+    std::uniform_int_distribution<int> tokenSize_{3, 4};
+    double now_ = 0;
+};
+
+constexpr const char* kPacedShapes[] = {"table",    "paragraph", "token",    "fences", "list",
+                                        "numbered", "quote",     "cyrillic", "cjk",    "digits",
+                                        "base64",   "url",       "html",     "star",   "nostar"};
+
+void benchPace(const char* only) {
+    std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"
+                "simulated clock. 64 KB: main-thread time against the stream's time, and the worst frame;\n"
+                "1 MB: milliseconds per frame of its first and last 64 KB.\n",
+                kTokensPerSecond);
+    std::printf("%-10s %9s %9s %7s %10s %12s %12s %8s %10s\n", "shape", "busy s", "stream s", "share",
+                "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst");
+    for (const char* shape : kPacedShapes) {
+        if (only != nullptr && std::strcmp(only, shape) != 0) {
+            continue;
+        }
+        const QString text = shapeOfSize(shape, 1024 * 1024);
+        const qsizetype part = 64 * 1024;
+        PacedStream stream;
+        const PacedStream::Part first = stream.paced(text, 0, part);
+        stream.fastForward(text, part, text.size() - part);
+        const PacedStream::Part last = stream.paced(text, text.size() - part, text.size());
+        const double firstPerFrame = first.busy / std::max(1, first.frames) * 1000;
+        const double lastPerFrame = last.busy / std::max(1, last.frames) * 1000;
+        std::printf("%-10s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f\n", shape, first.busy,
+                    first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, firstPerFrame,
+                    lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000);
+        std::fflush(stdout);
+    }
+    std::printf(
+        "\nGoals: busy share at most 25%% and every frame under 50 ms at 64 KB; the last 64 KB of 1 MB\n"
+        "cost no more per frame than the first (last/1st about 1).\n");
+}
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--pace") == 0) {
+        benchPace(argc > 2 ? argv[2] : nullptr);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--shapes") == 0) {
         benchShapes(argc > 2 ? argv[2] : nullptr);
         return 0;

@@ -24,6 +24,9 @@ class MarkdownRenderer {
     // Qt re-lays out every item of a QTextList whenever one is added, so long lists are made of
     // several QTextLists of this many items.
     static constexpr int kListChunk = 16;
+    // Lists and quotes nested deeper than this are shown at this depth, so that their text stays
+    // in view in a narrow window.
+    static constexpr int kMaxIndentLevels = 8;
     // Qt lays out a whole QTextTable again whenever one of its cells changes, so a table of
     // more than kFirstTablePart rows (the header row included) is made of several QTextTables,
     // one below the other with the same column widths: the first of that many rows, the others

@@ -65,6 +65,10 @@ bool MarkdownStreamRenderer::hasPendingUpdate() const {
     return pending_;
 }
 
+int MarkdownStreamRenderer::frameInterval() const {
+    return frameTimer_.interval();
+}
+
 QString MarkdownStreamRenderer::markdown() const {
     QString text = QString::fromUtf8(source_);
     if (!heldHighSurrogate_.isNull()) {
@@ -100,10 +104,7 @@ std::string_view MarkdownStreamRenderer::shownText() const {
 // Nothing is kept: the next update writes the whole text.
 void MarkdownStreamRenderer::dropKeptBlocks() {
     pager_.settle(0, pager_.settled());
-    table_.reset();
-    paragraph_.reset();
-    list_.reset();
-    code_.reset();
+    dropKeptAtEnd();
 }
 
 // Shows at most `maxBytes` more of the source, cut before a character; the rest follows a frame later.
@@ -154,11 +155,16 @@ bool MarkdownStreamRenderer::continueAtEnd() {
             return true;
         }
         if (take == OpenTable::Take::Closed) {
-            // The text after the table is the tail now.
-            table_.reset();
-            paragraph_.reset();
-            list_.reset();
-            code_.reset();
+            dropKeptAtEnd(); // the text after the table is the tail now
+        }
+    }
+    if (literal_) {
+        const OpenLiteralBlock::Take take = literal_->take(shownText(), pager_);
+        if (take == OpenLiteralBlock::Take::Taken) {
+            return true;
+        }
+        if (take == OpenLiteralBlock::Take::Closed) {
+            dropKeptAtEnd();
         }
     }
     if (paragraph_) {
@@ -167,12 +173,21 @@ bool MarkdownStreamRenderer::continueAtEnd() {
             return true;
         }
     }
-    if (list_ && list_->take(shownText(), pager_)) {
+    if ((list_ && list_->take(shownText(), pager_)) || (quote_ && quote_->take(shownText(), pager_))) {
         return true;
     }
     table_.reset();
     paragraph_.reset();
+    literal_.reset();
     return false;
+}
+
+void MarkdownStreamRenderer::dropKeptAtEnd() {
+    table_.reset();
+    paragraph_.reset();
+    list_.reset();
+    quote_.reset();
+    literal_.reset();
 }
 
 // A table that follows paragraph lines splits their paragraph in two: the lines before the table
@@ -207,28 +222,24 @@ void MarkdownStreamRenderer::writeTail() {
     cmark_node* const first = cmark_node_first_child(tree.get());
     cmark_node* const last = cmark_node_last_child(tree.get());
     const Boundary boundary = wholeText_ ? Boundary{} : boundaryOf(first, lines.complete());
-    if (boundary.block == nullptr && code_ && code_->take(last, pager_)) {
-        return;
-    }
-    code_.reset();
 
-    const bool listFirst = !wholeText_ && first != nullptr && cmark_node_get_type(first) == CMARK_NODE_LIST;
+    const cmark_node_type firstType =
+        first != nullptr && !wholeText_ ? cmark_node_get_type(first) : CMARK_NODE_NONE;
     if (!wholeText_ && pager_.startPageAtSettledIfFull()) {
-        list_.reset(); // its kept items are on the page before
+        // Their kept parts are on the page before.
+        list_.reset();
+        quote_.reset();
     }
-    std::vector<cmark_node*> items;
-    for (cmark_node* item = listFirst ? cmark_node_first_child(first) : nullptr; item != nullptr;
-         item = cmark_node_next(item)) {
-        items.push_back(item);
-    }
-    const bool goesOn = listFirst && list_ && list_->goesOnAs(first, items, pager_);
+    const bool goesOn = (firstType == CMARK_NODE_LIST && list_ && list_->goesOnAs(first, pager_)) ||
+                        (firstType == CMARK_NODE_BLOCK_QUOTE && quote_ && quote_->goesOnAs(first, pager_));
     if (!goesOn) {
         list_.reset();
+        quote_.reset();
         if (tailStart == 0) {
             pager_.startOver();
         }
     }
-    const PagePlace start = goesOn ? list_->place() : pager_.settled();
+    const PagePlace start = !goesOn ? pager_.settled() : list_ ? list_->place() : quote_->place();
     // One edit block: the layout runs once per update, not after every insertion.
     QTextCursor edit(pager_.page(start.page));
     edit.beginEditBlock();
@@ -242,20 +253,24 @@ void MarkdownStreamRenderer::writeTail() {
         if (block == boundary.head) {
             boundaryPlace = pager_.placeOf(writer);
         }
-        if (block == first && listFirst) {
+        if (block == first && firstType == CMARK_NODE_LIST) {
             writeList(first, goesOn, writer, lines, tailStart);
+        } else if (block == first && firstType == CMARK_NODE_BLOCK_QUOTE) {
+            writer.beginTopLevelQuote();
+            const int kept = goesOn ? quote_->blocks() : 0;
+            quote_ = OpenQuote::write(first, kept, kept, writer, lines, tailStart, 0, pager_, quote_);
+            writer.endTopLevelQuote();
         } else {
             writer.writeTopLevel(block);
         }
     }
-    int lineShift = 0;
     if (boundary.block != nullptr) {
         const int line = cmark_node_get_start_line(boundary.block);
         pager_.settle(tailStart + static_cast<qsizetype>(lines.start(line)), boundaryPlace);
-        lineShift = line - 1;
         list_.reset();
+        quote_.reset();
     }
-    keepAtEnd(last, writer, tail, lines, lineShift);
+    keepAtEnd(last, writer, tail, lines);
     edit.endEditBlock();
 }
 
@@ -280,16 +295,15 @@ void MarkdownStreamRenderer::writeList(cmark_node* list, bool goesOn, MarkdownWr
     writer.endTopLevelList();
 }
 
-// The block at the end of a tail just written keeps what no later text changes: an open code
-// block its text, a paragraph its first lines, a table its complete rows. `lineShift` lines of
-// the tail became settled.
+// The block at the end of a tail just written keeps what no later text changes: an open code or
+// HTML block its text, a paragraph its first lines, a table its complete rows.
 void MarkdownStreamRenderer::keepAtEnd(cmark_node* last, const MarkdownWriter& writer, std::string_view tail,
-                                       const SourceLines& lines, int lineShift) {
+                                       const SourceLines& lines) {
     if (wholeText_ || last == nullptr) {
         return;
     }
     const qsizetype tailStart = static_cast<qsizetype>(tail.data() - source_.constData());
-    code_ = OpenCodeBlock::atEnd(last, lines.complete(), lineShift);
+    literal_ = OpenLiteralBlock::atEnd(last, tail, lines, tailStart, pager_);
     if (cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH && cmark_node_get_start_line(last) >= 1) {
         paragraph_ = OpenParagraph::kept(
             last, writer, OpenParagraph::Parsed{tail, lines, cmark_node_get_start_line(last), tailStart},

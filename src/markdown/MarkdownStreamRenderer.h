@@ -13,9 +13,10 @@
 #include <cmark-gfm.h>
 
 #include "markdown/MarkdownPager.h"
-#include "markdown/OpenCodeBlock.h"
 #include "markdown/OpenList.h"
+#include "markdown/OpenLiteralBlock.h"
 #include "markdown/OpenParagraph.h"
+#include "markdown/OpenQuote.h"
 #include "markdown/OpenTable.h"
 #include "markdown/ReferenceDefinitionScan.h"
 
@@ -38,9 +39,11 @@ class SourceLines;
 //   table is made of QTextTables of bounded rows;
 // - a list at the start of the tail (OpenList) keeps its complete items and parses the later ones
 //   alone, with its numbering carried over; a long list is made of QTextLists of bounded items;
+// - a quote at the start of the tail (OpenQuote) keeps its complete blocks the same way;
 // - a paragraph (OpenParagraph) keeps its lines (or its blocks: a long paragraph is made of blocks
 //   of bounded length) before the first character that could still pair with later text;
-// - an open fenced code block (OpenCodeBlock) only gets its new characters appended.
+// - an open fenced code block or HTML block (OpenLiteralBlock) only gets its new characters
+//   appended.
 // Each says whether it can take the new text; when none can, the tail is parsed and written
 // again. Once a link reference definition appears (it can turn earlier text into links) every
 // update renders the whole text.
@@ -67,6 +70,9 @@ class MarkdownStreamRenderer : public QObject {
     void flush();
 
     bool hasPendingUpdate() const;
+    // How long a frame waits after the first piece that follows the last frame, in milliseconds:
+    // at least one frame, and at least as long as the last frame held the event loop.
+    int frameInterval() const;
     QString markdown() const;
     // Bytes of UTF-8 source whose blocks are kept and no longer re-rendered.
     qsizetype settledBytes() const;
@@ -101,8 +107,9 @@ class MarkdownStreamRenderer : public QObject {
     void writeList(cmark_node* list, bool goesOn, MarkdownWriter& writer, const SourceLines& lines,
                    qsizetype tailStart);
     void keepAtEnd(cmark_node* last, const MarkdownWriter& writer, std::string_view tail,
-                   const SourceLines& lines, int lineShift);
+                   const SourceLines& lines);
     void dropKeptBlocks();
+    void dropKeptAtEnd();
 
     MarkdownPager pager_;
     QByteArray source_;
@@ -114,7 +121,8 @@ class MarkdownStreamRenderer : public QObject {
     std::optional<OpenTable> table_;
     std::optional<OpenParagraph> paragraph_;
     std::optional<OpenList> list_;
-    std::optional<OpenCodeBlock> code_;
+    std::optional<OpenQuote> quote_;
+    std::optional<OpenLiteralBlock> literal_;
     QTimer frameTimer_;
 };
 

@@ -4,9 +4,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -29,6 +31,8 @@ constexpr int kListChunk = MarkdownRenderer::kListChunk;
 constexpr int kFirstTablePart = MarkdownRenderer::kFirstTablePart;
 constexpr int kTableChunkRows = MarkdownRenderer::kTableChunkRows;
 constexpr int kParagraphChunk = MarkdownRenderer::kParagraphChunk;
+constexpr int kMaxIndentLevels = MarkdownRenderer::kMaxIndentLevels;
+constexpr qsizetype kLongLinkChars = 2 * MarkdownRenderer::kParagraphChunk;
 
 enum class Kind {
     BlockQuote,
@@ -125,17 +129,6 @@ QString literalOf(cmark_node* node) {
     return literal == nullptr ? QString() : QString::fromUtf8(literal);
 }
 
-// Multi-line literals stay in one block; Qt shows U+2028 as a line break inside it.
-QString asBlockText(QString text) {
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
-        text.chop(1);
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return text;
-}
-
 // A grey that reads on light and dark backgrounds alike.
 QColor codeBackground() {
     return QColor(128, 128, 128, 40);
@@ -171,8 +164,8 @@ void MarkdownWriter::resetBlock(QTextDocument& document, int position) {
     cursor.setBlockCharFormat(QTextCharFormat());
 }
 
-QString MarkdownWriter::codeBlockText(cmark_node* codeBlock) {
-    QString text = literalOf(codeBlock);
+QString MarkdownWriter::literalText(cmark_node* block) {
+    QString text = literalOf(block);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) {
@@ -181,7 +174,7 @@ QString MarkdownWriter::codeBlockText(cmark_node* codeBlock) {
     return text;
 }
 
-void MarkdownWriter::appendCodeText(QTextDocument& document, QStringView text) {
+void MarkdownWriter::appendLines(QTextDocument& document, QStringView text) {
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     const QTextCharFormat format = cursor.blockCharFormat();
@@ -197,11 +190,24 @@ void MarkdownWriter::appendCodeText(QTextDocument& document, QStringView text) {
         QTextBlockFormat middle = last;
         middle.setBottomMargin(0);
         cursor.setBlockFormat(middle);
-        last.setTopMargin(0);
+        if (last.hasProperty(QTextFormat::BlockTopMargin)) {
+            last.setTopMargin(0);
+        }
         cursor.insertBlock(last, format);
         start = end + 1;
     }
     cursor.insertText(text.mid(start).toString(), format);
+}
+
+void MarkdownWriter::removeLastLine(QTextDocument& document, int characters) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlockFormat closing = cursor.blockFormat();
+    cursor.setPosition(cursor.position() - characters, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QTextBlockFormat margin;
+    margin.setBottomMargin(closing.bottomMargin());
+    cursor.mergeBlockFormat(margin);
 }
 
 std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document, QTextTable* table,
@@ -358,7 +364,6 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
         state.itemsInList = resume->itemsInList;
         state.format = resume->format;
         state.writesNumbers = resume->writesNumbers;
-        state.chunked = resume->chunked;
         state.tight = resume->tight;
         state.delimiter = resume->delimiter;
     }
@@ -377,7 +382,6 @@ MarkdownWriter::ListResume MarkdownWriter::listResume() const {
         resume.itemsInList = state.itemsInList;
         resume.format = state.format;
         resume.writesNumbers = state.writesNumbers;
-        resume.chunked = state.chunked;
         resume.tight = state.tight;
         resume.delimiter = state.delimiter;
     }
@@ -389,6 +393,24 @@ void MarkdownWriter::endTopLevelList() {
         lists_.pop_back();
     }
     endContainer();
+}
+
+void MarkdownWriter::beginTopLevelQuote() {
+    enterQuote();
+    quoteChildren_ = 0;
+}
+
+void MarkdownWriter::writeQuoteChild(cmark_node* child) {
+    // A long top-level quote goes on on a new page with its next block.
+    if (quoteChildren_ > 0 && pageIsFull()) {
+        goOnOnNewPage();
+    }
+    ++quoteChildren_;
+    walk(child);
+}
+
+void MarkdownWriter::endTopLevelQuote() {
+    leaveQuote();
 }
 
 void MarkdownWriter::walk(cmark_node* block) {
@@ -412,7 +434,7 @@ void MarkdownWriter::walk(cmark_node* block) {
 }
 
 int MarkdownWriter::indentLevel() const {
-    return quoteDepth_ + static_cast<int>(lists_.size());
+    return std::min(quoteDepth_ + static_cast<int>(lists_.size()), kMaxIndentLevels);
 }
 
 QTextBlockFormat MarkdownWriter::paragraphFormat() const {
@@ -430,10 +452,9 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
         blockFormat.setProperty(QTextFormat::BlockQuoteLevel, quoteDepth_);
     }
     // A long top-level list whose markers do not count goes on on a new page with a new part.
-    if (item != nullptr && lists_.size() == 1 && quoteDepth_ == 0 && item->list != nullptr && item->chunked &&
+    if (item != nullptr && lists_.size() == 1 && quoteDepth_ == 0 && item->list != nullptr &&
         item->itemsInList >= kListChunk && pageIsFull()) {
         goOnOnNewPage();
-        fresh_ = false;
     }
     if (fresh_) {
         cursor_.setBlockFormat(blockFormat);
@@ -443,7 +464,7 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
         cursor_.insertBlock(blockFormat, charFormat);
     }
     if (item != nullptr) {
-        if (item->list == nullptr || (item->chunked && item->itemsInList >= kListChunk)) {
+        if (item->list == nullptr || item->itemsInList >= kListChunk) {
             item->list = cursor_.createList(item->format);
             item->itemsInList = 0;
         } else {
@@ -454,6 +475,9 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
         if (!item->itemPrefix.isEmpty()) {
             cursor_.insertText(item->itemPrefix, charFormat);
         }
+        if (item->writesNumbers) {
+            hangNumber(*item, charFormat);
+        }
     }
 }
 
@@ -461,12 +485,29 @@ bool MarkdownWriter::pageIsFull() const {
     return pages_ != nullptr && document_->characterCount() >= pages_->pageCharacters();
 }
 
-// The writer goes on on a new page after the current one, at the seam block that begins it.
+// The writer goes on on a new page after the current one, after the seam block that begins it;
+// or, at the block Qt keeps after a table, that block stays behind as the seam and the new page's
+// first block takes its place.
 void MarkdownWriter::goOnOnNewPage() {
     QTextDocument* const before = document_;
+    if (fresh_) {
+        markPageSeam(cursor_);
+    }
     document_ = pages_->pageAfter(document_);
     cursor_ = QTextCursor(document_);
-    markPageSeam(cursor_, before);
+    if (!fresh_) {
+        markPageSeam(cursor_, before);
+    }
+}
+
+// The number of an item hangs before its text, as far as its list's indent leaves room.
+void MarkdownWriter::hangNumber(const ListState& item, const QTextCharFormat& charFormat) {
+    const QFont font = charFormat.font().resolve(document_->defaultFont());
+    const QString number = QString::number(item.nextNumber) + item.delimiter + QLatin1Char(' ');
+    const qreal room = item.format.indent() * kIndentWidth;
+    QTextBlockFormat hanging;
+    hanging.setTextIndent(-std::min(QFontMetricsF(font).horizontalAdvance(number), room));
+    cursor_.mergeBlockFormat(hanging);
 }
 
 // An item whose first content is a list, quote or table gets a block of its own for its marker.
@@ -487,27 +528,47 @@ void MarkdownWriter::insertText(const QString& text) {
 
 namespace {
 
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+bool isAsciiPunctuation(QChar c) {
+    return c.unicode() < 0x80 && (c.isPunct() || c.isSymbol());
 }
 
-bool isAsciiLetterOrDigit(QChar c) {
-    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+// A block of a paragraph may begin at `text[i]` after a space when the text from there, parsed
+// alone, begins as it does in the whole line: not with a digit or an ASCII mark that could begin
+// other syntax (a list, heading, quote, rule, fence, table or inline markup).
+bool startsSafelyAfterSpace(const QString& text, qsizetype i) {
+    const QChar at = text[i];
+    return text[i - 1] == QLatin1Char(' ') && !at.isSpace() && !isAsciiPunctuation(at) &&
+           !(at.unicode() < 0x80 && at.isDigit());
+}
+
+// Inside a word, between two characters that are not part of one cluster (a surrogate pair, a
+// letter and its marks, a joined emoji) and where neither is ASCII punctuation.
+bool mayCutInWord(const QString& text, qsizetype i, QTextBoundaryFinder& graphemes) {
+    const QChar before = text[i - 1];
+    const QChar at = text[i];
+    if (before.isSpace() || at.isSpace() || isAsciiPunctuation(before) || isAsciiPunctuation(at)) {
+        return false;
+    }
+    graphemes.setPosition(i);
+    return graphemes.isAtBoundary();
 }
 
 } // namespace
 
 // A text run of a top-level paragraph, in blocks of bounded length: the rule looks at the text
-// alone, so a paragraph cut at the same places whether rendered at once or piece by piece.
+// alone, so a paragraph cut at the same places whether rendered at once or piece by piece. It
+// holds for every script: words, digits and symbols without a space are cut too.
 void MarkdownWriter::insertParagraphText(cmark_node* node) {
     const QString text = literalOf(node);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const qsizetype chars = paragraphChars_ + (i - start);
-        const bool afterSpace = text[i - 1] == QLatin1Char(' ');
-        if (!isAsciiLetter(text[i]) || chars < kParagraphChunk ||
-            (!afterSpace && (chars < 2 * kParagraphChunk || !isAsciiLetterOrDigit(text[i - 1])))) {
+        if (chars < kParagraphChunk) {
+            continue;
+        }
+        const bool afterSpace = startsSafelyAfterSpace(text, i);
+        if (!afterSpace && (chars < 2 * kParagraphChunk || !mayCutInWord(text, i, graphemes))) {
             continue;
         }
         insertText(text.mid(start, i - start));
@@ -523,7 +584,10 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         }
         cursor_.insertBlock(format, charFormat);
         paragraphChars_ = 0;
-        cuts_.push_back(ParagraphCut{document_, cursor_.position(), node, i, afterSpace});
+        // A cut inside an address shown as text is kept only while the address cannot shrink back
+        // below the length it shows as text at: its end may still drop an entity-like ending.
+        const bool mayKeep = plainLink_ == nullptr || linkTextSize(plainLink_) > kLongLinkChars + 64;
+        cuts_.push_back(ParagraphCut{document_, cursor_.position(), node, i, afterSpace, mayKeep});
         start = i;
     }
     insertText(text.mid(start));
@@ -625,7 +689,8 @@ void MarkdownWriter::enterInline(cmark_node* node) {
     QTextCharFormat modifier;
     switch (kindOf(node)) {
     case Kind::Text:
-        if (paragraphChars_ >= 0 && cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_PARAGRAPH) {
+        if (paragraphChars_ >= 0 && (cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_PARAGRAPH ||
+                                     cmark_node_parent(node) == plainLink_)) {
             insertParagraphText(node);
         } else {
             insertText(literalOf(node));
@@ -677,6 +742,12 @@ void MarkdownWriter::enterQuote() {
     pushFormat(muted);
 }
 
+void MarkdownWriter::leaveQuote() {
+    popFormat();
+    --quoteDepth_;
+    endContainer();
+}
+
 void MarkdownWriter::enterHeading(cmark_node* node) {
     const int level = cmark_node_get_heading_level(node);
     QTextCharFormat heading;
@@ -690,7 +761,29 @@ void MarkdownWriter::enterHeading(cmark_node* node) {
     startBlock(format, formats_.back());
 }
 
+// The characters of a link's text.
+qsizetype MarkdownWriter::linkTextSize(cmark_node* link) {
+    qsizetype size = 0;
+    cmark_iter* iter = cmark_iter_new(link);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iter)) {
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(cmark_iter_get_node(iter)) == CMARK_NODE_TEXT) {
+            size += literalOf(cmark_iter_get_node(iter)).size();
+        }
+    }
+    cmark_iter_free(iter);
+    return size;
+}
+
 void MarkdownWriter::enterLink(cmark_node* node) {
+    // An address of several thousand characters is no address a browser takes, and one that
+    // keeps growing would be laid out again whole on every frame: it shows as its text, in
+    // blocks of bounded length like the paragraph around it.
+    if (paragraphChars_ >= 0 && plainLink_ == nullptr && linkTextSize(node) > kLongLinkChars) {
+        plainLink_ = node;
+        pushFormat(QTextCharFormat());
+        return;
+    }
     QTextCharFormat link;
     link.setAnchor(true);
     const char* url = cmark_node_get_url(node);
@@ -722,9 +815,7 @@ void MarkdownWriter::leave(cmark_node* node) {
         paragraphChars_ = -1;
         break;
     case Kind::BlockQuote:
-        popFormat();
-        --quoteDepth_;
-        endContainer();
+        leaveQuote();
         break;
     case Kind::List:
         lists_.pop_back();
@@ -738,9 +829,14 @@ void MarkdownWriter::leave(cmark_node* node) {
         break;
     case Kind::Heading:
     case Kind::Emph:
+    case Kind::Link:
+        if (node == plainLink_) {
+            plainLink_ = nullptr;
+        }
+        popFormat();
+        break;
     case Kind::Strong:
     case Kind::Strikethrough:
-    case Kind::Link:
     case Kind::Image:
     case Kind::TableCell:
         popFormat();
@@ -758,25 +854,19 @@ void MarkdownWriter::enterList(cmark_node* node) {
     ListState state;
     state.tight = cmark_node_get_list_tight(node) != 0;
     const int depth = static_cast<int>(lists_.size()) + 1;
-    state.format.setIndent(quoteDepth_ + depth);
+    state.format.setIndent(std::min(quoteDepth_ + depth, kMaxIndentLevels));
     if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
         state.delimiter =
             cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? QStringLiteral(")") : QStringLiteral(".");
         state.nextNumber = cmark_node_get_list_start(node);
-        if (state.nextNumber == 1) {
-            state.format.setStyle(QTextListFormat::ListDecimal);
-            state.format.setNumberSuffix(state.delimiter);
-        } else {
-            // The list type cannot start elsewhere than 1 here; the numbers go into the text.
-            state.format.setStyle(QTextListFormat::ListStyleUndefined);
-            state.writesNumbers = true;
-            state.chunked = true;
-        }
+        // Qt's numbered lists count from 1 and count every item of one QTextList, which a long
+        // list is not: the numbers go into the text, hanging before it as Qt's would.
+        state.format.setStyle(QTextListFormat::ListStyleUndefined);
+        state.writesNumbers = true;
     } else {
         static constexpr QTextListFormat::Style kBullets[] = {
             QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};
         state.format.setStyle(kBullets[(depth - 1) % 3]);
-        state.chunked = true;
     }
     lists_.push_back(std::move(state));
 }
@@ -920,7 +1010,7 @@ void MarkdownWriter::writeCodeBlock(cmark_node* node) {
     code.setFontPointSize(kCodePointSize);
     pushFormat(code);
     // One block per line: a growing block is laid out again on every change.
-    const QStringList lines = codeBlockText(node).split(QLatin1Char('\n'));
+    const QStringList lines = literalText(node).split(QLatin1Char('\n'));
     for (qsizetype line = 0; line < lines.size(); ++line) {
         QTextBlockFormat lineFormat = format;
         lineFormat.setTopMargin(line == 0 ? 4.0 : 0.0);
@@ -931,9 +1021,18 @@ void MarkdownWriter::writeCodeBlock(cmark_node* node) {
     popFormat();
 }
 
+// HTML shows as its text, one block per line as code: a growing block is laid out again on every
+// change.
 void MarkdownWriter::writeLiteralBlock(cmark_node* node) {
-    startBlock(paragraphFormat(), formats_.back());
-    insertText(asBlockText(literalOf(node)));
+    const QStringList lines = literalText(node).split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        QTextBlockFormat format = paragraphFormat();
+        if (line < lines.size() - 1) {
+            format.setBottomMargin(0);
+        }
+        startBlock(format, formats_.back());
+        insertText(lines[line]);
+    }
 }
 
 } // namespace brivane::markdown

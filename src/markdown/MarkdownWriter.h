@@ -39,6 +39,7 @@ class MarkdownWriter {
         cmark_node* text = nullptr;
         qsizetype offset = 0;
         bool afterSpace = false;
+        bool mayKeep = true; // no later text can change how the text before the cut shows
     };
     // How a top-level list renders on, so that its later items may be parsed without the
     // earlier ones (which would start a list of other numbers).
@@ -48,7 +49,6 @@ class MarkdownWriter {
         int itemsInList = 0;
         QTextListFormat format;
         bool writesNumbers = false;
-        bool chunked = false;
         bool tight = true;
         QString delimiter;
     };
@@ -83,6 +83,11 @@ class MarkdownWriter {
     ListResume listResume() const;
     void endTopLevelList();
 
+    // A top-level quote block by block, so that a stream can keep the blocks that are complete.
+    void beginTopLevelQuote();
+    void writeQuoteChild(cmark_node* child);
+    void endTopLevelQuote();
+
     // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
     // first block of a new page it keeps the spacing below the last block of `pageBefore`, so
     // that the next block stands as far below that one as in one document.
@@ -90,10 +95,14 @@ class MarkdownWriter {
     // Turns the block at `position` back into a plain empty block that the next top-level
     // block may take over (after its text past `position` has been removed).
     static void resetBlock(QTextDocument& document, int position);
-    // The text a code block shows, its lines separated by '\n' (one block per line).
-    static QString codeBlockText(cmark_node* codeBlock);
-    // Adds text to a code block that ends the document.
-    static void appendCodeText(QTextDocument& document, QStringView text);
+    // The text a code or HTML block shows, its lines separated by '\n' (one block per line).
+    static QString literalText(cmark_node* block);
+    // Adds text to a code or HTML block that ends the document.
+    static void appendLines(QTextDocument& document, QStringView text);
+    // Removes the last `characters` characters of a code or HTML block that ends the document: the
+    // end of its last line, or the whole line with the break before it, whose block then hands its
+    // closing margin to the one before.
+    static void removeLastLine(QTextDocument& document, int characters);
     // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
     // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
     // the QTextTables added after it for rows that did not fit.
@@ -113,8 +122,7 @@ class MarkdownWriter {
         QTextListFormat format;
         QTextList* list = nullptr;
         bool tight = true;
-        bool writesNumbers = false; // Qt 6.4 lists always count from 1
-        bool chunked = false;       // markers that do not count may span several QTextLists
+        bool writesNumbers = false; // numbered lists write their numbers, so they may span QTextLists
         int itemsInList = 0;
         int nextNumber = 1;
         QString delimiter;
@@ -142,6 +150,7 @@ class MarkdownWriter {
     bool pageIsFull() const;
     void goOnOnNewPage();
     void startPendingItem();
+    void hangNumber(const ListState& item, const QTextCharFormat& charFormat);
     void insertText(const QString& text);
     void insertParagraphText(cmark_node* node);
     void pushFormat(const QTextCharFormat& modifier);
@@ -149,10 +158,12 @@ class MarkdownWriter {
     void endContainer();
 
     void enterQuote();
+    void leaveQuote();
     void enterList(cmark_node* node);
     void enterItem(cmark_node* node);
     void enterHeading(cmark_node* node);
     void enterLink(cmark_node* node);
+    static qsizetype linkTextSize(cmark_node* link);
     void enterTable(cmark_node* node);
     void enterTableRow(cmark_node* node);
     void enterTableCell(cmark_node* node);
@@ -170,6 +181,7 @@ class MarkdownWriter {
     QTextCursor cursor_;
     bool fresh_;
     int quoteDepth_ = 0;
+    int quoteChildren_ = 0; // blocks written of a top-level quote
     std::vector<ListState> lists_;
     TableState table_;
     std::vector<QTextCharFormat> formats_;
@@ -177,7 +189,8 @@ class MarkdownWriter {
     std::vector<QTextTable*> lastTable_;
     std::vector<LineBreak> breaks_;
     std::vector<ParagraphCut> cuts_;
-    int paragraphChars_ = -1; // characters in the block of a paragraph that may be cut; -1 elsewhere
+    int paragraphChars_ = -1;         // characters in the block of a paragraph that may be cut; -1 elsewhere
+    cmark_node* plainLink_ = nullptr; // a link too long to be one, shown as text
 };
 
 } // namespace brivane::markdown

@@ -60,11 +60,14 @@ const MarkdownWriter::ListResume& OpenList::resume() const {
     return resume_;
 }
 
-bool OpenList::goesOnAs(cmark_node* list, const std::vector<cmark_node*>& items,
-                        const MarkdownPager& pager) const {
+bool OpenList::goesOnAs(cmark_node* list, const MarkdownPager& pager) const {
+    cmark_node* item = cmark_node_first_child(list);
+    for (int skipped = 0; skipped < items_ && item != nullptr; ++skipped) {
+        item = cmark_node_next(item);
+    }
     return !resume_.list.isNull() && pager.holds(place_) &&
-           tight_ == (cmark_node_get_list_tight(list) != 0) && static_cast<int>(items.size()) > items_ &&
-           cmark_node_get_start_line(items[static_cast<size_t>(items_)]) == startLine_;
+           tight_ == (cmark_node_get_list_tight(list) != 0) && item != nullptr &&
+           cmark_node_get_start_line(item) == startLine_;
 }
 
 bool OpenList::take(std::string_view shown, MarkdownPager& pager) {

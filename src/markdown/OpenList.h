@@ -30,9 +30,9 @@ class OpenList {
     const PagePlace& place() const;
     const MarkdownWriter::ListResume& resume() const;
 
-    // Whether the tail's first block `list`, whose items are `items`, goes on from the kept items
-    // (so that only the later ones are written).
-    bool goesOnAs(cmark_node* list, const std::vector<cmark_node*>& items, const MarkdownPager& pager) const;
+    // Whether the tail's first block `list` goes on from the kept items (so that only the later
+    // ones are written).
+    bool goesOnAs(cmark_node* list, const MarkdownPager& pager) const;
 
     // Takes the shown text when the items after the kept ones, parsed alone, are still items of
     // this one list, nothing follows it, and it stays as tight or loose as it was: writes them

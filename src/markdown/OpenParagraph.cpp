@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -13,6 +15,7 @@
 #include "markdown/MarkdownParser.h"
 #include "markdown/MarkdownWriter.h"
 #include "markdown/SourceLines.h"
+#include "markdown/UnpairedMarks.h"
 
 namespace brivane::markdown {
 
@@ -23,25 +26,13 @@ bool isBreak(cmark_node* node) {
     return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
 }
 
-// Where the first character in `text` that could still pair with later text is (an emphasis,
-// bracket, backtick or angle bracket without its partner stays in a text node as such a
-// character); the text's size when there is none.
-qsizetype firstPairing(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (QStringView(u"*_~`[]<").contains(text[i])) {
-            return i;
-        }
-    }
-    return text.size();
-}
-
 QString literalOf(cmark_node* node) {
     const char* literal = cmark_node_get_literal(node);
     return QString::fromUtf8(literal != nullptr ? literal : "");
 }
 
 // The lines of a paragraph, from its first, that no later text can change: those before the
-// first line with a character that could still pair with later text.
+// first line with a mark that later text could still pair with.
 int unchangeableLines(cmark_node* paragraph) {
     int line = 0;
     int result = -1;
@@ -55,8 +46,7 @@ int unchangeableLines(cmark_node* paragraph) {
         if (isBreak(node)) {
             ++line;
         } else if (cmark_node_get_type(node) == CMARK_NODE_TEXT) {
-            const QString text = literalOf(node);
-            if (firstPairing(text) < text.size()) {
+            if (UnpairedMarks::firstIn(node) < literalOf(node).size()) {
                 result = line;
             }
         }
@@ -81,7 +71,7 @@ std::vector<bool> breaksAtTopLevel(cmark_node* paragraph) {
     return topLevel;
 }
 
-// The paragraph cuts, in order, before the first character that could still pair with later text.
+// The paragraph cuts, in order, before the first mark that later text could still pair with.
 size_t stableCuts(cmark_node* paragraph, const std::vector<MarkdownWriter::ParagraphCut>& cuts) {
     size_t stable = 0;
     cmark_iter* iter = cmark_iter_new(paragraph);
@@ -92,23 +82,54 @@ size_t stableCuts(cmark_node* paragraph, const std::vector<MarkdownWriter::Parag
         if (event != CMARK_EVENT_ENTER || cmark_node_get_type(node) != CMARK_NODE_TEXT) {
             continue;
         }
-        const QString text = literalOf(node);
-        const qsizetype pairing = firstPairing(text);
-        while (stable < cuts.size() && cuts[stable].text == node && cuts[stable].offset <= pairing) {
+        const qsizetype pairing = UnpairedMarks::firstIn(node);
+        while (stable < cuts.size() && cuts[stable].text == node && cuts[stable].offset <= pairing &&
+               cuts[stable].mayKeep) {
             ++stable;
         }
-        open = pairing < text.size();
+        open = pairing < literalOf(node).size() || (stable < cuts.size() && cuts[stable].text == node);
     }
     cmark_iter_free(iter);
     return stable;
+}
+
+// Where a text node begins in the source (line and column from 1). The text of an address the
+// parser found in plain text has no place of its own: it begins where the text before it ends,
+// or where its paragraph begins.
+std::optional<std::pair<int, int>> startOf(cmark_node* text) {
+    const int line = cmark_node_get_start_line(text);
+    const int column = cmark_node_get_start_column(text);
+    if (line >= 1 && column >= 1) {
+        return std::pair(line, column);
+    }
+    cmark_node* const link = cmark_node_parent(text);
+    if (cmark_node_get_type(link) != CMARK_NODE_LINK || cmark_node_first_child(link) != text) {
+        return std::nullopt;
+    }
+    cmark_node* const before = cmark_node_previous(link);
+    if (before == nullptr) {
+        cmark_node* const paragraph = cmark_node_parent(link);
+        return std::pair(cmark_node_get_start_line(paragraph), cmark_node_get_start_column(paragraph));
+    }
+    const char* literal = cmark_node_get_literal(before);
+    if (cmark_node_get_type(before) != CMARK_NODE_TEXT || literal == nullptr ||
+        cmark_node_get_start_line(before) < 1) {
+        return std::nullopt;
+    }
+    // Checked against the source later, as for any text node.
+    return std::pair(cmark_node_get_start_line(before),
+                     cmark_node_get_start_column(before) + static_cast<int>(std::strlen(literal)));
 }
 
 // Where in `text` the cut's block begins: after the first `offset` characters of its text node,
 // when the source shows them there (no escape or entity changed them). Nothing otherwise.
 std::optional<size_t> cutInSource(const MarkdownWriter::ParagraphCut& cut, std::string_view text,
                                   const SourceLines& lines) {
-    const int line = cmark_node_get_start_line(cut.text);
-    const int column = cmark_node_get_start_column(cut.text);
+    const std::optional<std::pair<int, int>> start = startOf(cut.text);
+    if (!start) {
+        return std::nullopt;
+    }
+    const auto [line, column] = *start;
     if (line < 1 || line > lines.count() || column < 1) {
         return std::nullopt;
     }
@@ -208,8 +229,7 @@ std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, con
 }
 
 // Text parsed from mid-line renders as it would in the whole line unless its line may become
-// a table header, or a word cut in two goes on into an address or a link that would take the
-// part before the cut too.
+// a table header, or a word cut in two begins or goes on into an address or a link.
 bool OpenParagraph::mayParseAlone(std::string_view text) const {
     if (!midLine_) {
         return true;
@@ -218,17 +238,18 @@ bool OpenParagraph::mayParseAlone(std::string_view text) const {
     if (text.substr(0, lineEnd).find('|') != std::string_view::npos) {
         return false;
     }
-    if (!afterSpace_) {
-        for (const char c : text) {
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                break;
-            }
-            if (!std::isalnum(static_cast<unsigned char>(c))) {
-                return false;
-            }
-        }
+    if (afterSpace_) {
+        return true;
     }
-    return true;
+    // Parsed alone, the word's rest begins a word: "www." would begin a link there, and an '@' or
+    // ':' further on may make a mail address or a link of the whole word.
+    if (text.size() >= 4 && std::equal(text.begin(), text.begin() + 4, "www.", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+        return false;
+    }
+    const size_t wordEnd = text.find_first_of(" \t\n\r");
+    return text.substr(0, wordEnd).find_first_of("@:") == std::string_view::npos;
 }
 
 // Where writing goes on in the paragraph parsed from the kept part on: its first inline, or,

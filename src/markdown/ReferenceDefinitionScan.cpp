@@ -6,44 +6,63 @@ namespace brivane::markdown {
 
 namespace {
 
-// A line that may hold a link reference definition, also inside quotes and list items.
-bool mayDefineReference(std::string_view line) {
+// Where the content of a line begins after the markers of the quotes and list items it is in;
+// npos when the line ends before that is known (it may still hold more markers).
+size_t contentStart(std::string_view line) {
     size_t i = 0;
     const auto at = [&](size_t index) { return index < line.size() ? line[index] : '\0'; };
     for (;;) {
         while (at(i) == ' ' || at(i) == '\t') {
             ++i;
         }
+        if (i >= line.size()) {
+            return std::string_view::npos;
+        }
         if (at(i) == '>') {
             ++i;
             continue;
         }
-        if ((at(i) == '-' || at(i) == '*' || at(i) == '+') && (at(i + 1) == ' ' || at(i + 1) == '\t')) {
-            i += 2;
-            continue;
+        if (at(i) == '-' || at(i) == '*' || at(i) == '+') {
+            if (i + 1 >= line.size()) {
+                return std::string_view::npos;
+            }
+            if (at(i + 1) == ' ' || at(i + 1) == '\t') {
+                i += 2;
+                continue;
+            }
+            return i;
         }
         size_t digits = i;
-        while (at(digits) >= '0' && at(digits) <= '9') {
+        while (digits < line.size() && digits - i < 10 && at(digits) >= '0' && at(digits) <= '9') {
             ++digits;
         }
-        if (digits > i && (at(digits) == '.' || at(digits) == ')') &&
-            (at(digits + 1) == ' ' || at(digits + 1) == '\t')) {
-            i = digits + 2;
-            continue;
+        // A list item's number has at most nine digits.
+        if (digits > i && digits - i < 10) {
+            if (digits + 1 >= line.size()) {
+                return std::string_view::npos;
+            }
+            if ((at(digits) == '.' || at(digits) == ')') &&
+                (at(digits + 1) == ' ' || at(digits + 1) == '\t')) {
+                i = digits + 2;
+                continue;
+            }
         }
-        break;
+        return i;
     }
-    return at(i) == '[' && line.find("]:", i + 1) != std::string_view::npos;
 }
 
-// A line, maybe not complete yet, whose first character already rules a link reference definition
-// out, in a quote or list item or not.
+// A complete line that may hold a link reference definition, also inside quotes and list items.
+bool mayDefineReference(std::string_view line) {
+    const size_t start = contentStart(line);
+    return start != std::string_view::npos && line[start] == '[' &&
+           line.find("]:", start + 1) != std::string_view::npos;
+}
+
+// A line, maybe not complete yet, whose content already rules a link reference definition out:
+// it does not begin with '['.
 bool cannotDefineReference(std::string_view line) {
-    size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-        ++i;
-    }
-    return i < line.size() && std::string_view("[>-*+0123456789").find(line[i]) == std::string_view::npos;
+    const size_t start = contentStart(line);
+    return start != std::string_view::npos && line[start] != '[';
 }
 
 } // namespace

@@ -42,8 +42,10 @@ markdown_stream)
     flags+=(-fPIC -I"$source_dir/tests" -I"$work/include" $(pkg-config --cflags Qt6Gui libcmark-gfm))
     libraries=($(pkg-config --libs Qt6Gui libcmark-gfm))
     corpus=$source_dir/tests/fuzz/markdown_corpus
-    # Qt keeps caches until exit that the leak checker would report.
+    # Qt and fontconfig keep caches until exit that the leak checker would report, for each input
+    # and at exit.
     options=(-max_len=4096 -detect_leaks=0 -dict="$source_dir/tests/fuzz/markdown.dict")
+    export ASAN_OPTIONS=detect_leaks=0
     export QT_QPA_PLATFORM=offscreen
     ;;
 *)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTextBlock>
@@ -162,8 +163,8 @@ TEST(MarkdownRendererTest, NestedListsBecomeNestedTextLists) {
     const QTextBlock a = blockWithText(*document, "a");
     const QTextBlock b = blockWithText(*document, "b");
     const QTextBlock c = blockWithText(*document, "c");
-    const QTextBlock one = blockWithText(*document, "one");
-    const QTextBlock two = blockWithText(*document, "two");
+    const QTextBlock one = blockWithText(*document, "1. one");
+    const QTextBlock two = blockWithText(*document, "2. two");
     const QTextBlock d = blockWithText(*document, "d");
     ASSERT_TRUE(a.textList() && b.textList() && c.textList() && one.textList() && d.textList());
     // THEN the outer items share one list, each level has its own list indented one step more
@@ -176,7 +177,6 @@ TEST(MarkdownRendererTest, NestedListsBecomeNestedTextLists) {
     EXPECT_EQ(c.textList()->format().style(), QTextListFormat::ListSquare);
     EXPECT_EQ(c.textList()->format().indent(), 3);
     EXPECT_EQ(one.textList(), two.textList());
-    EXPECT_EQ(one.textList()->format().style(), QTextListFormat::ListDecimal);
     EXPECT_EQ(one.textList()->format().indent(), 4);
     EXPECT_EQ(one.textList()->itemNumber(two), 1);
     // AND the text after the list is in none
@@ -203,33 +203,32 @@ TEST(MarkdownRendererTest, LongBulletListsLookLikeOneList) {
 TEST(MarkdownRendererTest, OrderedListsKeepTheirNumbering) {
     struct Case {
         const char* markdown;
-        const char* firstItem;
-        QTextListFormat::Style style;
-        const char* suffix;
+        std::vector<const char*> items;
     };
     const Case cases[] = {
-        {"1. first\n2. second", "first", QTextListFormat::ListDecimal, "."},
+        {"1. first\n2. second", {"1. first", "2. second"}},
         {"1. first\n2. second\n3. c\n4. d\n5. e\n6. f\n7. g\n8. h\n9. i\n10. j\n11. k\n12. l\n13. m\n"
          "14. n\n15. o\n16. p\n17. q\n18. second to last\n19. last",
-         "first", QTextListFormat::ListDecimal, "."},
-        {"1) first\n2) second", "first", QTextListFormat::ListDecimal, ")"},
+         {"1. first", "9. i", "10. j", "16. p", "17. q", "19. last"}},
+        {"1) first\n2) second", {"1) first", "2) second"}},
         // A list continued after a code block starts at its own number.
-        {"3. first\n4. second", "3. first", QTextListFormat::ListStyleUndefined, nullptr},
+        {"3. first\n4. second", {"3. first", "4. second"}},
+        {"0. zero\n1. one", {"0. zero", "1. one"}},
     };
     for (const Case& c : cases) {
-        // GIVEN an ordered list WHEN rendered THEN its items are numbered as written
+        // GIVEN an ordered list WHEN rendered
         const auto document = rendered(QString::fromUtf8(c.markdown));
-        const QTextBlock first = blockWithText(*document, QString::fromUtf8(c.firstItem));
+        // THEN its items show their numbers as written, hanging before the text as far as the
+        // list's indent leaves room, in lists of at most one chunk that all look the same
+        const QTextBlock first = blockWithText(*document, QString::fromUtf8(c.items.front()));
         ASSERT_TRUE(first.isValid() && first.textList()) << c.markdown;
-        EXPECT_EQ(first.textList()->format().style(), c.style) << c.markdown;
-        if (c.suffix != nullptr) {
-            EXPECT_EQ(first.textList()->format().numberSuffix(), QString::fromUtf8(c.suffix)) << c.markdown;
-            // a counting list stays one list, however long
-            for (QTextBlock block = first; block.isValid(); block = block.next()) {
-                EXPECT_EQ(block.textList(), first.textList()) << c.markdown;
-            }
-        } else {
-            EXPECT_TRUE(blockWithText(*document, "4. second").isValid()) << c.markdown;
+        for (const char* item : c.items) {
+            const QTextBlock block = blockWithText(*document, QString::fromUtf8(item));
+            ASSERT_TRUE(block.isValid() && block.textList()) << c.markdown << ": " << item;
+            EXPECT_EQ(block.textList()->format(), first.textList()->format()) << item;
+            EXPECT_LE(block.textList()->count(), MarkdownRenderer::kListChunk) << item;
+            EXPECT_LT(block.blockFormat().textIndent(), 0) << item;
+            EXPECT_GE(block.blockFormat().textIndent(), -MarkdownRenderer::kIndentWidth) << item;
         }
     }
 }
@@ -450,4 +449,53 @@ TEST(MarkdownRendererTest, EmptyAndHostileInputs) {
     // GIVEN text with a NUL and lone surrogates WHEN rendered THEN it renders what it can
     const auto odd = rendered(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0xD800));
     EXPECT_TRUE(odd->toPlainText().startsWith(QStringLiteral("a")));
+}
+
+TEST(MarkdownRendererTest, NestingDeeperThanTheWindowShowsStaysInView) {
+    // GIVEN lists and quotes nested twenty deep, in an answer window's width
+    QString lists;
+    QString quotes;
+    for (int depth = 0; depth < 20; ++depth) {
+        lists += QString(2 * depth, QLatin1Char(' ')) + QStringLiteral("- level %1\n").arg(depth);
+        quotes += QString(depth + 1, QLatin1Char('>')) + QStringLiteral(" quoted %1\n\n").arg(depth);
+    }
+    for (const QString& markdown : {lists, quotes, lists + QStringLiteral("\n") + quotes}) {
+        // WHEN rendered and laid out
+        const auto document = rendered(markdown);
+        constexpr int kWidth = 376;
+        document->setTextWidth(kWidth);
+        (void)document->size();
+        // THEN every line begins well inside the width: the deepest levels share the last indent
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty()) {
+                continue;
+            }
+            const QTextLine line = block.layout()->lineAt(0);
+            ASSERT_TRUE(line.isValid()) << block.text().toStdString();
+            const qreal left = document->documentLayout()->blockBoundingRect(block).left() + line.x();
+            EXPECT_LT(left, kWidth - 120) << block.text().toStdString();
+        }
+    }
+}
+
+TEST(MarkdownRendererTest, AnAddressTooLongForABrowserShowsAsText) {
+    const QString path = QString(3 * MarkdownRenderer::kParagraphChunk, QLatin1Char('a'));
+    // GIVEN a paragraph with a short address and one of several thousand characters
+    const auto document = rendered(QStringLiteral("See https://example.com/short and https://example.com/") +
+                                   path + QStringLiteral(" here"));
+    // WHEN rendered THEN the short one is a link; the long one is its text, in blocks of bounded
+    // length, none of them a link
+    QTextCursor onShort(document.get());
+    onShort.setPosition(document->toPlainText().indexOf(QStringLiteral("short")) + 1);
+    EXPECT_TRUE(onShort.charFormat().isAnchor());
+    EXPECT_EQ(onShort.charFormat().anchorHref(), QStringLiteral("https://example.com/short"));
+    EXPECT_TRUE(document->toPlainText().remove(QLatin1Char('\n')).contains(path));
+    int blocks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++blocks) {
+        EXPECT_LE(block.length(), 2 * MarkdownRenderer::kParagraphChunk + 80);
+        QTextCursor last(block);
+        last.movePosition(QTextCursor::EndOfBlock);
+        EXPECT_FALSE(block.text().endsWith(QLatin1Char('a')) && last.charFormat().isAnchor());
+    }
+    EXPECT_GE(blocks, 2);
 }

@@ -463,8 +463,13 @@ TEST(MarkdownStreamRendererTest, LongListsEqualOneShotRenderAndKeepTheirItems) {
         numbered += QStringLiteral("%1. step %1\n").arg(n) + (n == 50 ? QStringLiteral("\n") : QString());
         fromSeven += QStringLiteral("%1) go `%1`\n").arg(n + 6);
     }
+    QString itemsWithTables;
+    for (int n = 1; n <= 40; ++n) {
+        itemsWithTables += QStringLiteral("- item %1\n\n  | a |\n  |---|\n  | %1 |\n").arg(n);
+    }
     const std::pair<const char*, QString> texts[] = {
         {"bullets", bullets + QStringLiteral("\nafter\n")},
+        {"items that end with a table", itemsWithTables},
         {"numbered turning loose", numbered},
         {"numbered from seven", fromSeven + QStringLiteral("* other marker\n- back\n")},
     };
@@ -493,6 +498,53 @@ TEST(MarkdownStreamRendererTest, LongListsEqualOneShotRenderAndKeepTheirItems) {
     EXPECT_GT(paged.pages().size(), 2U);
 }
 
+TEST(MarkdownStreamRendererTest, LongQuotesEqualOneShotRenderAndKeepTheirBlocks) {
+    // GIVEN long quotes: paragraphs of a few lines, blocks of every kind inside, a deeper quote,
+    // a lazy line, and a table that takes the paragraph line before it
+    QString paragraphs;
+    QString blocks;
+    for (int n = 1; n <= 60; ++n) {
+        paragraphs += QStringLiteral("> Line %1 of a quoted answer.\n").arg(n) +
+                      (n % 4 == 0 ? QStringLiteral(">\n") : QString());
+        blocks += QStringLiteral("> - item %1\n>\n> ```\n> code %1\n> ```\n> > deeper %1\n>\n").arg(n) +
+                  (n % 7 == 0 ? QStringLiteral("> line before\n> | a |\n> |---|\n> | %1 |\n>\n").arg(n)
+                              : QString()) +
+                  (n % 9 == 0 ? QStringLiteral("> para\nlazy %1\n>\n").arg(n) : QString());
+    }
+    const std::pair<const char*, QString> texts[] = {
+        {"paragraphs", paragraphs + QStringLiteral("\nafter\n")},
+        {"blocks of every kind", blocks},
+    };
+    for (const auto& [name, text] : texts) {
+        for (unsigned seed = 0; seed < 2; ++seed) {
+            // WHEN it streams in pieces of 1 to 80 characters, on usual pages or on pages that
+            // every block fills
+            // THEN after every piece the pages equal a one-shot render
+            for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
+                expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                           std::string(name) + ", seed " + std::to_string(seed) +
+                                               ", pages of " + std::to_string(pageCharacters),
+                                           pageCharacters);
+            }
+        }
+    }
+    // AND a quote still growing keeps its complete blocks: the first is never written again
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    bool marked = false;
+    for (const QString& piece : cut(paragraphs, {7})) {
+        stream.append(piece);
+        stream.flush();
+        if (!marked && document.blockCount() > 8) {
+            document.firstBlock().setUserState(7);
+            marked = true;
+        }
+    }
+    EXPECT_EQ(stream.settledBytes(), 0);
+    EXPECT_EQ(document.firstBlock().userState(), 7);
+    EXPECT_EQ(dumpOf(document), oneShotDump(paragraphs));
+}
+
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
     std::vector<Sample> corpus(std::begin(kPropertyCorpus), std::end(kPropertyCorpus));
     corpus.insert(corpus.end(), std::begin(kSamples), std::end(kSamples));
@@ -513,9 +565,11 @@ TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
             }
         }
     }
-    // AND the texts of several blocks did go on on several pages
-    EXPECT_GT(mostPages["blocks without blank lines"], 2U);
+    // AND the texts of several blocks did go on on several pages (an open HTML block, which takes
+    // the rest of "blocks without blank lines", grows on the page it began on)
+    EXPECT_GE(mostPages["blocks without blank lines"], 2U);
     EXPECT_GT(mostPages["paragraphs and headings"], 2U);
+    EXPECT_GT(mostPages["loose list across blank lines"], 2U);
 }
 
 namespace {
@@ -556,6 +610,14 @@ std::vector<std::pair<std::string, QString>> longCorpus() {
         {"long paragraph ended by a list", wordsOf(chunk + 700) + "\n- item\n" + tokenOf(10)},
         {"crlf lines, tabs and escapes", "> q\r\n\r\n" + wordsOf(chunk - 40) + "\ta\\*b &amp; " +
                                              wordsOf(chunk) + "\r\n" + wordsOf(chunk + 10) + "\r\n\r\nend"},
+        {"CJK running into an address", QString(2 * chunk + 300, QChar(0x4E2D)) + "user@example.com and on"},
+        {"digits running into a link", QString(2 * chunk + 200, QLatin1Char('7')) + "https://e.com/x more"},
+        {"base64 with an entity cut in two",
+         tokenOf(2 * chunk + 100) + "+/&amp;" + tokenOf(chunk) + "&#35; end"},
+        {"Cyrillic words before an address", QString("слово ").repeated(400) + "www.example.com/path and on"},
+        {"an address growing past the length shown as text",
+         "Go to https://example.com/" + tokenOf(2 * chunk - 40) + "&amp" + tokenOf(30) + "&amp;x " +
+             tokenOf(20) + " and www.example.org/" + tokenOf(3 * chunk) + ". Done"},
     };
 }
 
@@ -592,8 +654,25 @@ TEST(MarkdownStreamRendererTest, LongParagraphsAndTokensEqualOneShotRender) {
 
 TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
     const int chunk = MarkdownRenderer::kParagraphChunk;
-    const std::pair<const char*, QString> cases[] = {{"one line of words", wordsOf(5 * chunk)},
-                                                     {"one unbroken token", tokenOf(8 * chunk)}};
+    const auto repeated = [](const QString& piece, qsizetype chars) {
+        QString text;
+        while (text.size() < chars) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::pair<const char*, QString> cases[] = {
+        {"one line of words", wordsOf(5 * chunk)},
+        {"one unbroken token", tokenOf(8 * chunk)},
+        {"Cyrillic words", repeated(QStringLiteral("Значение параметра вычисляется заново. "), 5 * chunk)},
+        {"CJK text without spaces", repeated(QStringLiteral("第一项的值由前一项计算得出。"), 8 * chunk)},
+        {"a run of digits", repeated(QStringLiteral("0123456789"), 8 * chunk)},
+        {"a base64 token", repeated(QStringLiteral("aGVsbG8+d29y/bGQ9"), 8 * chunk)},
+        {"words after an unpaired star and angle bracket",
+         QStringLiteral("Take 2 * 3 if a < b & c, ") + wordsOf(5 * chunk)},
+        {"one long address", QStringLiteral("See https://example.com/") +
+                                 repeated(QStringLiteral("segment-42/part/"), 8 * chunk)},
+    };
     for (const auto& [name, text] : cases) {
         // GIVEN a paragraph of one long line streamed in 16-character pieces
         QTextDocument document;
@@ -631,6 +710,39 @@ TEST(MarkdownStreamRendererTest, KeepsClosedBlocksThatNoBlankLineFollows) {
     // THEN all but the last blocks are kept and the document equals the one-shot render
     EXPECT_GT(stream.settledBytes(), text.toUtf8().size() * 9 / 10);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ALongCodeOrHtmlBlockKeepsItsLinesAlsoWhenItEnds) {
+    QString code = QStringLiteral("```py\n");
+    QString html = QStringLiteral("<div>\n");
+    for (int n = 1; n <= 300; ++n) {
+        code += QStringLiteral("x%1 = f(%1)\n").arg(n) + (n % 50 == 0 ? QStringLiteral("\n") : QString());
+        html += QStringLiteral("<p>line %1</p>\n").arg(n);
+    }
+    const std::pair<const char*, QString> cases[] = {
+        {"code", code + QStringLiteral("```\nafter the code\n\nmore\n")},
+        {"html", html + QStringLiteral("\nafter the html\n\nmore\n")},
+    };
+    for (const auto& [name, text] : cases) {
+        // GIVEN a long code or HTML block, then paragraphs, streamed in small pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        bool marked = false;
+        for (const QString& piece : cut(text, {7, 3})) {
+            // WHEN each piece is shown, and the block's first line is marked once it has more
+            stream.append(piece);
+            stream.flush();
+            if (!marked && document.blockCount() > 3) {
+                document.firstBlock().setUserState(7);
+                marked = true;
+            }
+        }
+        // THEN its first line was never written again, also not when the block ended, the block
+        // is settled and the document equals the one-shot render
+        EXPECT_EQ(document.firstBlock().userState(), 7) << name;
+        EXPECT_GT(stream.settledBytes(), text.indexOf(QStringLiteral("after")) - 2) << name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
+    }
 }
 
 TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoundedRows) {

@@ -1,0 +1,88 @@
+#include "markdown/OpenQuote.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "markdown/MarkdownPager.h"
+#include "markdown/MarkdownParser.h"
+#include "markdown/MarkdownWriter.h"
+#include "markdown/SourceLines.h"
+
+namespace brivane::markdown {
+
+OpenQuote::OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place)
+    : blocks_(blocks), startLine_(startLine), blockBytes_(blockBytes), place_(place) {}
+
+int OpenQuote::blocks() const {
+    return blocks_;
+}
+
+const PagePlace& OpenQuote::place() const {
+    return place_;
+}
+
+// A block that began on a complete line closes the ones before it for good. Paragraph lines that a
+// later table split off come out with line 0 and go with the block after them, which carries
+// their first line: the kept blocks end before them.
+std::optional<OpenQuote> OpenQuote::write(cmark_node* quote, int skip, int index, MarkdownWriter& writer,
+                                          const SourceLines& lines, qsizetype offset, int lineShift,
+                                          const MarkdownPager& pager, std::optional<OpenQuote> kept) {
+    cmark_node* block = cmark_node_first_child(quote);
+    for (int skipped = 0; skipped < skip && block != nullptr; ++skipped) {
+        block = cmark_node_next(block);
+    }
+    int head = index;
+    PagePlace headPlace = pager.placeOf(writer);
+    for (; block != nullptr; block = cmark_node_next(block), ++index) {
+        cmark_node* const previous = cmark_node_previous(block);
+        if (previous == nullptr || cmark_node_get_start_line(previous) > 0) {
+            head = index;
+            headPlace = pager.placeOf(writer);
+        }
+        const int line = cmark_node_get_start_line(block);
+        if (head > 0 && line >= 1 && line <= lines.complete()) {
+            kept = OpenQuote(head, lineShift + line, offset + static_cast<qsizetype>(lines.start(line)),
+                             headPlace);
+        }
+        writer.writeQuoteChild(block);
+    }
+    return kept;
+}
+
+bool OpenQuote::goesOnAs(cmark_node* quote, const MarkdownPager& pager) const {
+    cmark_node* block = cmark_node_first_child(quote);
+    for (int skipped = 0; skipped < blocks_ && block != nullptr; ++skipped) {
+        block = cmark_node_next(block);
+    }
+    return block != nullptr && cmark_node_get_start_line(block) == startLine_ && pager.holds(place_);
+}
+
+bool OpenQuote::take(std::string_view shown, MarkdownPager& pager) {
+    if (blockBytes_ <= pager.settledBytes() || blockBytes_ > static_cast<qsizetype>(shown.size()) ||
+        !pager.holds(place_)) {
+        return false;
+    }
+    const std::string_view source = shown.substr(static_cast<size_t>(blockBytes_));
+    const MarkdownTree tree = MarkdownParser::parse(source);
+    cmark_node* const quote = cmark_node_first_child(tree.get());
+    if (quote == nullptr || cmark_node_get_type(quote) != CMARK_NODE_BLOCK_QUOTE ||
+        cmark_node_next(quote) != nullptr || cmark_node_first_child(quote) == nullptr ||
+        cmark_node_get_start_line(cmark_node_first_child(quote)) != 1) {
+        return false;
+    }
+    const SourceLines lines(source);
+    QTextCursor edit(pager.page(place_.page));
+    edit.beginEditBlock();
+    pager.removeFrom(place_);
+    MarkdownWriter writer(*pager.page(place_.page), place_.position, place_.fresh);
+    writer.setPageSource(&pager);
+    writer.beginTopLevelQuote();
+    const std::optional<OpenQuote> kept =
+        write(quote, 0, blocks_, writer, lines, blockBytes_, startLine_ - 1, pager, *this);
+    writer.endTopLevelQuote();
+    edit.endEditBlock();
+    *this = *kept;
+    return true;
+}
+
+} // namespace brivane::markdown

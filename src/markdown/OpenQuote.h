@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <QtGlobal>
+
+#include <cmark-gfm.h>
+
+#include "markdown/PagePlace.h"
+
+namespace brivane::markdown {
+
+class MarkdownPager;
+class MarkdownWriter;
+class SourceLines;
+
+// A top-level quote still growing at the start of the tail: its blocks before blocks() are kept
+// and never written again. New text is parsed from the first block that is not kept on, alone
+// (its lines still begin with '>'), so a long quote is parsed in proportion to its last blocks.
+class OpenQuote {
+  public:
+    // Writes the blocks of `quote` from its block `skip` on with `writer` (a top-level quote
+    // begun at their place), the first of them block `index` of the whole quote, and says what
+    // the quote keeps: its blocks before the last one that began on a complete line of `lines`.
+    // `lines` are the lines of the text `quote` was parsed from, which begins at `offset` in the
+    // source and on line `lineShift` + 1 of the tail. `kept` is what was kept before.
+    static std::optional<OpenQuote> write(cmark_node* quote, int skip, int index, MarkdownWriter& writer,
+                                          const SourceLines& lines, qsizetype offset, int lineShift,
+                                          const MarkdownPager& pager, std::optional<OpenQuote> kept);
+
+    int blocks() const;
+    const PagePlace& place() const;
+
+    // Whether the tail's first block `quote` goes on from the kept blocks.
+    bool goesOnAs(cmark_node* quote, const MarkdownPager& pager) const;
+
+    // Takes the shown text when the blocks after the kept ones, parsed alone, are still one quote
+    // that nothing follows: writes them again after the kept blocks and keeps the complete ones.
+    // False: the tail must be written again.
+    bool take(std::string_view shown, MarkdownPager& pager);
+
+  private:
+    OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place);
+
+    int blocks_;
+    int startLine_;        // line of the first block still written, in the tail
+    qsizetype blockBytes_; // where that line begins in the source
+    PagePlace place_;
+};
+
+} // namespace brivane::markdown
