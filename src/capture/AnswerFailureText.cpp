@@ -39,6 +39,8 @@ QString AnswerFailureText::forChatError(const services::ChatError& error) {
         return QStringLiteral("The service sent an answer that could not be read.");
     case Kind::tooLarge:
         return QStringLiteral("The service sent more than one answer may hold; it was stopped.");
+    case Kind::notAStream:
+        return error.message; // says what came instead
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "brivane/logger/Log.h"
 #include "capture/AnswerFailureText.h"
 #include "capture/ImageEncoder.h"
+#include "services/PrintableText.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -18,6 +19,23 @@ namespace {
 
 void logLine(const QString& message, logger::Level level, const char* function, long line) {
     logger::log(message.toStdString(), level, __FILE__, function, line);
+}
+
+// Control characters other than tab and line feed are left out of the answer: shown, copied or
+// stored, they are invisible at best and an escape sequence at worst.
+QString withoutControls(QString text) {
+    text.removeIf(
+        [](QChar c) { return c != QLatin1Char('\n') && services::PrintableText::isControl(c.unicode()); });
+    return text;
+}
+
+// As much of `text` as fits in `room` characters, never half of a surrogate pair.
+QString fitting(const QString& text, qsizetype room) {
+    QString part = text.left(room);
+    if (!part.isEmpty() && part.back().isHighSurrogate()) {
+        part.chop(1);
+    }
+    return part;
 }
 
 void printLine(const QString& text) {
@@ -102,8 +120,10 @@ QCoro::Task<> AnswerViewModel::runRequest(std::shared_ptr<AnswerViewModel> self)
                 continue;
             }
             const AnswerChoice& first = step.chunk->choices.front();
-            const QString text = first.text.value_or(QString());
+            const QString text = withoutControls(first.text.value_or(QString()));
             if (self->resultText_.size() + text.size() > kMaxAnswerLength) {
+                // What fits is shown, then the notice.
+                self->applyPiece(fitting(text, kMaxAnswerLength - self->resultText_.size()));
                 failure = QStringLiteral("The answer is longer than %1 characters; it was cut.")
                               .arg(kMaxAnswerLength);
                 reason = self->cutForLength();

@@ -17,6 +17,7 @@ struct ChatError {
         malformedChunk, // a piece that is not a chat-completion chunk
         truncated,      // the stream ended before the answer did
         tooLarge,       // more bytes than one answer may have: the stream was stopped there
+        notAStream,     // an answer of another kind (a web page, a whole completion): `message` says which
         cancelled,      // the reader stopped the request
     };
 

@@ -129,6 +129,9 @@ void ChatRequestJob::consume(const QByteArray& bytes) {
         }
         return;
     }
+    if (!isStream()) {
+        return;
+    }
     const auto events =
         parser_.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     for (const auto& event : events) {
@@ -166,6 +169,27 @@ void ChatRequestJob::consume(const QByteArray& bytes) {
     }
 }
 
+bool ChatRequestJob::isStream() {
+    if (checkedStream_) {
+        return true;
+    }
+    // The media type without its parameters ("text/event-stream; charset=utf-8" is a stream).
+    const QString type = reply_->header(QNetworkRequest::ContentTypeHeader)
+                             .toString()
+                             .section(QLatin1Char(';'), 0, 0)
+                             .trimmed()
+                             .toLower();
+    if (type == QLatin1String("text/event-stream")) {
+        checkedStream_ = true;
+        return true;
+    }
+    const QString named = type.isEmpty() ? QStringLiteral("no content type") : type.left(80);
+    end(ChatError{ChatError::Kind::notAStream,
+                  QStringLiteral("The chat service did not answer with a stream (%1).").arg(named),
+                  httpStatus()});
+    return false;
+}
+
 void ChatRequestJob::onFinished() {
     if (ended_ || !reply_) {
         return;
@@ -186,6 +210,9 @@ void ChatRequestJob::onFinished() {
         end(ChatError{ChatError::Kind::httpStatus,
                       redacted(QStringLiteral("The chat service answered %1: %2").arg(*status).arg(message)),
                       status});
+        return;
+    }
+    if (status && !isStream()) {
         return;
     }
     if (sawFinishReason_) {

@@ -42,6 +42,8 @@ class ChatRequestJob final : public QObject {
     void onFinished();
     void onIdle();
     void consume(const QByteArray& bytes);
+    // An answer with a success status that is not an event stream ends the request (false).
+    bool isStream();
     // Counts `size` more bytes; past the limit the request ends with an error and false is returned.
     bool withinLimit(qint64 size);
     void end(std::optional<ChatError> error);
@@ -60,6 +62,7 @@ class ChatRequestJob final : public QObject {
     ServerSentEventParser parser_;
     QByteArray errorBody_;
     bool sawFinishReason_ = false;
+    bool checkedStream_ = false;
     bool ended_ = false;
 };
 

@@ -45,5 +45,11 @@ TEST(AnswerFailureTextTest, EachFailureHasAShortReasonNamingWhatWentWrong) {
     }
 }
 
+TEST(AnswerFailureTextTest, AnAnswerThatIsNoStreamIsSaidAsTheServiceCallsIt) {
+    // GIVEN an answer of another kind than a stream WHEN put into words THEN the words name what came
+    const QString said = QStringLiteral("The chat service did not answer with a stream (text/html).");
+    EXPECT_EQ(AnswerFailureText::forChatError(services::ChatError{Kind::notAStream, said, 200}), said);
+}
+
 } // namespace
 } // namespace brivane::capture

@@ -270,6 +270,45 @@ TEST_F(AnswerViewModelTest, AnAnswerBeyondTheSizeLimitIsCutWithANoticeAndFails) 
     EXPECT_TRUE(model->isScrollBarVisible());
 }
 
+TEST_F(AnswerViewModelTest, OnePieceBeyondTheSizeLimitShowsWhatFitsThenTheNotice) {
+    // GIVEN a service that sends more than any answer holds in one piece, after a start
+    QStringList shown;
+    QObject::connect(model.get(), &AnswerViewModel::textAppended,
+                     [&](const QString& piece) { shown << piece; });
+    model->sendMessage();
+    script()->piece(QStringLiteral("Start: "));
+    script()->piece(QString(5 * 1024 * 1024, QLatin1Char('b')));
+    // WHEN it has been read
+    ASSERT_TRUE(waitFinished());
+    // THEN the answer is filled up to the limit, then the notice follows
+    EXPECT_EQ(model->resultText().size(), AnswerViewModel::kMaxAnswerLength);
+    EXPECT_TRUE(model->resultText().startsWith(QStringLiteral("Start: bbb")));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1].size(), AnswerViewModel::kMaxAnswerLength - 7);
+    EXPECT_TRUE(shown.back().contains(QStringLiteral("too long")));
+    EXPECT_TRUE(model->isAnswerCut());
+    EXPECT_EQ(model->displayState(), AnswerDisplayState::answer);
+}
+
+TEST_F(AnswerViewModelTest, ControlCharactersAreLeftOutOfTheShownAndCopiedAnswer) {
+    // GIVEN pieces with a bell, an escape sequence, carriage returns, a C1 control and DEL
+    QString shown;
+    QObject::connect(model.get(), &AnswerViewModel::textAppended,
+                     [&](const QString& piece) { shown += piece; });
+    model->sendMessage();
+    script()->piece(QStringLiteral("a\x07"
+                                   "b \x1b[31mred\x1b[0m\r\n"));
+    script()->piece(QStringLiteral("\tcode\u0085\x7f end\x00!"), QStringLiteral("stop"));
+    ASSERT_TRUE(waitFinished());
+    // WHEN the answer is shown and copied
+    model->copy();
+    // THEN only tab and line feed are kept of the control characters, in both
+    const QString expected = QStringLiteral("ab [31mred[0m\n\tcode end!");
+    EXPECT_EQ(model->resultText(), expected);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
 TEST_F(AnswerViewModelTest, AnAnswerTheServiceStopsForItsSizeIsCutTheSameWay) {
     // GIVEN a signed-in user and an answer whose stream passes the service's byte limit
     history->userId = QStringLiteral("USER");

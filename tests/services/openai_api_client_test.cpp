@@ -46,6 +46,13 @@ OpenAIConfiguration configFor(const FakeChatServer& server, std::chrono::millise
     return configuration;
 }
 
+Scenario ofType(std::string contentType, std::string body) {
+    Scenario scenario;
+    scenario.contentType = std::move(contentType);
+    scenario.pieces.push_back(Piece{std::move(body), 1ms});
+    return scenario;
+}
+
 Scenario rawEvents(std::vector<std::string> pieces,
                    FakeChatServer::Ending ending = FakeChatServer::Ending::complete) {
     Scenario scenario;
@@ -182,7 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
                    FakeChatServer::errorStatus(500, "The server had an error while processing your request."),
                    QString(), std::nullopt, ChatError::Kind::httpStatus, "500: The server had an error"},
         StreamCase{"503 without json", FakeChatServer::json(503, "<html>upstream down</html>"), QString(),
-                   std::nullopt, ChatError::Kind::httpStatus, "503"}),
+                   std::nullopt, ChatError::Kind::httpStatus, "503"},
+        StreamCase{"a web page instead of a stream",
+                   ofType("text/html; charset=utf-8", "<html><body>Sign in to continue</body></html>"),
+                   QString(), std::nullopt, ChatError::Kind::notAStream,
+                   "The chat service did not answer with a stream (text/html)."},
+        StreamCase{"a whole completion instead of a stream",
+                   FakeChatServer::json(200, "{\"choices\":[{\"message\":{\"content\":\"all at once\"}}]}"),
+                   QString(), std::nullopt, ChatError::Kind::notAStream, "(application/json)"},
+        StreamCase{"no content type", ofType("", FakeChatServer::chunkEvent("x")), QString(), std::nullopt,
+                   ChatError::Kind::notAStream, "(no content type)"},
+        StreamCase{"an empty page", ofType("text/html", ""), QString(), std::nullopt,
+                   ChatError::Kind::notAStream, "(text/html)"},
+        StreamCase{"a stream with parameters", ofType("Text/Event-Stream; charset=utf-8", kHelloWorld),
+                   QStringLiteral("Hello, world"), QStringLiteral("stop"), std::nullopt}),
     brivane::test::TestCaseName());
 
 TEST(OpenAIApiClient, SendsTheQueryWithTheKeyAsAStreamingRequest) {

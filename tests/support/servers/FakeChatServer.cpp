@@ -262,7 +262,9 @@ void FakeChatServer::serve(int socket) {
         const Scenario scenario = nextScenario();
         std::string head =
             "HTTP/1.1 " + std::to_string(scenario.status) + " " + reasonPhrase(scenario.status) + "\r\n";
-        head += "Content-Type: " + scenario.contentType + "\r\n";
+        if (!scenario.contentType.empty()) {
+            head += "Content-Type: " + scenario.contentType + "\r\n";
+        }
         head += "Cache-Control: no-cache\r\nConnection: close\r\n";
         if (!scenario.location.empty()) {
             head += "Location: " + scenario.location + "\r\n";

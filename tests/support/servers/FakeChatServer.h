@@ -40,7 +40,7 @@ class FakeChatServer {
 
     struct Scenario {
         int status = 200;
-        std::string contentType = "text/event-stream";
+        std::string contentType = "text/event-stream"; // none is sent when empty
         std::vector<Piece> pieces;
         Ending ending = Ending::complete;
         Framing framing = Framing::chunked;
