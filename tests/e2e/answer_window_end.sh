@@ -20,12 +20,7 @@ require_tools Xvfb xdotool openbox python3-xlib
 work=$(mktemp -d)
 pids=()
 brivane=
-cleanup() {
-  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
+cleanup() { stop_processes; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() {

@@ -97,6 +97,15 @@ start_backend_fake() {
   export BRIVANE_SUPABASE_URL=$backend_url BRIVANE_SUPABASE_ANON_KEY
 }
 
+# stop_processes: ends the program ($brivane, when it runs) and the helper processes ($pids, the
+# last started first) and waits for them; each script's exit handler calls it first.
+stop_processes() {
+  [[ -n ${brivane:-} ]] && kill "$brivane" 2>/dev/null || true
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+
 # ---- Waiting and counting -----------------------------------------------------------------------
 
 # wait_until SECONDS COMMAND...: runs the command every 100 ms until it succeeds, at most SECONDS.

@@ -28,12 +28,7 @@ pids=()
 brivane=
 run=none
 backend_url=
-cleanup() {
-  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
+cleanup() { stop_processes; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() {

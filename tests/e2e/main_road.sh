@@ -40,9 +40,7 @@ run=none
 backend_url=
 
 cleanup() {
-  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_processes
   cp "$work"/brivane-*.out "$work"/chat.out "$work"/backend.out "$shots/" 2>/dev/null || true
   cp -r "$XDG_DATA_HOME/Brivane/Documents/logs" "$shots/logs" 2>/dev/null || true
 }

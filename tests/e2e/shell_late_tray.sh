@@ -26,10 +26,8 @@ tray=
 step=0
 
 cleanup() {
-  [[ -n $brivane ]] && kill "$brivane" 2>/dev/null || true
   [[ -n $tray ]] && kill "$tray" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_processes
   cp "$work"/*.out "$shots/" 2>/dev/null || true
 }
 trap cleanup EXIT
