@@ -49,8 +49,7 @@ void ConcurrentQueue::async(Task task) {
 bool ConcurrentQueue::offerLine(Task line, std::size_t bytes) {
     {
         std::lock_guard lock(mutex_);
-        // One line larger than the limit still goes through an empty pool.
-        if (lineBytes_ > 0 && bytes > lineByteLimit_ - std::min(lineByteLimit_, lineBytes_)) {
+        if (!QueuedItem::fits(lineBytes_, bytes, lineByteLimit_)) {
             return false;
         }
         pending_.push_back({std::move(line), bytes});
@@ -68,15 +67,13 @@ void ConcurrentQueue::waitIdle() {
 
 DrainResult ConcurrentQueue::drain(Clock::duration limit) {
     const auto until = Clock::now() + limit;
-    discardAfter_.store(until.time_since_epoch().count());
+    drainEnd_.set(until);
     std::unique_lock lock(mutex_);
     const bool rested = idle_.wait_until(lock, until + kStuckTaskGrace, [this] { return idle(); });
     if (!rested) {
-        for (const auto& item : pending_) {
-            discarded_ += item.lineBytes > 0 ? 1 : 0;
-            lineBytes_ -= item.lineBytes;
-        }
-        std::erase_if(pending_, [](const Item& item) { return item.lineBytes > 0; });
+        const auto taken = QueuedItem::takeLines(pending_);
+        discarded_ += taken.lines;
+        lineBytes_ -= taken.bytes;
     }
     return {std::exchange(discarded_, 0), rested};
 }
@@ -84,7 +81,7 @@ DrainResult ConcurrentQueue::drain(Clock::duration limit) {
 void ConcurrentQueue::run() {
     BackgroundPriority::applyToCurrentThread(label_);
     for (;;) {
-        Item item;
+        QueuedItem item;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
@@ -95,9 +92,7 @@ void ConcurrentQueue::run() {
             pending_.pop_front();
             ++running_;
         }
-        const auto discardAfter = Clock::time_point(Clock::duration(discardAfter_.load()));
-        const bool discard =
-            item.lineBytes > 0 && discardAfter != Clock::time_point::max() && Clock::now() >= discardAfter;
+        const bool discard = item.isLine() && drainEnd_.passed();
         if (!discard) {
             item.task();
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "detail/DrainDeadline.h"
 #include "detail/DrainResult.h"
+#include "detail/QueuedItem.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,10 +44,6 @@ class ConcurrentQueue {
     DrainResult drain(Clock::duration limit);
 
   private:
-    struct Item {
-        Task task;
-        std::size_t lineBytes; // 0 for a task
-    };
     void run();
     void start();
     bool idle() const { return pending_.empty() && running_ == 0 && idleRunning_ == 0; }
@@ -56,10 +54,10 @@ class ConcurrentQueue {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<Item> pending_;
+    std::deque<QueuedItem> pending_;
     std::size_t lineBytes_ = 0;
     std::size_t discarded_ = 0;
-    std::atomic<Clock::rep> discardAfter_{Clock::time_point::max().time_since_epoch().count()};
+    DrainDeadline drainEnd_;
     Task idleHandler_;
     unsigned running_ = 0;
     unsigned idleRunning_ = 0;

@@ -11,8 +11,6 @@ namespace {
 
 // A list that held more items than this after a burst is given back rather than kept for the next.
 constexpr std::size_t kKeptCapacity = 1024;
-// How many lines run between two looks at whether the drain at close has run out of time.
-constexpr std::size_t kLimitCheckEvery = 256;
 // How much longer than the drain limit close() waits for a task that is still running.
 constexpr auto kStuckTaskGrace = std::chrono::seconds(1);
 
@@ -56,10 +54,8 @@ bool SerialQueue::async(Task task) {
 }
 
 SerialQueue::Offer SerialQueue::offerLine(Task line, std::size_t bytes) {
-    // One line larger than the limit still goes through an empty queue.
     const auto full = [&] {
-        const std::size_t waiting = lineBytes_.load(std::memory_order_relaxed);
-        return waiting > 0 && bytes > lineByteLimit_ - std::min(lineByteLimit_, waiting);
+        return !QueuedItem::fits(lineBytes_.load(std::memory_order_relaxed), bytes, lineByteLimit_);
     };
     if (closed_.load(std::memory_order_relaxed)) {
         return Offer::closed;
@@ -115,15 +111,13 @@ DrainResult SerialQueue::close(Clock::duration drainLimit) {
         idle_.wait(lock, drained);
     } else {
         const auto limit = Clock::now() + drainLimit;
-        discardAfter_.store(limit.time_since_epoch().count());
+        drainEnd_.set(limit);
         idle = idle_.wait_until(lock, limit + kStuckTaskGrace, drained);
         if (!idle) {
             // A task is stuck: the lines behind it will never be written.
-            for (auto& item : pending_) {
-                discarded_ += item.lineBytes > 0 ? 1 : 0;
-                lineBytes_.fetch_sub(item.lineBytes, std::memory_order_relaxed);
-            }
-            std::erase_if(pending_, [](const Item& item) { return item.lineBytes > 0; });
+            const auto taken = QueuedItem::takeLines(pending_);
+            discarded_ += taken.lines;
+            lineBytes_.fetch_sub(taken.bytes, std::memory_order_relaxed);
         }
     }
     return {std::exchange(discarded_, 0), idle};
@@ -134,22 +128,16 @@ bool SerialQueue::isClosed() const {
     return closed_;
 }
 
-std::size_t SerialQueue::runItems(std::vector<Item>& items) {
+std::size_t SerialQueue::runItems(std::vector<QueuedItem>& items) {
     std::size_t bytes = 0;
     std::size_t discarded = 0;
-    auto limit = Clock::time_point(Clock::duration(discardAfter_.load()));
-    std::size_t sinceCheck = 0;
     for (auto& item : items) {
         bytes += item.lineBytes;
-        if (item.lineBytes > 0 && limit != Clock::time_point::max() && Clock::now() >= limit) {
+        if (item.isLine() && drainEnd_.passed()) {
             ++discarded;
             continue;
         }
         item.task();
-        if (++sinceCheck == kLimitCheckEvery) {
-            sinceCheck = 0;
-            limit = Clock::time_point(Clock::duration(discardAfter_.load())); // close() may have set it
-        }
     }
     if (discarded > 0) {
         std::lock_guard lock(mutex_);
@@ -160,7 +148,7 @@ std::size_t SerialQueue::runItems(std::vector<Item>& items) {
 
 void SerialQueue::run() {
     BackgroundPriority::applyToCurrentThread(label_);
-    std::vector<Item> working;
+    std::vector<QueuedItem> working;
     for (;;) {
         {
             std::unique_lock lock(mutex_);

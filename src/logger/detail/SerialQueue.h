@@ -1,6 +1,8 @@
 #pragma once
 
+#include "detail/DrainDeadline.h"
 #include "detail/DrainResult.h"
+#include "detail/QueuedItem.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,13 +64,9 @@ class SerialQueue {
     bool isCurrent() const noexcept { return std::this_thread::get_id() == worker_.get_id(); }
 
   private:
-    struct Item {
-        Task task;
-        std::size_t lineBytes; // 0 for a task
-    };
     void run();
     // Runs the items, or discards the lines once the drain limit has passed; returns the bytes done.
-    std::size_t runItems(std::vector<Item>& items);
+    std::size_t runItems(std::vector<QueuedItem>& items);
 
     std::string label_;
     Task idleHandler_;
@@ -76,13 +74,12 @@ class SerialQueue {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::vector<Item> pending_;
+    std::vector<QueuedItem> pending_;
     // Bytes of the lines waiting or being written; read without the lock, so that in a flood the
     // refused callers do not queue up on the lock the writer needs.
     std::atomic<std::size_t> lineBytes_{0};
     std::size_t discarded_ = 0;
-    // Lines that have not started by then are discarded (the end of the drain at close).
-    std::atomic<Clock::rep> discardAfter_{Clock::time_point::max().time_since_epoch().count()};
+    DrainDeadline drainEnd_;
     bool sleeping_ = false;
     bool stopping_ = false;
     std::atomic<bool> closed_{false};
