@@ -22,8 +22,6 @@ class TrayMenu final : public QObject {
 
     QSystemTrayIcon* trayIcon() const noexcept { return trayIcon_.get(); }
     QMenu* menu() const noexcept { return menu_.get(); }
-    // Never read; kept for parity with the symbol the item is known by.
-    static inline const char* const icon = "scope";
 
   signals:
     // One per entry, in menu order.

@@ -21,7 +21,7 @@ class SymbolIcons {
 
     // Every artwork name.
     static QStringList artworkNames();
-    // The artwork in its own colours; with a valid tint, in that one colour (for the tray).
+    // The artwork in its own colours; with a valid tint, in that one colour.
     static QIcon artwork(const QString& name, const QColor& tint = QColor());
     // Resource path of a symbol or artwork drawing.
     static QString resourcePath(const QString& name);
