@@ -144,12 +144,17 @@ void AppDelegate::initialSetup() {
     emit initialSetupFinished();
 }
 
-void AppDelegate::tellWhatStartupFound() {
+QKeySequence AppDelegate::captureShortcut() const {
     // A shortcut the user cleared is none (start-up has stored the default otherwise).
-    const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
-    const QKeySequence shortcut = shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
-    const platform::HotKeyStatus status = shortcuts.status(app::kCaptureShortcut);
-    if (const auto notice = StartupNotices::hotKey(status, shortcut)) {
+    return components_.shortcuts().getShortcut(app::kCaptureShortcut).value_or(QKeySequence());
+}
+
+platform::HotKeyStatus AppDelegate::captureShortcutStatus() const {
+    return components_.shortcuts().status(app::kCaptureShortcut);
+}
+
+void AppDelegate::tellWhatStartupFound() {
+    if (const auto notice = StartupNotices::hotKey(captureShortcutStatus(), captureShortcut())) {
         notifier_(notice->summary, notice->body);
     }
     // At login the panel often starts after the program: only a tray that never came is told.
@@ -158,10 +163,8 @@ void AppDelegate::tellWhatStartupFound() {
         // The tray item shows up by itself once a tray starts.
         logger::log("No system tray on this desktop: the menu appears once a tray runs.",
                     logger::Level::info);
-        const platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
         const StartupNotices::Notice notice =
-            StartupNotices::noTray(shortcuts.getShortcut(app::kCaptureShortcut).value_or(QKeySequence()),
-                                   shortcuts.status(app::kCaptureShortcut));
+            StartupNotices::noTray(captureShortcut(), captureShortcutStatus());
         notifier_(notice.summary, notice.body);
     });
     trayWatch_->start();

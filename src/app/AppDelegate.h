@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/TrayWatch.h"
+#include "platform/HotKeyStatus.h"
 #include "ui/DesktopOpener.h"
 
+#include <QKeySequence>
 #include <QObject>
 
 #include <functional>
@@ -70,6 +72,9 @@ class AppDelegate final : public QObject {
   private:
     void startSessionCheck();
     void tellWhatStartupFound();
+    // The capture shortcut as it is now, and what became of its grab.
+    QKeySequence captureShortcut() const;
+    platform::HotKeyStatus captureShortcutStatus() const;
 
     AppComponents& components_;
     std::unique_ptr<TrayMenu> trayMenu_;
