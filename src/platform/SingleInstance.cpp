@@ -38,7 +38,7 @@ std::string programName() {
 SingleInstance::Result SingleInstance::fail(const std::string& why) {
     const std::string text = programName() + " does not start: its single-instance lock " +
                              lockFilePath_.toStdString() + " " + why +
-                             ". It runs only when it can make sure that " + "no other copy of it runs.";
+                             ". It runs only when it can make sure that no other copy of it runs.";
     failure_ = QString::fromStdString(text);
     // At start-up no log sink exists yet: standard error is the only place anyone sees this.
     std::fprintf(stderr, "%s\n", text.c_str());
