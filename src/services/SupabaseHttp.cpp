@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThreadStorage>
+#include <QVariant>
 
 #include <memory>
 
@@ -127,21 +128,29 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
             QStringLiteral("The hosted backend at %1 redirected to another address; not followed.")
                 .arg(host));
     }
-    if (!isTransportFailure(error)) {
-        // An HTTP answer, error status or not, is the caller's to judge. (Qt hands over a chunked
-        // answer whose connection closed early as if whole when it sees the close first; a JSON
-        // answer cut so then fails as unreadable.)
+    // Qt at times hands over an answer whose connection closed early as if whole when it sees
+    // the close first. An answer that announced its length is checked against it (Qt drops the
+    // header when it unpacks a compressed answer); a chunked one cut so fails as unreadable JSON.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool cutShort =
+        !isTransportFailure(error) && announced.isValid() && response.body.size() < announced.toLongLong();
+    if (!isTransportFailure(error) && !cutShort) {
+        // An HTTP answer, error status or not, is the caller's to judge.
         co_return response;
     }
     const bool timedOut =
         error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
     if (response.status != 0) {
         // The headers came, the body did not come whole: what was read is not the answer.
+        const QString why =
+            cutShort
+                ? QStringLiteral("%1 of %2 bytes came").arg(response.body.size()).arg(announced.toLongLong())
+                : PrintableText::of(reply->errorString());
         throw SupabaseError(timedOut ? SupabaseError::Kind::Timeout : SupabaseError::Kind::Network,
                             QStringLiteral("The hosted backend at %1 broke off its answer (HTTP %2): %3")
                                 .arg(host)
                                 .arg(response.status)
-                                .arg(PrintableText::of(reply->errorString())));
+                                .arg(why));
     }
     if (timedOut) {
         throw SupabaseError(SupabaseError::Kind::Timeout,

@@ -4,14 +4,18 @@
 
 #include "services/SupabaseClient.h"
 #include "services/SupabaseError.h"
+#include "services/SupabaseSession.h"
+#include "support/CannedHttpServer.h"
 #include "support/FakeBackend.h"
 #include "support/KeptSession.h"
 #include "support/MemorySecretStore.h"
 #include "support/RunTask.h"
 
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
+
+#include <chrono>
+#include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -21,35 +25,11 @@ using brivane::services::SupabaseClient;
 using brivane::services::SupabaseConfig;
 using brivane::services::SupabaseError;
 using brivane::services::SupabaseHttp;
+using brivane::services::SupabaseSession;
+using brivane::test::CannedHttpServer;
 using brivane::test::FakeBackend;
 using brivane::test::MemorySecretStore;
 using brivane::test::runTask;
-
-// A server on 127.0.0.1 that answers every connection with the same bytes and hangs up: a
-// backend that breaks the protocol in the way a test needs.
-class CannedServer {
-  public:
-    explicit CannedServer(QByteArray answer) : answer_(std::move(answer)) {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                // Answer once the request has arrived, then hang up.
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->readAll();
-                    socket->write(answer_);
-                    socket->flush();
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-
-  private:
-    QByteArray answer_;
-    QTcpServer server_;
-};
 
 SupabaseError signInError(SupabaseClient& client) {
     try {
@@ -59,6 +39,39 @@ SupabaseError signInError(SupabaseClient& client) {
     }
     ADD_FAILURE() << "the sign-in succeeded";
     return SupabaseError(SupabaseError::Kind::Network, QString());
+}
+
+// A token answer as the auth service writes it.
+const QByteArray kSessionJson =
+    R"({"access_token":"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI1ZjJiIn0.c2ln","token_type":"bearer",)"
+    R"("expires_in":3600,"expires_at":4102444800,"refresh_token":"v1.r3fr3sh",)"
+    R"("user":{"id":"5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b","aud":"authenticated","role":"authenticated",)"
+    R"("email":"a@b.c","app_metadata":{"provider":"email"},"user_metadata":{}}})";
+
+// The ways Qt may notice a hang-up: after it has read all that came, or with the answer. Qt
+// handles either in more than one way, by timing, so a case runs a few times each way. (After a
+// hang-up with the answer Qt is for a while less likely to take the next cut answer for whole;
+// the other way comes first.)
+constexpr CannedHttpServer::HangUp kHangUps[] = {CannedHttpServer::HangUp::onceRead,
+                                                 CannedHttpServer::HangUp::atOnce};
+constexpr int kAttemptsPerHangUp = 4;
+
+// The outcome of a sign-in: the session, or the error.
+struct SignInOutcome {
+    std::optional<SupabaseSession> session;
+    std::optional<SupabaseError> error;
+};
+
+SignInOutcome signInAgainst(const CannedHttpServer& server,
+                            std::chrono::milliseconds timeout = SupabaseConfig().timeout) {
+    SupabaseConfig config{server.url(), QStringLiteral("key")};
+    config.timeout = timeout;
+    SupabaseClient client(config, std::make_shared<MemorySecretStore>());
+    try {
+        return {runTask(client.auth().signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("p"))), {}};
+    } catch (const SupabaseError& error) {
+        return {{}, error};
+    }
 }
 
 TEST(SupabaseHttpErrorDetails, EveryServiceShapeGivesStatusCodeAndMessage) {
@@ -104,8 +117,6 @@ TEST(SupabaseHttpErrorDetails, EveryServiceShapeGivesStatusCodeAndMessage) {
 
 TEST(SupabaseHttpTransport, RedirectsAndTransfersCutShortAreSaidAsSuch) {
     // GIVEN backends that send the request elsewhere, or break off an answer after its headers
-    const QByteArray session = R"({"access_token":"a","refresh_token":"r","expires_in":3600,"user":{"id":")"
-                               R"(5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}})";
     const struct {
         const char* name;
         QByteArray answer;
@@ -122,45 +133,126 @@ TEST(SupabaseHttpTransport, RedirectsAndTransfersCutShortAreSaidAsSuch) {
          SupabaseError::Kind::Network, "redirected to another address; not followed"},
         {"a redirect without a target", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n",
          SupabaseError::Kind::Network, "redirected to another address; not followed"},
-        {"a body cut short of its length",
-         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n" + session,
+        {"a whole session cut short of the length announced",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n" + kSessionJson,
+         SupabaseError::Kind::Network, "broke off"},
+        {"a refusal cut short of the length announced",
+         "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n"
+         R"({"code":"invalid_credentials","message":"Invalid login credentials"})",
          SupabaseError::Kind::Network, "broke off"},
     };
     for (const auto& c : cases) {
-        CannedServer server(c.answer);
-        SupabaseClient client(SupabaseConfig{server.url(), QStringLiteral("key")},
-                              std::make_shared<MemorySecretStore>());
+        for (const CannedHttpServer::HangUp hangUp : kHangUps) {
+            CannedHttpServer server(c.answer, hangUp);
+            for (int attempt = 0; attempt < kAttemptsPerHangUp; ++attempt) {
+                // WHEN signing in against it
+                const SignInOutcome outcome = signInAgainst(server);
+                ASSERT_TRUE(outcome.error) << c.name << ": the sign-in succeeded";
+                const SupabaseError& error = *outcome.error;
 
-        // WHEN signing in against it
-        const SupabaseError error = signInError(client);
-
-        // THEN it fails as what happened on the way, not as a refusal or an unreadable answer
-        EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.what();
-        EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says))) << c.name << ": " << error.what();
-        EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1"))) << c.name << ": " << error.what();
+                // THEN it fails as what happened on the way, not as a refusal or an unreadable answer
+                EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.what();
+                EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says)))
+                    << c.name << ": " << error.what();
+                EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1")))
+                    << c.name << ": " << error.what();
+            }
+        }
     }
 }
 
-TEST(SupabaseHttpTransport, AChunkedAnswerCutShortIsNeverASession) {
-    // GIVEN a backend that breaks off a chunked answer in the middle of a chunk. (Qt reports the
-    // cut as an error or, when it sees the closed connection first, hands over what came as if
-    // whole: either way no session may come of it.)
-    const QByteArray session = R"({"access_token":"a","refresh_token":"r","expires_in":3600,"user":{"id":")"
-                               R"(5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"}})";
-    CannedServer server(
-        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
-        QByteArray::number(session.size() * 2, 16) + "\r\n" + session.left(session.size() - 2));
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        SupabaseClient client(SupabaseConfig{server.url(), QStringLiteral("key")},
-                              std::make_shared<MemorySecretStore>());
+TEST(SupabaseHttpTransport, AnAnswerCutAnywhereIsNeverTakenForAShorterOne) {
+    // GIVEN a token answer framed by its length or in chunks, and a backend that hangs up after
+    // some of its bytes: at every boundary of its parts (each side of it) and at random places
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const QByteArray sized =
+        head + "Content-Length: " + QByteArray::number(kSessionJson.size()) + "\r\n\r\n" + kSessionJson;
+    QByteArray chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
+    std::vector<qsizetype> chunkedBoundaries;
+    for (const QByteArray& piece :
+         {kSessionJson.left(40), kSessionJson.mid(40, 100), kSessionJson.mid(140)}) {
+        chunked += QByteArray::number(piece.size(), 16) + "\r\n";
+        chunkedBoundaries.push_back(chunked.size());
+        chunked += piece;
+        chunkedBoundaries.push_back(chunked.size());
+        chunked += "\r\n";
+        chunkedBoundaries.push_back(chunked.size());
+    }
+    // All of the JSON object is in once the last piece is.
+    const qsizetype chunkedWholeFrom = chunkedBoundaries.back() - 2;
+    chunked += "0\r\n\r\n";
+    const struct {
+        const char* framing;
+        QByteArray answer;
+        std::vector<qsizetype> boundaries;
+        qsizetype wholeFrom; // cuts at or past this many bytes leave the whole object with the client
+    } framings[] = {
+        {"length", sized, {}, sized.size()},
+        {"chunked", chunked, chunkedBoundaries, chunkedWholeFrom},
+    };
+    std::mt19937 random(20240611);
+    for (const auto& framing : framings) {
+        const qsizetype headersEnd = framing.answer.indexOf("\r\n\r\n") + 4;
+        std::set<qsizetype> cuts{1, framing.answer.size()};
+        std::vector<qsizetype> boundaries = framing.boundaries;
+        boundaries.insert(boundaries.end(),
+                          {framing.answer.indexOf("\r\n") + 2, headersEnd, framing.wholeFrom});
+        for (const qsizetype boundary : boundaries) {
+            for (const qsizetype cut : {boundary - 1, boundary, boundary + 1}) {
+                if (cut >= 1 && cut <= framing.answer.size()) {
+                    cuts.insert(cut);
+                }
+            }
+        }
+        std::uniform_int_distribution<qsizetype> anywhere(1, framing.answer.size() - 1);
+        for (int i = 0; i < 60; ++i) {
+            cuts.insert(anywhere(random));
+        }
+        for (const CannedHttpServer::HangUp hangUp : kHangUps) {
+            for (const qsizetype cut : cuts) {
+                CannedHttpServer server(framing.answer.left(cut), hangUp);
 
-        // WHEN signing in against it
-        const SupabaseError error = signInError(client);
+                // WHEN signing in against it (Qt at times waits for more after a cut: a short
+                // wait turns that into a timeout, itself a failed sign-in)
+                const bool whole = cut == framing.answer.size();
+                const SignInOutcome outcome =
+                    signInAgainst(server, whole ? SupabaseConfig().timeout : std::chrono::seconds(2));
 
-        // THEN it fails as a broken transfer or an unreadable answer
-        EXPECT_TRUE(error.kind() == SupabaseError::Kind::Network ||
-                    error.kind() == SupabaseError::Kind::InvalidResponse)
-            << error.what();
+                // THEN a cut answer fails as a broken transfer or as unreadable; only all of the
+                // JSON object gives a session, and then the one that was sent. (Qt never tells
+                // whether the end of a chunked answer came: a hang-up after the last byte of the
+                // object leaves nothing to tell, and nothing is missing.)
+                const std::string where =
+                    std::string(framing.framing) + ", cut after " + std::to_string(cut) + " of " +
+                    std::to_string(framing.answer.size()) + " bytes" +
+                    (hangUp == CannedHttpServer::HangUp::atOnce ? ", at once" : ", once read");
+                if (outcome.session) {
+                    EXPECT_GE(cut, framing.wholeFrom) << where;
+                    EXPECT_EQ(outcome.session->accessToken,
+                              QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI1ZjJiIn0.c2ln"))
+                        << where;
+                    EXPECT_EQ(outcome.session->userId, QStringLiteral("5f2b1c3e-8a4d-4e6f-9b7a-1c2d3e4f5a6b"))
+                        << where;
+                    continue;
+                }
+                const SupabaseError& error = *outcome.error;
+                EXPECT_FALSE(whole) << where << ": " << error.what();
+                const bool brokeOff = error.message().contains(QStringLiteral("broke off"));
+                switch (error.kind()) {
+                case SupabaseError::Kind::Network:
+                case SupabaseError::Kind::Timeout:
+                    // Once the headers are in, the status is known: the answer broke off.
+                    EXPECT_EQ(brokeOff, cut >= headersEnd) << where << ": " << error.what();
+                    break;
+                case SupabaseError::Kind::InvalidResponse:
+                    // Only a chunked answer, which announces no length, can be read short.
+                    EXPECT_EQ(framing.answer, chunked) << where << ": " << error.what();
+                    break;
+                default:
+                    ADD_FAILURE() << where << ": " << error.what();
+                }
+            }
+        }
     }
 }
 
