@@ -489,8 +489,7 @@ TEST_F(HotkeySettingsViewTest, TheRowsGrowWithEachStatusMessageInsideTheFrame) {
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         situation.after(*view);
-        // The layouts settle through the event loop, one level of the tab at a time.
-        brivane::test::processEventsFor(std::chrono::milliseconds(50));
+        ASSERT_TRUE(brivane::test::settleLayouts(*view)) << situation.name;
 
         // THEN the status lines show whole, each line of them, and the block stays centred
         EXPECT_FALSE(view->shortcutMessageLabel()->text().isEmpty()) << situation.name;

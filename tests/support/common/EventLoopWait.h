@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+class QWidget;
+
 namespace brivane::test {
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
@@ -12,5 +14,10 @@ bool processEventsUntil(const std::function<bool()>& condition,
 
 // Runs the event loop for the given time.
 void processEventsFor(std::chrono::milliseconds duration);
+
+// Carries out the pending layouts of `window` and of everything in it until a round of the event
+// loop moves nothing; answers whether it came to rest. Layouts settle one level of nesting per
+// round, so a wait of fixed length is too short on a busy machine.
+bool settleLayouts(QWidget& window);
 
 } // namespace brivane::test
