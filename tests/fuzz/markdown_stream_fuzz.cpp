@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <QString>
 
-#include "markdown/StreamComparison.h"
+#include "StreamComparison.h"
 
 using brivane::test::StreamComparison;
 

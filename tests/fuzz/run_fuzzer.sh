@@ -11,15 +11,25 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 clang=$(command -v clang++-14 || command -v clang++)
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$source_dir/src")
+# As in the main build, src/ is on no include path: a root of its own holds only the layers the
+# target's layer may use, so the fuzz build cannot reach past the wall either.
+mkdir -p "$work/include"
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$work/include")
+include_layers() {
+    for layer in "$@"; do
+        ln -s "$source_dir/src/$layer" "$work/include/$layer"
+    done
+}
 case $target in
 server_sent_event_parser)
+    include_layers services
     sources=("$source_dir/src/services/ServerSentEventParser.cpp")
     corpus=$source_dir/tests/fuzz/corpus
     options=(-max_len=4096 -dict="$source_dir/tests/fuzz/server_sent_events.dict")
     libraries=()
     ;;
 markdown_stream)
+    include_layers markdown ui logger
     # The engine without its widgets, and its Qt classes' meta-objects.
     sources=()
     for file in "$source_dir"/src/markdown/*.cpp; do
@@ -31,15 +41,15 @@ markdown_stream)
         if grep -q Q_OBJECT "$header"; then
             name=$(basename "$header" .h)
             case $name in MarkdownView | MarkdownPage) continue ;; esac
-            "$moc" -I"$source_dir/src" "$header" -o "$work/moc_$name.cpp"
+            "$moc" -I"$work/include" "$header" -o "$work/moc_$name.cpp"
             sources+=("$work/moc_$name.cpp")
         fi
     done
     # The test helpers are included as "support/Name.h" (see tests/CMakeLists.txt).
-    mkdir -p "$work/include"
     ln -s "$source_dir/tests/support/common" "$work/include/support"
     sources+=("$source_dir/tests/support/common/TextDocumentDump.cpp")
-    flags+=(-fPIC -I"$source_dir/tests" -I"$work/include" $(pkg-config --cflags Qt6Gui libcmark-gfm))
+    # The comparison the Markdown tests make, as "StreamComparison.h".
+    flags+=(-fPIC -iquote "$source_dir/tests/markdown" $(pkg-config --cflags Qt6Gui libcmark-gfm))
     libraries=($(pkg-config --libs Qt6Gui libcmark-gfm))
     corpus=$source_dir/tests/fuzz/markdown_corpus
     # Qt and fontconfig keep caches until exit that the leak checker would report, for each input
