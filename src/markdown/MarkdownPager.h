@@ -21,9 +21,11 @@ class MarkdownWriter;
 // below the other, the first the one the stream was given. Once the settled text of a page holds
 // pageCharacters(), the text after it goes on on a new page; so do the next part of a long table,
 // list or quote and the next block of a long paragraph (the writer asks pageAfter()). Where two
-// pages meet, the later page begins with a seam: an empty block of almost no height that marks
-// the join (the view lays the page over it), or after a table the block Qt keeps stays behind as
-// the seam on the page before. The pages read as one document without the seams.
+// pages meet, the later page begins with a seam: an empty block that takes no height and keeps the
+// spacing below the last block of the page before (which a document leaves out of its height); or,
+// after a table, the block Qt keeps stays behind as the seam on the page before. The pages read as
+// one document without the seams, and stacked they lie where one document would put every block.
+// docs/markdown-streaming.md tells the story.
 //
 // The settled text is the part of the source whose top-level blocks nothing later can change; it
 // ends at settledBytes() in the source and at settled() in the pages, where the tail is written.

@@ -16,8 +16,9 @@ class MarkdownPage;
 
 // Read-only view of a Markdown answer. Text may be streamed in; the newest text stays in
 // view, and the view reports the height its content needs so that its window can grow.
-// A long answer is shown on several pages one below the other (see MarkdownPager), each laid
-// over the seam that joins it to the page before; a selection stays on one page.
+// A long answer is shown on several pages one below the other (see MarkdownPager), placed at
+// their exact heights so that every block lies where one document would put it; a selection stays
+// on one page.
 // Links open in the browser; nothing is ever loaded into the view itself.
 class MarkdownView : public QScrollArea {
     Q_OBJECT

@@ -115,6 +115,23 @@ void streamInPieces(MarkdownStreamRenderer& stream, const QString& text, int siz
     }
 }
 
+// Streams `text` in pieces of `sizes`, each shown at once, and marks the first block once the
+// document holds more than `blocks` blocks. True when the mark is still there at the end: the block
+// was never written again.
+bool keepsFirstBlock(MarkdownStreamRenderer& stream, QTextDocument& document, const QString& text,
+                     const std::vector<int>& sizes, int blocks) {
+    bool marked = false;
+    for (const QString& piece : cut(text, sizes)) {
+        stream.append(piece);
+        stream.flush();
+        if (!marked && document.blockCount() > blocks) {
+            document.firstBlock().setUserState(7);
+            marked = true;
+        }
+    }
+    return marked && document.firstBlock().userState() == 7;
+}
+
 std::vector<int> randomSizes(unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_int_distribution<int> size(1, 23);
@@ -409,6 +426,19 @@ std::vector<qsizetype> randomCuts(qsizetype length, unsigned seed) {
     return cuts;
 }
 
+// Streams `text` in pieces of 1 to 80 characters (two ways of cutting), on pages of the usual size
+// and on pages that every part fills: after every piece the pages must equal a one-shot render.
+void expectOnEveryPageSize(const std::string& name, const QString& text) {
+    for (unsigned seed = 0; seed < 2; ++seed) {
+        for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
+            expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
+                                       name + ", seed " + std::to_string(seed) + ", pages of " +
+                                           std::to_string(pageCharacters),
+                                       pageCharacters);
+        }
+    }
+}
+
 } // namespace
 
 TEST(MarkdownStreamRendererTest, EveryTwoPieceSplitEqualsOneShotRender) {
@@ -474,17 +504,10 @@ TEST(MarkdownStreamRendererTest, LongListsEqualOneShotRenderAndKeepTheirItems) {
         {"numbered from seven", fromSeven + QStringLiteral("* other marker\n- back\n")},
     };
     for (const auto& [name, text] : texts) {
-        for (unsigned seed = 0; seed < 2; ++seed) {
-            // WHEN it streams in pieces of 1 to 80 characters, on pages of the usual size or on
-            // pages that every part of a list fills
-            // THEN after every piece the pages equal a one-shot render
-            for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
-                expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
-                                           std::string(name) + ", seed " + std::to_string(seed) +
-                                               ", pages of " + std::to_string(pageCharacters),
-                                           pageCharacters);
-            }
-        }
+        // WHEN it streams in pieces of 1 to 80 characters, on pages of the usual size or on
+        // pages that every part of a list fills
+        // THEN after every piece the pages equal a one-shot render
+        expectOnEveryPageSize(name, text);
     }
     // AND a list still growing keeps its complete items, also when it goes on on new pages
     QTextDocument document;
@@ -516,32 +539,16 @@ TEST(MarkdownStreamRendererTest, LongQuotesEqualOneShotRenderAndKeepTheirBlocks)
         {"blocks of every kind", blocks},
     };
     for (const auto& [name, text] : texts) {
-        for (unsigned seed = 0; seed < 2; ++seed) {
-            // WHEN it streams in pieces of 1 to 80 characters, on usual pages or on pages that
-            // every block fills
-            // THEN after every piece the pages equal a one-shot render
-            for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
-                expectStreamMatchesOneShot(text, randomCuts(text.size(), seed),
-                                           std::string(name) + ", seed " + std::to_string(seed) +
-                                               ", pages of " + std::to_string(pageCharacters),
-                                           pageCharacters);
-            }
-        }
+        // WHEN it streams in pieces of 1 to 80 characters, on usual pages or on pages that every
+        // block fills
+        // THEN after every piece the pages equal a one-shot render
+        expectOnEveryPageSize(name, text);
     }
     // AND a quote still growing keeps its complete blocks: the first is never written again
     QTextDocument document;
     MarkdownStreamRenderer stream(&document);
-    bool marked = false;
-    for (const QString& piece : cut(paragraphs, {7})) {
-        stream.append(piece);
-        stream.flush();
-        if (!marked && document.blockCount() > 8) {
-            document.firstBlock().setUserState(7);
-            marked = true;
-        }
-    }
+    EXPECT_TRUE(keepsFirstBlock(stream, document, paragraphs, {7}, 8));
     EXPECT_EQ(stream.settledBytes(), 0);
-    EXPECT_EQ(document.firstBlock().userState(), 7);
     EXPECT_EQ(dumpOf(document), oneShotDump(paragraphs));
 }
 
@@ -677,23 +684,15 @@ TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
         // GIVEN a paragraph of one long line streamed in 16-character pieces
         QTextDocument document;
         MarkdownStreamRenderer stream(&document);
-        bool marked = false;
-        for (qsizetype at = 0; at < text.size(); at += 16) {
-            // WHEN each piece is shown, and the first block is marked once a second one follows
-            stream.append(QStringView(text).mid(at, 16));
-            stream.flush();
-            if (!marked && document.blockCount() >= 3) {
-                document.firstBlock().setUserState(7);
-                marked = true;
-            }
-        }
+        // WHEN each piece is shown, and the first block is marked once a second one follows
+        const bool kept = keepsFirstBlock(stream, document, text, {16}, 2);
         // THEN the paragraph is shown as blocks of bounded length, the first one never
         // rendered again, and the document equals the one-shot render
+        EXPECT_TRUE(kept) << name;
         EXPECT_GE(document.blockCount(), 4) << name;
         for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
             EXPECT_LE(block.length(), 2 * chunk + 80) << name;
         }
-        EXPECT_EQ(document.firstBlock().userState(), 7) << name;
         EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
     }
 }
@@ -727,19 +726,10 @@ TEST(MarkdownStreamRendererTest, ALongCodeOrHtmlBlockKeepsItsLinesAlsoWhenItEnds
         // GIVEN a long code or HTML block, then paragraphs, streamed in small pieces
         QTextDocument document;
         MarkdownStreamRenderer stream(&document);
-        bool marked = false;
-        for (const QString& piece : cut(text, {7, 3})) {
-            // WHEN each piece is shown, and the block's first line is marked once it has more
-            stream.append(piece);
-            stream.flush();
-            if (!marked && document.blockCount() > 3) {
-                document.firstBlock().setUserState(7);
-                marked = true;
-            }
-        }
+        // WHEN each piece is shown, and the block's first line is marked once it has more
         // THEN its first line was never written again, also not when the block ended, the block
         // is settled and the document equals the one-shot render
-        EXPECT_EQ(document.firstBlock().userState(), 7) << name;
+        EXPECT_TRUE(keepsFirstBlock(stream, document, text, {7, 3}, 3)) << name;
         EXPECT_GT(stream.settledBytes(), text.indexOf(QStringLiteral("after")) - 2) << name;
         EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
     }
