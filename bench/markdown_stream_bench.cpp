@@ -136,6 +136,17 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
                 text += QStringLiteral(">\n");
             }
         }
+    } else if (std::strcmp(shape, "quoteline") == 0) {
+        // One paragraph of many lines in one quote.
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> Line %1 of a quoted answer with some words.\n").arg(n);
+        }
+    } else if (std::strcmp(shape, "itempara") == 0) {
+        // One paragraph of many lines in the second item of a list.
+        text = QStringLiteral("- first item\n- ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Line %1 of a long item with some words.\n  ").arg(n);
+        }
     } else if (std::strcmp(shape, "cyrillic") == 0) {
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("Значение параметра %1 вычисляется из предыдущего. ").arg(n);
@@ -388,9 +399,9 @@ class PacedStream {
     double now_ = 0;
 };
 
-constexpr const char* kPacedShapes[] = {"table",    "paragraph", "token",    "fences", "list",
-                                        "numbered", "quote",     "cyrillic", "cjk",    "digits",
-                                        "base64",   "url",       "html",     "star",   "nostar"};
+constexpr const char* kPacedShapes[] = {"table",  "paragraph", "token",    "fences",   "list",  "numbered",
+                                        "quote",  "quoteline", "itempara", "cyrillic", "cjk",   "digits",
+                                        "base64", "url",       "html",     "star",     "nostar"};
 
 void benchPace(const char* only) {
     std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"

@@ -172,8 +172,11 @@ bool MarkdownStreamRenderer::continueAtEnd() {
             paragraph_ = std::move(taken->keeps);
             return true;
         }
+        paragraph_.reset();
     }
-    if ((list_ && list_->take(shownText(), pager_)) || (quote_ && quote_->take(shownText(), pager_))) {
+    // A list or quote writes its last blocks again, and says what a paragraph that ends it keeps.
+    if ((list_ && list_->take(shownText(), pager_, paragraph_)) ||
+        (quote_ && quote_->take(shownText(), pager_, paragraph_))) {
         return true;
     }
     table_.reset();
@@ -296,7 +299,8 @@ void MarkdownStreamRenderer::writeList(cmark_node* list, bool goesOn, MarkdownWr
 }
 
 // The block at the end of a tail just written keeps what no later text changes: an open code or
-// HTML block its text, a paragraph its first lines, a table its complete rows.
+// HTML block its text, a paragraph its first lines (also one that ends a quote or a list), a table
+// its complete rows.
 void MarkdownStreamRenderer::keepAtEnd(cmark_node* last, const MarkdownWriter& writer, std::string_view tail,
                                        const SourceLines& lines) {
     if (wholeText_ || last == nullptr) {
@@ -308,6 +312,9 @@ void MarkdownStreamRenderer::keepAtEnd(cmark_node* last, const MarkdownWriter& w
         paragraph_ = OpenParagraph::kept(
             last, writer, OpenParagraph::Parsed{tail, lines, cmark_node_get_start_line(last), tailStart},
             pager_, std::nullopt);
+    } else {
+        paragraph_ = OpenParagraph::keptInContainer(
+            last, writer, OpenParagraph::Parsed{tail, lines, 1, tailStart}, shownText(), pager_);
     }
     table_ = OpenTable::atEnd(last, writer.lastTable(), tail, lines, tailStart);
 }

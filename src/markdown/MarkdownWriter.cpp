@@ -347,6 +347,10 @@ void MarkdownWriter::writeInlinesFrom(cmark_node* first, int blockChars) {
     paragraphChars_ = -1;
 }
 
+bool MarkdownWriter::lastParagraphInTightList() const {
+    return paragraphInTightList_;
+}
+
 const std::vector<MarkdownWriter::LineBreak>& MarkdownWriter::lineBreaks() const {
     return breaks_;
 }
@@ -367,6 +371,13 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
         state.tight = resume->tight;
         state.delimiter = resume->delimiter;
     }
+}
+
+void MarkdownWriter::resumeTopLevelList(bool tight) {
+    ListState state;
+    state.tight = tight;
+    state.format.setIndent(std::min(quoteDepth_ + 1, kMaxIndentLevels));
+    lists_.push_back(std::move(state));
 }
 
 void MarkdownWriter::writeListItem(cmark_node* item) {
@@ -435,6 +446,17 @@ void MarkdownWriter::walk(cmark_node* block) {
 
 int MarkdownWriter::indentLevel() const {
     return std::min(quoteDepth_ + static_cast<int>(lists_.size()), kMaxIndentLevels);
+}
+
+// A block that goes on with a paragraph in a quote or a list: indented as its container's text, but
+// no item of a list (that would show a marker).
+QTextBlockFormat MarkdownWriter::continuationFormat() const {
+    QTextBlockFormat format = paragraphFormat();
+    format.setIndent(indentLevel());
+    if (quoteDepth_ > 0) {
+        format.setProperty(QTextFormat::BlockQuoteLevel, quoteDepth_);
+    }
+    return format;
 }
 
 QTextBlockFormat MarkdownWriter::paragraphFormat() const {
@@ -555,7 +577,7 @@ bool mayCutInWord(const QString& text, qsizetype i, QTextBoundaryFinder& graphem
 
 } // namespace
 
-// A text run of a top-level paragraph, in blocks of bounded length: the rule looks at the text
+// A text run of a paragraph, in blocks of bounded length: the rule looks at the text
 // alone, so a paragraph cut at the same places whether rendered at once or piece by piece. It
 // holds for every script: words, digits and symbols without a space are cut too.
 void MarkdownWriter::insertParagraphText(cmark_node* node) {
@@ -575,11 +597,13 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         QTextBlockFormat above;
         above.setBottomMargin(0);
         // The new block ends the paragraph now (the one before may have lost its spacing to a cut).
-        QTextBlockFormat format = cursor_.blockFormat();
+        QTextBlockFormat format =
+            lists_.empty() && quoteDepth_ == 0 ? cursor_.blockFormat() : continuationFormat();
         format.setBottomMargin(paragraphFormat().bottomMargin());
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
-        if (pageIsFull()) {
+        // A QTextList lives in one document: a paragraph in a list stays on the list's page.
+        if (lists_.empty() && pageIsFull()) {
             goOnOnNewPage(); // the paragraph goes on on a page of its own, after a seam
         }
         cursor_.insertBlock(format, charFormat);
@@ -655,9 +679,12 @@ void MarkdownWriter::enterBlock(cmark_node* node) {
     case Kind::Paragraph:
         if (table_.table == nullptr) {
             startBlock(paragraphFormat(), formats_.back());
-            if (lists_.empty() && quoteDepth_ == 0) {
-                paragraphChars_ = 0;
-            }
+            // What a stream keeps of a paragraph comes from its own breaks and cuts: in a quote or
+            // a list, those of the last one.
+            breaks_.clear();
+            cuts_.clear();
+            paragraphChars_ = 0;
+            paragraphInTightList_ = !lists_.empty() && lists_.back().tight;
         }
         break;
     case Kind::Heading:

@@ -67,12 +67,15 @@ class MarkdownWriter {
 
     void writeTopLevel(cmark_node* block);
     // Writes inline nodes, `first` and the siblings after it, at the position, in the formats
-    // of a top-level paragraph whose block there holds `blockChars` characters.
+    // of a paragraph whose block there holds `blockChars` characters: a top-level one, or one in
+    // the quote or list item begun before (beginTopLevelQuote, resumeTopLevelList).
     void writeInlinesFrom(cmark_node* first, int blockChars);
     // The line breaks of the last top-level block (or of the inlines), in order.
     const std::vector<LineBreak>& lineBreaks() const;
     // Where the last paragraph (or the inlines) went on in a new block, in order.
     const std::vector<ParagraphCut>& paragraphCuts() const;
+    // Whether the last paragraph written stood in an item of a tight list.
+    bool lastParagraphInTightList() const;
     // The QTextTables of the last top-level block written, when it was a table.
     const std::vector<QTextTable*>& lastTable() const;
 
@@ -80,6 +83,9 @@ class MarkdownWriter {
     // and write the list on from there later.
     void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
     void writeListItem(cmark_node* item);
+    // Goes on inside the last item of a top-level list already written (to write the rest of its
+    // paragraph with writeInlinesFrom); endTopLevelList() ends it.
+    void resumeTopLevelList(bool tight);
     ListResume listResume() const;
     void endTopLevelList();
 
@@ -175,6 +181,7 @@ class MarkdownWriter {
 
     int indentLevel() const;
     QTextBlockFormat paragraphFormat() const;
+    QTextBlockFormat continuationFormat() const;
 
     QTextDocument* document_;
     PageSource* pages_ = nullptr;
@@ -189,8 +196,9 @@ class MarkdownWriter {
     std::vector<QTextTable*> lastTable_;
     std::vector<LineBreak> breaks_;
     std::vector<ParagraphCut> cuts_;
-    int paragraphChars_ = -1;         // characters in the block of a paragraph that may be cut; -1 elsewhere
+    int paragraphChars_ = -1; // characters in the block of a paragraph (which may be cut); -1 elsewhere
     cmark_node* plainLink_ = nullptr; // a link too long to be one, shown as text
+    bool paragraphInTightList_ = false;
 };
 
 } // namespace brivane::markdown

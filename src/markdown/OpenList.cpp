@@ -70,7 +70,7 @@ bool OpenList::goesOnAs(cmark_node* list, const MarkdownPager& pager) const {
            cmark_node_get_start_line(item) == startLine_;
 }
 
-bool OpenList::take(std::string_view shown, MarkdownPager& pager) {
+bool OpenList::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph) {
     const qsizetype from = itemBytes_;
     const qsizetype settled = pager.settledBytes();
     if (from <= settled || from > static_cast<qsizetype>(shown.size()) || resume_.list.isNull() ||
@@ -116,6 +116,8 @@ bool OpenList::take(std::string_view shown, MarkdownPager& pager) {
     writer.endTopLevelList();
     edit.endEditBlock();
     *this = kept;
+    paragraph = OpenParagraph::keptInContainer(list, writer, OpenParagraph::Parsed{source, lines, 1, from},
+                                               shown, pager);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cmark-gfm.h>
 
 #include "markdown/MarkdownWriter.h"
+#include "markdown/OpenParagraph.h"
 #include "markdown/PagePlace.h"
 
 namespace brivane::markdown {
@@ -36,8 +37,9 @@ class OpenList {
 
     // Takes the shown text when the items after the kept ones, parsed alone, are still items of
     // this one list, nothing follows it, and it stays as tight or loose as it was: writes them
-    // again after the kept items and keeps the complete ones. False: the tail must be written again.
-    bool take(std::string_view shown, MarkdownPager& pager);
+    // again after the kept items and keeps the complete ones, and `paragraph` what a paragraph
+    // that ends the last item keeps. False: the tail must be written again.
+    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph);
 
   private:
     OpenList() = default;

@@ -152,17 +152,41 @@ bool isAfter(const PagePlace& place, const PagePlace& other) {
     return place.page > other.page || (place.page == other.page && place.position > other.position);
 }
 
+// Whether the line the text ends with, not yet complete, holds text: in a quote or a list item,
+// more than the quote's '>' or the item's indent.
+bool lastLineHoldsText(const OpenParagraph::Parsed& parsed, bool contained) {
+    std::string_view line = parsed.text.substr(parsed.lines.start(parsed.lines.count()));
+    if (!contained) {
+        return !line.empty();
+    }
+    const size_t marker = line.find_first_not_of(' ');
+    if (marker <= 3 && marker < line.size() && line[marker] == '>') {
+        line.remove_prefix(marker + 1);
+    }
+    return line.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+// A code span, link or inline tag across a line end leaves no break: lines and breaks no longer
+// match up, and nothing is kept.
+bool linesMatchBreaks(cmark_node* paragraph, const MarkdownWriter& writer,
+                      const OpenParagraph::Parsed& parsed, bool contained = false) {
+    const int lines =
+        parsed.lines.complete() - parsed.firstLine + 1 + (lastLineHoldsText(parsed, contained) ? 1 : 0);
+    const size_t breaks = writer.lineBreaks().size();
+    return static_cast<int>(breaks) == lines - 1 && breaksAtTopLevel(paragraph).size() == breaks;
+}
+
+// Whether `prefix`, the start of a list item's line before its text, is only a marker and spaces.
+bool isItemMarker(std::string_view prefix) {
+    return !prefix.empty() && prefix.find_first_not_of(" -+*.)0123456789") == std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<OpenParagraph> OpenParagraph::kept(cmark_node* paragraph, const MarkdownWriter& writer,
                                                  const Parsed& parsed, const MarkdownPager& pager,
                                                  const std::optional<OpenParagraph>& previous) {
-    const int lines = parsed.lines.complete() - parsed.firstLine + 1 +
-                      (parsed.lines.start(parsed.lines.count()) < parsed.text.size() ? 1 : 0);
-    // A code span, link or inline tag across a line end leaves no break: lines and breaks no
-    // longer match up, and nothing is kept.
-    const size_t breaks = writer.lineBreaks().size();
-    if (static_cast<int>(breaks) != lines - 1 || breaksAtTopLevel(paragraph).size() != breaks) {
+    if (!linesMatchBreaks(paragraph, writer, parsed)) {
         return std::nullopt;
     }
     std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
@@ -190,13 +214,119 @@ std::optional<OpenParagraph> OpenParagraph::keptLines(cmark_node* paragraph, con
     const int lastKept = parsed.firstLine + lines - 1;
     const MarkdownWriter::LineBreak& lineBreak = breaks[static_cast<size_t>(lines - 1)];
     OpenParagraph open;
-    open.lineBytes_ = parsed.offset + static_cast<qsizetype>(parsed.lines.start(lastKept));
+    open.lineBytes_ = parsed.offset + static_cast<qsizetype>(parsed.lines.start(lastKept)) -
+                      (lastKept > 1 ? parsed.shift : 0);
     open.place_ = PagePlace{pager.indexOf(lineBreak.page), lineBreak.position, false};
     open.blockChars_ = lineBreak.blockChars;
     // The last kept line is the first one of the parsed text: it begins where that text does.
     open.midLine_ = parsed.midLine && lastKept == 1;
     open.afterSpace_ = parsed.afterSpace;
     return open;
+}
+
+std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, const MarkdownWriter& writer,
+                                                            const Parsed& parsed, std::string_view shown,
+                                                            const MarkdownPager& pager) {
+    Container container = Container::None;
+    cmark_node* item = nullptr;
+    cmark_node* paragraph = nullptr;
+    if (cmark_node_get_type(block) == CMARK_NODE_BLOCK_QUOTE) {
+        container = Container::Quote;
+        paragraph = cmark_node_last_child(block);
+    } else if (cmark_node_get_type(block) == CMARK_NODE_LIST) {
+        container = Container::ListItem;
+        item = cmark_node_last_child(block);
+        paragraph = item != nullptr ? cmark_node_last_child(item) : nullptr;
+    }
+    if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
+        cmark_node_get_start_line(paragraph) < 1) {
+        return std::nullopt;
+    }
+    const Parsed own{parsed.text, parsed.lines, cmark_node_get_start_line(paragraph), parsed.offset};
+    if (!linesMatchBreaks(paragraph, writer, own, true)) {
+        return std::nullopt;
+    }
+    std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, own, pager);
+    if (!keeps) {
+        return std::nullopt;
+    }
+    if (container == Container::ListItem) {
+        // The item's marker is what its first line holds before the text of its first paragraph.
+        cmark_node* const first = cmark_node_first_child(item);
+        const int line = cmark_node_get_start_line(item);
+        if (cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(first) != line ||
+            line < 1 || line > parsed.lines.count()) {
+            return std::nullopt;
+        }
+        const size_t lineStart = parsed.lines.start(line);
+        const std::string_view marker = parsed.text.substr(
+            lineStart, static_cast<size_t>(std::max(0, cmark_node_get_start_column(first) - 1)));
+        if (!isItemMarker(marker) || lineStart + marker.size() > parsed.lines.end(line)) {
+            return std::nullopt;
+        }
+        keeps->prefix_ = std::string(marker);
+        keeps->itemLineBytes_ = parsed.offset + static_cast<qsizetype>(lineStart);
+        keeps->tight_ = writer.lastParagraphInTightList();
+    }
+    if (!keeps->keepLineIn(container, shown)) {
+        return std::nullopt;
+    }
+    return keeps;
+}
+
+// What of the kept line its container takes, so that the line parsed again stands in a container
+// of its own: a quote's line keeps its '>' (a lazy line without one is not kept), an item's line
+// gets the item's marker instead of its indent.
+bool OpenParagraph::keepLineIn(Container container, std::string_view shown) {
+    container_ = container;
+    const std::string_view rest = shown.substr(static_cast<size_t>(lineBytes_));
+    const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
+    if (container == Container::Quote) {
+        const size_t marker = line.find_first_not_of(' ');
+        skip_ = marker;
+        return marker <= 3 && marker < line.size() && line[marker] == '>';
+    }
+    if (lineBytes_ == itemLineBytes_) {
+        skip_ = prefix_.size(); // the item's own line: parsed again as it is
+        return line.size() >= skip_;
+    }
+    skip_ = line.find_first_not_of(" \t");
+    return skip_ != std::string_view::npos;
+}
+
+// The text from the kept line on, in the paragraph's container.
+std::string OpenParagraph::containerSource(std::string_view shown) const {
+    std::string source = prefix_;
+    source.append(shown.substr(static_cast<size_t>(lineBytes_) + skip_));
+    return source;
+}
+
+// The paragraph that `document`, parsed from the kept line on, holds alone in its container, from
+// its first line on; nothing when it holds something else.
+cmark_node* OpenParagraph::containedParagraph(cmark_node* document) const {
+    cmark_node* const top = cmark_node_first_child(document);
+    if (top == nullptr || cmark_node_next(top) != nullptr) {
+        return nullptr;
+    }
+    cmark_node* inner = nullptr;
+    switch (container_) {
+    case Container::None:
+        return cmark_node_get_type(top) == CMARK_NODE_PARAGRAPH ? top : nullptr;
+    case Container::Quote:
+        inner = cmark_node_get_type(top) == CMARK_NODE_BLOCK_QUOTE ? cmark_node_first_child(top) : nullptr;
+        break;
+    case Container::ListItem: {
+        cmark_node* const item =
+            cmark_node_get_type(top) == CMARK_NODE_LIST ? cmark_node_first_child(top) : nullptr;
+        inner = item != nullptr && cmark_node_next(item) == nullptr ? cmark_node_first_child(item) : nullptr;
+        break;
+    }
+    }
+    if (inner == nullptr || cmark_node_next(inner) != nullptr ||
+        cmark_node_get_type(inner) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(inner) != 1) {
+        return nullptr;
+    }
+    return inner;
 }
 
 // The start of the paragraph's last block that no later text can change, when that lies after
@@ -272,15 +402,17 @@ cmark_node* OpenParagraph::firstToWrite(cmark_node* paragraph) const {
 }
 
 std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, MarkdownPager& pager) const {
-    const std::string_view source = shown.substr(static_cast<size_t>(lineBytes_));
+    const bool contained = container_ != Container::None;
+    const std::string containerText = contained ? containerSource(shown) : std::string();
+    const std::string_view source =
+        contained ? std::string_view(containerText) : shown.substr(static_cast<size_t>(lineBytes_));
     if (!mayParseAlone(source) || !pager.holds(place_) ||
         place_.position > pager.page(place_.page)->characterCount() - 1) {
         return std::nullopt;
     }
     const MarkdownTree tree = MarkdownParser::parse(source);
-    cmark_node* const paragraph = cmark_node_first_child(tree.get());
-    if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
-        cmark_node_next(paragraph) != nullptr) {
+    cmark_node* const paragraph = containedParagraph(tree.get());
+    if (paragraph == nullptr) {
         return std::nullopt;
     }
     cmark_node* const from = firstToWrite(paragraph);
@@ -296,11 +428,43 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     edit.removeSelectedText();
     MarkdownWriter writer(*page, place_.position, false);
     writer.setPageSource(&pager);
+    if (container_ == Container::Quote) {
+        writer.beginTopLevelQuote();
+    } else if (container_ == Container::ListItem) {
+        writer.resumeTopLevelList(tight_);
+    }
     writer.writeInlinesFrom(from, blockChars_);
+    if (container_ == Container::Quote) {
+        writer.endTopLevelQuote();
+    } else if (container_ == Container::ListItem) {
+        writer.endTopLevelList();
+    }
     edit.endEditBlock();
     const SourceLines lines(source);
-    return Taken{
-        kept(paragraph, writer, Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_}, pager, *this)};
+    if (!contained) {
+        return Taken{kept(paragraph, writer, Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_},
+                          pager, *this)};
+    }
+    const Parsed parsed{source,
+                        lines,
+                        1,
+                        lineBytes_,
+                        false,
+                        true,
+                        static_cast<qsizetype>(prefix_.size()) - static_cast<qsizetype>(skip_)};
+    std::optional<OpenParagraph> keeps;
+    if (linesMatchBreaks(paragraph, writer, parsed, true)) {
+        keeps = keptLines(paragraph, writer, parsed, pager);
+    }
+    if (keeps) {
+        keeps->tight_ = tight_;
+        keeps->prefix_ = prefix_;
+        keeps->itemLineBytes_ = itemLineBytes_;
+        if (!keeps->keepLineIn(container_, shown)) {
+            keeps.reset();
+        }
+    }
+    return Taken{std::move(keeps)};
 }
 
 } // namespace brivane::markdown

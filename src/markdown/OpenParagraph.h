@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QtGlobal>
@@ -19,11 +20,17 @@ class SourceLines;
 // lines are parsed after its last kept line alone and written after the kept text. A long
 // paragraph is kept up to the start of one of its blocks instead when that lies further on: the
 // text from there, mid-line, is parsed alone.
+// The paragraph may also be the last block of a top-level quote, or of the last item of a
+// top-level list: its later lines are then parsed from its last kept line on in a quote or an
+// item of their own (the line keeps its '>', or gets the item's marker), so that every line after
+// it meets the same containers as in the whole text. Such a paragraph is kept by its lines only.
 class OpenParagraph {
   public:
     // Where a paragraph was parsed from: `text` (with its `lines`), found at `offset` in the
     // source, holds the paragraph from its line `firstLine` on. `midLine` and `afterSpace` say
-    // where `text` begins when that is not at a line start.
+    // where `text` begins when that is not at a line start. `shift`: how many bytes more the
+    // first line of `text` holds than that line in the source (its lines after the first are the
+    // source's own).
     struct Parsed {
         std::string_view text;
         const SourceLines& lines;
@@ -31,6 +38,7 @@ class OpenParagraph {
         qsizetype offset = 0;
         bool midLine = false;
         bool afterSpace = true;
+        qsizetype shift = 0;
     };
 
     // What `paragraph`, which ends the pages and was just written by `writer`, keeps: its first
@@ -39,6 +47,13 @@ class OpenParagraph {
     static std::optional<OpenParagraph> kept(cmark_node* paragraph, const MarkdownWriter& writer,
                                              const Parsed& parsed, const MarkdownPager& pager,
                                              const std::optional<OpenParagraph>& previous);
+
+    // What the paragraph that ends `block`, a top-level quote or list that ends the pages and was
+    // just written by `writer`, keeps: its first lines that no later text can change. `shown` is
+    // the whole text the offsets count in.
+    static std::optional<OpenParagraph> keptInContainer(cmark_node* block, const MarkdownWriter& writer,
+                                                        const Parsed& parsed, std::string_view shown,
+                                                        const MarkdownPager& pager);
 
     struct Taken;
     // Takes the shown text when the paragraph, parsed from its kept part on, is still one
@@ -49,7 +64,12 @@ class OpenParagraph {
     std::optional<Taken> take(std::string_view shown, MarkdownPager& pager) const;
 
   private:
+    enum class Container { None, Quote, ListItem };
+
     OpenParagraph() = default;
+    bool keepLineIn(Container container, std::string_view shown);
+    std::string containerSource(std::string_view shown) const;
+    cmark_node* containedParagraph(cmark_node* document) const;
     static std::optional<OpenParagraph> keptLines(cmark_node* paragraph, const MarkdownWriter& writer,
                                                   const Parsed& parsed, const MarkdownPager& pager);
     static std::optional<OpenParagraph> keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
@@ -64,6 +84,11 @@ class OpenParagraph {
     bool midLine_ = false;    // `lineBytes_` is where a block of the paragraph begins, mid-line
     bool afterSpace_ = true;  // and the character before it is a space
     bool atBreak_ = true;     // the place is the line break after the kept line, not a block start
+    Container container_ = Container::None;
+    bool tight_ = true;           // the list item's list is tight
+    std::string prefix_;          // the item's marker, which its kept line gets when parsed again
+    size_t skip_ = 0;             // bytes of the kept line that its container's marker or indent takes
+    qsizetype itemLineBytes_ = 0; // where the item's own line (which begins with `prefix_`) begins
 };
 
 // What a paragraph that took new text keeps now (maybe nothing).

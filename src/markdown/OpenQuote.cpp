@@ -57,7 +57,7 @@ bool OpenQuote::goesOnAs(cmark_node* quote, const MarkdownPager& pager) const {
     return block != nullptr && cmark_node_get_start_line(block) == startLine_ && pager.holds(place_);
 }
 
-bool OpenQuote::take(std::string_view shown, MarkdownPager& pager) {
+bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph) {
     if (blockBytes_ <= pager.settledBytes() || blockBytes_ > static_cast<qsizetype>(shown.size()) ||
         !pager.holds(place_)) {
         return false;
@@ -81,6 +81,8 @@ bool OpenQuote::take(std::string_view shown, MarkdownPager& pager) {
         write(quote, 0, blocks_, writer, lines, blockBytes_, startLine_ - 1, pager, *this);
     writer.endTopLevelQuote();
     edit.endEditBlock();
+    paragraph = OpenParagraph::keptInContainer(
+        quote, writer, OpenParagraph::Parsed{source, lines, 1, blockBytes_}, shown, pager);
     *this = *kept;
     return true;
 }

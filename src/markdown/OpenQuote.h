@@ -7,6 +7,7 @@
 
 #include <cmark-gfm.h>
 
+#include "markdown/OpenParagraph.h"
 #include "markdown/PagePlace.h"
 
 namespace brivane::markdown {
@@ -36,9 +37,10 @@ class OpenQuote {
     bool goesOnAs(cmark_node* quote, const MarkdownPager& pager) const;
 
     // Takes the shown text when the blocks after the kept ones, parsed alone, are still one quote
-    // that nothing follows: writes them again after the kept blocks and keeps the complete ones.
-    // False: the tail must be written again.
-    bool take(std::string_view shown, MarkdownPager& pager);
+    // that nothing follows: writes them again after the kept blocks and keeps the complete ones,
+    // and `paragraph` what a paragraph that ends the quote keeps. False: the tail must be written
+    // again.
+    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph);
 
   private:
     OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place);

@@ -11,11 +11,11 @@ namespace brivane::test {
 
 // Realistic chat answers in Markdown, made from a small grammar of the blocks a chat model writes
 // (paragraph lines, headings, tables with and without a line right before them, lists that nest
-// and turn loose, numbered lists, quotes, fences, HTML, rules, blank lines or none between
-// blocks), in every script and with the tokens that stress a renderer (digits, addresses,
-// base64, unpaired emphasis), and the frames a real stream cuts them into: mostly tokens of a
-// few characters, sometimes a burst of a network read or of a slow frame before.
-// The same seed gives the same answer and cuts.
+// and turn loose, numbered lists, quotes, long paragraphs in a quote or a list item, fences, HTML,
+// rules, blank lines or none between blocks), in every script and with the tokens that stress a renderer
+// (digits, addresses, base64, unpaired emphasis), and the frames a real stream cuts them into: mostly tokens
+// of a few characters, sometimes a burst of a network read or of a slow frame before. The same seed gives the
+// same answer and cuts.
 class AnswerGenerator {
   public:
     explicit AnswerGenerator(unsigned seed) : random_(seed) {}
@@ -70,7 +70,7 @@ class AnswerGenerator {
     }
 
     QString block() {
-        switch (number(0, 19)) {
+        switch (number(0, 21)) {
         case 0:
         case 1:
         case 2:
@@ -99,6 +99,10 @@ class AnswerGenerator {
             return fence();
         case 18:
             return html();
+        case 20:
+            return longQuote();
+        case 21:
+            return longItem();
         default:
             return pick({{3, u"---"},
                          {1, u"***"},
@@ -212,6 +216,51 @@ class AnswerGenerator {
                 unbroken ? (chance(50) ? base64(40) : QString::number(number(0, 1 << 30))) : token() + u' ';
         }
         return text;
+    }
+
+    // A quote whose last paragraph runs over many lines (sometimes after a shorter one), some of
+    // them lazy, with marks that pair across lines and, now and then, a line that ends it.
+    QString longQuote() {
+        QString text =
+            chance(30) ? lines(number(1, 3), QStringLiteral("> ")) + QStringLiteral("\n>\n") : QString();
+        text += longLines(QStringLiteral("> "), QStringLiteral("> "), 10);
+        if (chance(25)) {
+            text += u'\n' + pick({{2, u"> ---"},
+                                  {1, u"> ==="},
+                                  {1, u"> | a |\n> |---|"},
+                                  {1, u"> > deeper"},
+                                  {1, u"> - item"},
+                                  {1, u">     indented"}});
+        }
+        return text;
+    }
+
+    // A list whose last item holds a paragraph of many lines, its lines indented as the item's
+    // text or less (lazy), and now and then an item or a nested list after it.
+    QString longItem() {
+        const QString marker = pick(
+            {{3, u"- "}, {1, u"* "}, {1, u"1. "}, {1, u"2.  "}, {1, u"10) "}, {1, u"- [ ] "}, {1, u" - "}});
+        const QString indent = QString(marker.startsWith(QLatin1String("- [")) ? 2 : marker.size(), u' ');
+        QString text =
+            chance(60) ? marker.left(marker.indexOf(u' ', 1) + 1) + words(1, 6) + u'\n' : QString();
+        text += longLines(marker, indent, 4);
+        if (chance(25)) {
+            text += u'\n' + pick({{2, u"- next"}, {1, u"  - nested"}, {1, u"\n  loose"}, {1, u"2. other"}});
+        }
+        return text;
+    }
+
+    // 20 to 60 lines of one paragraph, the first after `first`, the others after `prefix` or, one
+    // in `lazy`, after nothing.
+    QString longLines(const QString& first, const QString& prefix, int lazy) {
+        QStringList list;
+        for (int i = number(20, 60); i > 0; --i) {
+            list << (list.isEmpty()       ? first
+                     : chance(100 / lazy) ? QString()
+                                          : prefix) +
+                        words(4, 12) + (chance(5) ? QStringLiteral("  ") : QString());
+        }
+        return list.join(QLatin1Char('\n'));
     }
 
     QString heading() {

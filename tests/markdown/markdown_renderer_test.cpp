@@ -243,6 +243,58 @@ TEST(MarkdownRendererTest, TightListsHaveNoParagraphGapsAndLooseListsDo) {
     EXPECT_NE(blockWithText(*document, "t1").textList(), blockWithText(*document, "l1").textList());
 }
 
+TEST(MarkdownRendererTest, ALongParagraphInAQuoteOrAListItemReadsAsOneInBlocksOfBoundedLength) {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    const QString words = QStringLiteral("word ").repeated(3 * chunk / 5) + QStringLiteral("end");
+    struct Case {
+        const char* name;
+        QString markdown;
+        int indent;
+        int quoteLevel;
+        bool firstInList;
+        qreal spacingBelow; // below the paragraph's last block
+    };
+    const Case cases[] = {
+        {"a quote", "> " + words + "\n\nafter", 1, 1, false, MarkdownRenderer::kBlockSpacing},
+        {"a tight item before another", "- a\n- " + words + "\n- c", 1, 0, true, 0.0},
+        {"a numbered loose item", "1. a\n\n2. " + words, 1, 0, true, MarkdownRenderer::kBlockSpacing},
+        {"a quote in an item", "- > " + words, 2, 1, false, MarkdownRenderer::kBlockSpacing},
+    };
+    for (const Case& item : cases) {
+        // GIVEN a paragraph three blocks long in a quote or a list item WHEN rendered
+        const auto document = rendered(item.markdown);
+        std::vector<QTextBlock> blocks;
+        QString text;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text().contains(QLatin1String("word"))) {
+                blocks.push_back(block);
+                text += block.text();
+            }
+        }
+        // THEN it is shown as blocks of bounded length that read as one: its text, indented as its
+        // container's, only its first block an item of the list, no spacing between them
+        ASSERT_GE(blocks.size(), 3U) << item.name;
+        EXPECT_TRUE(text.endsWith(words)) << item.name;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const QTextBlockFormat format = blocks[i].blockFormat();
+            EXPECT_LE(blocks[i].length(), 2 * chunk + 80) << item.name;
+            EXPECT_EQ(format.intProperty(QTextFormat::BlockQuoteLevel), item.quoteLevel) << item.name;
+            EXPECT_EQ(blocks[i].textList() != nullptr, i == 0 && item.firstInList)
+                << item.name << " block " << i;
+            if (i > 0) {
+                EXPECT_EQ(format.indent(), item.indent) << item.name;
+            }
+            EXPECT_EQ(format.bottomMargin(), i + 1 < blocks.size() ? 0.0 : item.spacingBelow) << item.name;
+        }
+    }
+    // AND the item after a long one goes on in the same list
+    const auto document = rendered("- a\n- " + words + "\n- c");
+    const QTextBlock last = blockWithText(*document, "c");
+    ASSERT_NE(last.textList(), nullptr);
+    EXPECT_EQ(last.textList(), blockWithText(*document, "a").textList());
+    EXPECT_EQ(last.textList()->itemNumber(last), 2);
+}
+
 TEST(MarkdownRendererTest, TaskItemsShowTheirBoxes) {
     // GIVEN a task list with an open and a done item WHEN rendered
     const auto document = rendered(QStringLiteral("- [ ] buy milk\n- [x] write code\n- plain"));

@@ -115,21 +115,26 @@ void streamInPieces(MarkdownStreamRenderer& stream, const QString& text, int siz
     }
 }
 
-// Streams `text` in pieces of `sizes`, each shown at once, and marks the first block once the
+// Streams `text` in pieces of `sizes`, each shown at once, and marks the block `index` once the
 // document holds more than `blocks` blocks. True when the mark is still there at the end: the block
 // was never written again.
-bool keepsFirstBlock(MarkdownStreamRenderer& stream, QTextDocument& document, const QString& text,
-                     const std::vector<int>& sizes, int blocks) {
+bool keepsBlock(MarkdownStreamRenderer& stream, QTextDocument& document, const QString& text,
+                const std::vector<int>& sizes, int blocks, int index) {
     bool marked = false;
     for (const QString& piece : cut(text, sizes)) {
         stream.append(piece);
         stream.flush();
         if (!marked && document.blockCount() > blocks) {
-            document.firstBlock().setUserState(7);
+            document.findBlockByNumber(index).setUserState(7);
             marked = true;
         }
     }
-    return marked && document.firstBlock().userState() == 7;
+    return marked && document.findBlockByNumber(index).userState() == 7;
+}
+
+bool keepsFirstBlock(MarkdownStreamRenderer& stream, QTextDocument& document, const QString& text,
+                     const std::vector<int>& sizes, int blocks) {
+    return keepsBlock(stream, document, text, sizes, blocks, 0);
 }
 
 std::vector<int> randomSizes(unsigned seed) {
@@ -694,6 +699,103 @@ TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
             EXPECT_LE(block.length(), 2 * chunk + 80) << name;
         }
         EXPECT_EQ(dumpOf(document), oneShotDump(text)) << name;
+    }
+}
+
+namespace {
+
+// `count` lines of words, each after `prefix` (and the first after `first`).
+QString linesOf(const QString& first, const QString& prefix, int count, const QString& words) {
+    QString text;
+    for (int n = 1; n <= count; ++n) {
+        text += (n == 1 ? first : prefix) + words.arg(n) + u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesAndBlocks) {
+    const int chunk = MarkdownRenderer::kParagraphChunk;
+    const QString words = QStringLiteral("Line %1 of a long answer with some words.");
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the paragraph's first block
+    };
+    const Case cases[] = {
+        {"a quote of one paragraph", linesOf(QStringLiteral("> "), QStringLiteral("> "), 160, words), 0},
+        {"a quote whose last paragraph grows",
+         QStringLiteral("> First paragraph.\n>\n") +
+             linesOf(QStringLiteral("> "), QStringLiteral(">"), 160, words),
+         1},
+        {"the second item of a list",
+         QStringLiteral("- first item\n") + linesOf(QStringLiteral("- "), QStringLiteral("  "), 160, words),
+         1},
+        {"a numbered item with a wide marker",
+         QStringLiteral("1. first item\n") +
+             linesOf(QStringLiteral("2.  "), QStringLiteral("    "), 160, words),
+         1},
+        {"an item whose lines have other indents",
+         QStringLiteral("* first item\n") + linesOf(QStringLiteral("* "), QStringLiteral(" \t "), 160, words),
+         1},
+    };
+    for (const Case& item : cases) {
+        // GIVEN one long paragraph of many lines in a quote or a list item, streamed in 7-character
+        // pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the paragraph's first block is marked once a second follows
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 2, item.block);
+        // THEN the paragraph is shown as blocks of bounded length, its first block is never written
+        // again, and the document equals the one-shot render
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_GE(document.blockCount(), item.block + 4) << item.name;
+        for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+            EXPECT_LE(block.length(), 2 * chunk + 80) << item.name;
+        }
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+    }
+}
+
+TEST(MarkdownStreamRendererTest, LongParagraphsInQuotesAndItemsEqualOneShotRender) {
+    const QString words = QStringLiteral("Line %1 of a long answer with some words.");
+    QString lazyQuote;
+    QString markedQuote;
+    QString longLineQuote = QStringLiteral("> ");
+    for (int n = 1; n <= 60; ++n) {
+        lazyQuote += (n % 7 == 0 ? QString() : QStringLiteral("> ")) + words.arg(n) + u'\n';
+        markedQuote += QStringLiteral("> ") + words.arg(n) +
+                       (n % 11 == 0   ? QStringLiteral(" *open")
+                        : n % 13 == 0 ? QStringLiteral(" close* `a")
+                        : n % 17 == 0 ? QStringLiteral("b` [x](https://e.com/%1)").arg(n)
+                                      : QString()) +
+                       u'\n';
+        longLineQuote += words.arg(n) + u' ';
+    }
+    const QString item = linesOf(QStringLiteral("- "), QStringLiteral("  "), 60, words);
+    const std::pair<const char*, QString> texts[] = {
+        {"lazy lines in a quote", lazyQuote + QStringLiteral("\nafter\n")},
+        {"marks across lines of a quote", markedQuote},
+        {"a quote of one long line", longLineQuote + QStringLiteral("\n> ") + linesOf({}, {}, 30, words)},
+        {"a quote ended by a setext line, a table and a deeper quote",
+         linesOf(QStringLiteral("> "), QStringLiteral("> "), 40, words) + QStringLiteral("> ===\n") +
+             linesOf(QStringLiteral("> "), QStringLiteral("> "), 40, words) +
+             QStringLiteral("> | a |\n> |---|\n") +
+             linesOf(QStringLiteral("> "), QStringLiteral("> "), 40, words) + QStringLiteral("> > deeper\n")},
+        {"an item that the next item, a nested list and a loose paragraph follow",
+         item + QStringLiteral("- next\n") + item + QStringLiteral("  - nested\n") + item +
+             QStringLiteral("\n  loose\n") + linesOf(QStringLiteral("  "), QStringLiteral("  "), 40, words)},
+        {"an item of lazy lines, marks and a list that begins under it",
+         linesOf(QStringLiteral("10) "), QStringLiteral(""), 40, words) +
+             QStringLiteral("2. two\n- [ ] task ") + linesOf({}, QStringLiteral("  "), 40, words) +
+             QStringLiteral("  *a\n  b* c `d\n  e` end\n")},
+    };
+    for (const auto& [name, text] : texts) {
+        // WHEN it streams in pieces of 1 to 80 characters, on pages of the usual size or on pages
+        // that every block fills
+        // THEN after every piece the pages equal a one-shot render
+        expectOnEveryPageSize(name, text);
     }
 }
 
