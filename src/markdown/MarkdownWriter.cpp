@@ -204,10 +204,14 @@ void MarkdownWriter::removeLastLine(QTextDocument& document, int characters) {
     cursor.movePosition(QTextCursor::End);
     const QTextBlockFormat closing = cursor.blockFormat();
     cursor.setPosition(cursor.position() - characters, QTextCursor::KeepAnchor);
+    // Qt drops an empty block whose break is removed, and the block after it stays with its own
+    // formats: the line before keeps its formats (a first line its opening margin) from here.
+    QTextBlockFormat kept = cursor.blockFormat();
+    const QTextCharFormat keptChars = cursor.blockCharFormat();
     cursor.removeSelectedText();
-    QTextBlockFormat margin;
-    margin.setBottomMargin(closing.bottomMargin());
-    cursor.mergeBlockFormat(margin);
+    kept.setBottomMargin(closing.bottomMargin());
+    cursor.setBlockFormat(kept);
+    cursor.setBlockCharFormat(keptChars);
 }
 
 std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document, QTextTable* table,

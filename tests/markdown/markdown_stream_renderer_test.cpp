@@ -837,6 +837,20 @@ TEST(MarkdownStreamRendererTest, ALongCodeOrHtmlBlockKeepsItsLinesAlsoWhenItEnds
     }
 }
 
+TEST(MarkdownStreamRendererTest, ALastLineThatTurnsOutToBeTheClosingFenceLeavesTheLinesBeforeAsTheyWere) {
+    // GIVEN an open fence whose last line so far may still be text ("~~" or "``"), after a first
+    // line that is empty, blank or not
+    const char* const cases[] = {"~~~python\n\n~~|~\nafter", "```\n\n``|`\n\nafter", "~~~\n  \n~~|~\n",
+                                 "~~~\ncode\n~~|~\nafter", "```\na\n\n``|`\n"};
+    for (const char* item : cases) {
+        const QString marked = QString::fromUtf8(item);
+        const QString text = QString(marked).remove(u'|');
+        // WHEN that line comes whole as the closing fence in the next frame
+        // THEN both frames show what a one-shot render shows
+        expectStreamMatchesOneShot(text, {marked.indexOf(u'|'), text.size()}, item);
+    }
+}
+
 TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoundedRows) {
     // GIVEN a long table after a line of text, streamed row by row in small pieces
     QString text = QStringLiteral("Here it is:\n| n | square |\n|---|--:|\n");
