@@ -141,6 +141,12 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("> Line %1 of a quoted answer with some words.\n").arg(n);
         }
+    } else if (std::strcmp(shape, "onelinequote") == 0) {
+        // One paragraph of one long line in one quote, as a model writes a quoted passage.
+        text = QStringLiteral("> ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Word %1 of a quoted answer on one line. ").arg(n);
+        }
     } else if (std::strcmp(shape, "itempara") == 0) {
         // One paragraph of many lines in the second item of a list.
         text = QStringLiteral("- first item\n- ");
@@ -399,16 +405,16 @@ class PacedStream {
     double now_ = 0;
 };
 
-constexpr const char* kPacedShapes[] = {"table",  "paragraph", "token",    "fences",   "list",  "numbered",
-                                        "quote",  "quoteline", "itempara", "cyrillic", "cjk",   "digits",
-                                        "base64", "url",       "html",     "star",     "nostar"};
+constexpr const char* kPacedShapes[] = {
+    "table",        "paragraph", "token", "fences", "list",   "numbered", "quote", "quoteline", "itempara",
+    "onelinequote", "cyrillic",  "cjk",   "digits", "base64", "url",      "html",  "star",      "nostar"};
 
 void benchPace(const char* only) {
     std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"
                 "simulated clock. 64 KB: main-thread time against the stream's time, and the worst frame;\n"
                 "1 MB: milliseconds per frame of its first and last 64 KB.\n",
                 kTokensPerSecond);
-    std::printf("%-10s %9s %9s %7s %10s %12s %12s %8s %10s\n", "shape", "busy s", "stream s", "share",
+    std::printf("%-12s %9s %9s %7s %10s %12s %12s %8s %10s\n", "shape", "busy s", "stream s", "share",
                 "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst");
     for (const char* shape : kPacedShapes) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
@@ -422,7 +428,7 @@ void benchPace(const char* only) {
         const PacedStream::Part last = stream.paced(text, text.size() - part, text.size());
         const double firstPerFrame = first.busy / std::max(1, first.frames) * 1000;
         const double lastPerFrame = last.busy / std::max(1, last.frames) * 1000;
-        std::printf("%-10s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f\n", shape, first.busy,
+        std::printf("%-12s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f\n", shape, first.busy,
                     first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, firstPerFrame,
                     lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000);
         std::fflush(stdout);

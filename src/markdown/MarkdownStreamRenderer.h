@@ -42,7 +42,8 @@ class SourceLines;
 // - a quote at the start of the tail (OpenQuote) keeps its complete blocks the same way;
 // - a paragraph (OpenParagraph) keeps its lines (or its blocks: a long paragraph is made of blocks
 //   of bounded length) before the first character that could still pair with later text; so does
-//   one that ends a top-level quote or the last item of a top-level list, by its lines;
+//   one that ends a top-level quote or the last item of a top-level list (by its lines, or its
+//   blocks on its first line);
 // - an open fenced code block or HTML block (OpenLiteralBlock) only gets its new characters
 //   appended.
 // Each says whether it can take the new text; when none can, the tail is parsed and written

@@ -243,10 +243,7 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
         return std::nullopt;
     }
     const Parsed own{parsed.text, parsed.lines, cmark_node_get_start_line(paragraph), parsed.offset};
-    if (!linesMatchBreaks(paragraph, writer, own, true)) {
-        return std::nullopt;
-    }
-    std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, own, pager);
+    std::optional<OpenParagraph> keeps = keptIn(container, paragraph, writer, own, pager, std::nullopt);
     if (!keeps) {
         return std::nullopt;
     }
@@ -264,21 +261,46 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
         if (!isItemMarker(marker) || lineStart + marker.size() > parsed.lines.end(line)) {
             return std::nullopt;
         }
-        keeps->prefix_ = std::string(marker);
+        keeps->marker_ = std::string(marker);
         keeps->itemLineBytes_ = parsed.offset + static_cast<qsizetype>(lineStart);
         keeps->tight_ = writer.lastParagraphInTightList();
     }
-    if (!keeps->keepLineIn(container, shown)) {
+    if (!keeps->keepIn(container, shown)) {
         return std::nullopt;
     }
     return keeps;
 }
 
-// What of the kept line its container takes, so that the line parsed again stands in a container
+// What a paragraph in a container keeps: its first lines, or a block on its first line, as a
+// top-level paragraph does.
+std::optional<OpenParagraph> OpenParagraph::keptIn(Container container, cmark_node* paragraph,
+                                                   const MarkdownWriter& writer, const Parsed& parsed,
+                                                   const MarkdownPager& pager,
+                                                   const std::optional<OpenParagraph>& previous) {
+    if (container == Container::None || !linesMatchBreaks(paragraph, writer, parsed, true)) {
+        return std::nullopt;
+    }
+    std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
+    const Parsed firstLine{parsed.text,    parsed.lines,      parsed.firstLine, parsed.offset,
+                           parsed.midLine, parsed.afterSpace, parsed.shift,     true};
+    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, firstLine, pager, keeps)) {
+        keeps = block;
+    }
+    if (!keeps && previous && !previous->atBreak_) {
+        keeps = previous;
+    }
+    return keeps;
+}
+
+// What of the kept text its container takes, so that the text parsed again stands in a container
 // of its own: a quote's line keeps its '>' (a lazy line without one is not kept), an item's line
-// gets the item's marker instead of its indent.
-bool OpenParagraph::keepLineIn(Container container, std::string_view shown) {
+// gets the item's marker instead of its indent, and a block's text gets the marker before it.
+bool OpenParagraph::keepIn(Container container, std::string_view shown) {
     container_ = container;
+    if (midLine_) {
+        skip_ = 0;
+        return true;
+    }
     const std::string_view rest = shown.substr(static_cast<size_t>(lineBytes_));
     const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
     if (container == Container::Quote) {
@@ -287,16 +309,25 @@ bool OpenParagraph::keepLineIn(Container container, std::string_view shown) {
         return marker <= 3 && marker < line.size() && line[marker] == '>';
     }
     if (lineBytes_ == itemLineBytes_) {
-        skip_ = prefix_.size(); // the item's own line: parsed again as it is
+        skip_ = marker_.size(); // the item's own line: parsed again as it is
         return line.size() >= skip_;
     }
     skip_ = line.find_first_not_of(" \t");
     return skip_ != std::string_view::npos;
 }
 
+// What the kept text gets before it: nothing for a quote's line, which keeps its own '>'; a quote's
+// '>' for its text from mid-line; an item's marker.
+std::string_view OpenParagraph::containerPrefix() const {
+    if (container_ == Container::Quote) {
+        return midLine_ ? std::string_view("> ") : std::string_view();
+    }
+    return marker_;
+}
+
 // The text from the kept line on, in the paragraph's container.
 std::string OpenParagraph::containerSource(std::string_view shown) const {
-    std::string source = prefix_;
+    std::string source(containerPrefix());
     source.append(shown.substr(static_cast<size_t>(lineBytes_) + skip_));
     return source;
 }
@@ -342,12 +373,18 @@ std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, con
         if (keptSoFar && !isAfter(place, keptSoFar->place_)) {
             return std::nullopt;
         }
+        if (parsed.cutsOnFirstLineOnly) {
+            const std::optional<std::pair<int, int>> start = startOf(cut.text);
+            if (!start || start->first != parsed.firstLine) {
+                continue;
+            }
+        }
         const std::optional<size_t> at = cutInSource(cut, parsed.text, parsed.lines);
         if (!at) {
             continue;
         }
         OpenParagraph open;
-        open.lineBytes_ = parsed.offset + static_cast<qsizetype>(*at);
+        open.lineBytes_ = parsed.offset + static_cast<qsizetype>(*at) - parsed.shift;
         open.place_ = place;
         open.blockChars_ = 0;
         open.midLine_ = true;
@@ -404,9 +441,9 @@ cmark_node* OpenParagraph::firstToWrite(cmark_node* paragraph) const {
 std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, MarkdownPager& pager) const {
     const bool contained = container_ != Container::None;
     const std::string containerText = contained ? containerSource(shown) : std::string();
-    const std::string_view source =
-        contained ? std::string_view(containerText) : shown.substr(static_cast<size_t>(lineBytes_));
-    if (!mayParseAlone(source) || !pager.holds(place_) ||
+    const std::string_view own = shown.substr(static_cast<size_t>(lineBytes_) + skip_);
+    const std::string_view source = contained ? std::string_view(containerText) : own;
+    if (!mayParseAlone(own) || !pager.holds(place_) ||
         place_.position > pager.page(place_.page)->characterCount() - 1) {
         return std::nullopt;
     }
@@ -449,18 +486,15 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
                         lines,
                         1,
                         lineBytes_,
-                        false,
-                        true,
-                        static_cast<qsizetype>(prefix_.size()) - static_cast<qsizetype>(skip_)};
-    std::optional<OpenParagraph> keeps;
-    if (linesMatchBreaks(paragraph, writer, parsed, true)) {
-        keeps = keptLines(paragraph, writer, parsed, pager);
-    }
+                        midLine_,
+                        afterSpace_,
+                        static_cast<qsizetype>(containerPrefix().size()) - static_cast<qsizetype>(skip_)};
+    std::optional<OpenParagraph> keeps = keptIn(container_, paragraph, writer, parsed, pager, *this);
     if (keeps) {
         keeps->tight_ = tight_;
-        keeps->prefix_ = prefix_;
+        keeps->marker_ = marker_;
         keeps->itemLineBytes_ = itemLineBytes_;
-        if (!keeps->keepLineIn(container_, shown)) {
+        if (!keeps->keepIn(container_, shown)) {
             keeps.reset();
         }
     }

@@ -23,7 +23,8 @@ class SourceLines;
 // The paragraph may also be the last block of a top-level quote, or of the last item of a
 // top-level list: its later lines are then parsed from its last kept line on in a quote or an
 // item of their own (the line keeps its '>', or gets the item's marker), so that every line after
-// it meets the same containers as in the whole text. Such a paragraph is kept by its lines only.
+// it meets the same containers as in the whole text. Such a paragraph is kept at a block only on
+// its first line (a long line): the text from there is parsed after a '>' or the item's marker.
 class OpenParagraph {
   public:
     // Where a paragraph was parsed from: `text` (with its `lines`), found at `offset` in the
@@ -39,6 +40,7 @@ class OpenParagraph {
         bool midLine = false;
         bool afterSpace = true;
         qsizetype shift = 0;
+        bool cutsOnFirstLineOnly = false; // where the parser's columns are the source's in a container
     };
 
     // What `paragraph`, which ends the pages and was just written by `writer`, keeps: its first
@@ -67,7 +69,12 @@ class OpenParagraph {
     enum class Container { None, Quote, ListItem };
 
     OpenParagraph() = default;
-    bool keepLineIn(Container container, std::string_view shown);
+    static std::optional<OpenParagraph> keptIn(Container container, cmark_node* paragraph,
+                                               const MarkdownWriter& writer, const Parsed& parsed,
+                                               const MarkdownPager& pager,
+                                               const std::optional<OpenParagraph>& previous);
+    bool keepIn(Container container, std::string_view shown);
+    std::string_view containerPrefix() const;
     std::string containerSource(std::string_view shown) const;
     cmark_node* containedParagraph(cmark_node* document) const;
     static std::optional<OpenParagraph> keptLines(cmark_node* paragraph, const MarkdownWriter& writer,
@@ -86,9 +93,9 @@ class OpenParagraph {
     bool atBreak_ = true;     // the place is the line break after the kept line, not a block start
     Container container_ = Container::None;
     bool tight_ = true;           // the list item's list is tight
-    std::string prefix_;          // the item's marker, which its kept line gets when parsed again
+    std::string marker_;          // the item's marker, which the kept text gets when parsed again
     size_t skip_ = 0;             // bytes of the kept line that its container's marker or indent takes
-    qsizetype itemLineBytes_ = 0; // where the item's own line (which begins with `prefix_`) begins
+    qsizetype itemLineBytes_ = 0; // where the item's own line (which begins with `marker_`) begins
 };
 
 // What a paragraph that took new text keeps now (maybe nothing).

@@ -218,12 +218,14 @@ class AnswerGenerator {
         return text;
     }
 
-    // A quote whose last paragraph runs over many lines (sometimes after a shorter one), some of
-    // them lazy, with marks that pair across lines and, now and then, a line that ends it.
+    // A quote whose last paragraph runs over many lines (sometimes after a shorter one; sometimes
+    // one long line), some of them lazy, with marks that pair across lines and, now and then, a line that
+    // ends it.
     QString longQuote() {
         QString text =
             chance(30) ? lines(number(1, 3), QStringLiteral("> ")) + QStringLiteral("\n>\n") : QString();
-        text += longLines(QStringLiteral("> "), QStringLiteral("> "), 10);
+        text += chance(30) ? QStringLiteral("> ") + longParagraph()
+                           : longLines(QStringLiteral("> "), QStringLiteral("> "), 10);
         if (chance(25)) {
             text += u'\n' + pick({{2, u"> ---"},
                                   {1, u"> ==="},
@@ -235,15 +237,15 @@ class AnswerGenerator {
         return text;
     }
 
-    // A list whose last item holds a paragraph of many lines, its lines indented as the item's
-    // text or less (lazy), and now and then an item or a nested list after it.
+    // A list whose last item holds a paragraph of many lines (or one long line), its lines
+    // indented as the item's text or less (lazy), and now and then an item or a nested list after it.
     QString longItem() {
         const QString marker = pick(
             {{3, u"- "}, {1, u"* "}, {1, u"1. "}, {1, u"2.  "}, {1, u"10) "}, {1, u"- [ ] "}, {1, u" - "}});
         const QString indent = QString(marker.startsWith(QLatin1String("- [")) ? 2 : marker.size(), u' ');
         QString text =
             chance(60) ? marker.left(marker.indexOf(u' ', 1) + 1) + words(1, 6) + u'\n' : QString();
-        text += longLines(marker, indent, 4);
+        text += chance(30) ? marker + longParagraph() : longLines(marker, indent, 4);
         if (chance(25)) {
             text += u'\n' + pick({{2, u"- next"}, {1, u"  - nested"}, {1, u"\n  loose"}, {1, u"2. other"}});
         }

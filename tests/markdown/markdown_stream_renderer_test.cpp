@@ -664,6 +664,28 @@ TEST(MarkdownStreamRendererTest, LongParagraphsAndTokensEqualOneShotRender) {
     }
 }
 
+TEST(MarkdownStreamRendererTest, LongLinesInQuotesAndItemsEqualOneShotRender) {
+    for (const auto& [name, text] : longCorpus()) {
+        // GIVEN each long paragraph or token above in a quote and in a list item (every line after
+        // '>' or indented as the item's text)
+        QString quoted = QStringLiteral("> ") + text;
+        quoted.replace(QStringLiteral("\n"), QStringLiteral("\n> "));
+        QString item = QStringLiteral("- first\n1.  ") + text;
+        item.replace(QStringLiteral("\n"), QStringLiteral("\n    "));
+        for (const auto& [container, contained] : {std::pair("quote", quoted), std::pair("item", item)}) {
+            // WHEN it streams in pieces of 1 to 80 characters, on usual pages and on pages that
+            // every block fills
+            // THEN after every piece the pages equal a one-shot render
+            for (const int pageCharacters : {MarkdownRenderer::kPageChars, 1}) {
+                expectStreamMatchesOneShot(contained, randomCuts(contained.size(), 7),
+                                           name + " in a " + container + ", pages of " +
+                                               std::to_string(pageCharacters),
+                                           pageCharacters);
+            }
+        }
+    }
+}
+
 TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
     const int chunk = MarkdownRenderer::kParagraphChunk;
     const auto repeated = [](const QString& piece, qsizetype chars) {
@@ -739,6 +761,9 @@ TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesA
         {"an item whose lines have other indents",
          QStringLiteral("* first item\n") + linesOf(QStringLiteral("* "), QStringLiteral(" \t "), 160, words),
          1},
+        {"a quote of one long line", QStringLiteral("> ") + wordsOf(5 * chunk), 0},
+        {"an item of one long line", QStringLiteral("- first item\n10)   ") + wordsOf(5 * chunk), 1},
+        {"a token in a quote", QStringLiteral("> ") + tokenOf(8 * chunk), 0},
     };
     for (const Case& item : cases) {
         // GIVEN one long paragraph of many lines in a quote or a list item, streamed in 7-character
