@@ -11,7 +11,9 @@
 #include <QThreadStorage>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace brivane::services {
 
@@ -35,6 +37,16 @@ struct DeleteLater {
 bool isTransportFailure(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
+
+// The body length the answer's headers announce, if they do and a body belongs to its status.
+// (Qt drops the header when it unpacks a compressed body itself.)
+std::optional<qint64> announcedLength(const QNetworkReply& reply, int status) {
+    const QVariant header = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!header.isValid() || status == 204 || status == 304) {
+        return std::nullopt;
+    }
+    return header.toLongLong();
 }
 
 QString textOf(const QJsonValue& value) {
@@ -116,7 +128,7 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
 
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed once aborted
     const QString host = request.url().host();
     const QNetworkReply::NetworkError error = reply->error();
     // Only same-origin redirects are followed (a token must not reach another host); any other
@@ -128,12 +140,12 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
             QStringLiteral("The hosted backend at %1 redirected to another address; not followed.")
                 .arg(host));
     }
-    // Qt at times hands over an answer whose connection closed early as if whole when it sees
-    // the close first. An answer that announced its length is checked against it (Qt drops the
-    // header when it unpacks a compressed answer); a chunked one cut so fails as unreadable JSON.
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool cutShort =
-        !isTransportFailure(error) && announced.isValid() && response.body.size() < announced.toLongLong();
+    // Qt 6.4 at times takes a connection closed in the middle of the body for the end of the
+    // answer: no error, and the body is what came. An announced length shows that cut; a chunked
+    // answer announces none, and its readers take only a whole JSON object, which a cut before its
+    // last byte never is.
+    const std::optional<qint64> announced = announcedLength(*reply, response.status);
+    const bool cutShort = !isTransportFailure(error) && announced && response.body.size() < *announced;
     if (!isTransportFailure(error) && !cutShort) {
         // An HTTP answer, error status or not, is the caller's to judge.
         co_return response;
@@ -142,10 +154,15 @@ QCoro::Task<SupabaseHttp::Response> SupabaseHttp::send(QNetworkRequest request, 
         error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
     if (response.status != 0) {
         // The headers came, the body did not come whole: what was read is not the answer.
-        const QString why =
-            cutShort
-                ? QStringLiteral("%1 of %2 bytes came").arg(response.body.size()).arg(announced.toLongLong())
-                : PrintableText::of(reply->errorString());
+        QString why = PrintableText::of(reply->errorString());
+        if (cutShort) {
+            why = QStringLiteral("%1 of the %2 bytes it announced came.")
+                      .arg(response.body.size())
+                      .arg(*announced);
+        } else if (timedOut) {
+            why = QStringLiteral("nothing more came for %1 s.")
+                      .arg(std::chrono::duration<double>(config_.timeout).count(), 0, 'g', 3);
+        }
         throw SupabaseError(timedOut ? SupabaseError::Kind::Timeout : SupabaseError::Kind::Network,
                             QStringLiteral("The hosted backend at %1 broke off its answer (HTTP %2): %3")
                                 .arg(host)

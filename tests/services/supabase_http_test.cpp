@@ -241,8 +241,13 @@ TEST(SupabaseHttpTransport, AnAnswerCutAnywhereIsNeverTakenForAShorterOne) {
                 switch (error.kind()) {
                 case SupabaseError::Kind::Network:
                 case SupabaseError::Kind::Timeout:
-                    // Once the headers are in, the status is known: the answer broke off.
+                    // Once the headers are in, the status is known: the answer broke off, and a
+                    // wait that ran out says how long nothing came (not Qt's "canceled").
                     EXPECT_EQ(brokeOff, cut >= headersEnd) << where << ": " << error.what();
+                    if (brokeOff && error.kind() == SupabaseError::Kind::Timeout) {
+                        EXPECT_TRUE(error.message().contains(QStringLiteral("nothing more came for 2 s")))
+                            << where << ": " << error.what();
+                    }
                     break;
                 case SupabaseError::Kind::InvalidResponse:
                     // Only a chunked answer, which announces no length, can be read short.
