@@ -33,4 +33,9 @@ MarkdownTree MarkdownParser::parse(std::string_view utf8) {
     return tree;
 }
 
+QString MarkdownParser::literalOf(cmark_node* node) {
+    const char* literal = cmark_node_get_literal(node);
+    return literal == nullptr ? QString() : QString::fromUtf8(literal);
+}
+
 } // namespace brivane::markdown

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include <QString>
+
 #include <cmark-gfm.h>
 
 namespace brivane::markdown {
@@ -19,6 +21,8 @@ using MarkdownTree = std::unique_ptr<cmark_node, MarkdownNodeDeleter>;
 class MarkdownParser {
   public:
     static MarkdownTree parse(std::string_view utf8);
+    // The text a node holds (a text run, code or HTML); empty for a node that holds none.
+    static QString literalOf(cmark_node* node);
 };
 
 } // namespace brivane::markdown

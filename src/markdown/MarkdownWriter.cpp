@@ -124,11 +124,6 @@ bool isTaskItem(cmark_node* item) {
     return name != nullptr && std::string_view(name) == "tasklist";
 }
 
-QString literalOf(cmark_node* node) {
-    const char* literal = cmark_node_get_literal(node);
-    return literal == nullptr ? QString() : QString::fromUtf8(literal);
-}
-
 // A grey that reads on light and dark backgrounds alike.
 QColor codeBackground() {
     return QColor(128, 128, 128, 40);
@@ -165,7 +160,7 @@ void MarkdownWriter::resetBlock(QTextDocument& document, int position) {
 }
 
 QString MarkdownWriter::literalText(cmark_node* block) {
-    QString text = literalOf(block);
+    QString text = MarkdownParser::literalOf(block);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) {
@@ -585,7 +580,7 @@ bool mayCutInWord(const QString& text, qsizetype i, QTextBoundaryFinder& graphem
 // alone, so a paragraph cut at the same places whether rendered at once or piece by piece. It
 // holds for every script: words, digits and symbols without a space are cut too.
 void MarkdownWriter::insertParagraphText(cmark_node* node) {
-    const QString text = literalOf(node);
+    const QString text = MarkdownParser::literalOf(node);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -724,11 +719,11 @@ void MarkdownWriter::enterInline(cmark_node* node) {
                                      cmark_node_parent(node) == plainLink_)) {
             insertParagraphText(node);
         } else {
-            insertText(literalOf(node));
+            insertText(MarkdownParser::literalOf(node));
         }
         return;
     case Kind::HtmlInline:
-        insertText(literalOf(node));
+        insertText(MarkdownParser::literalOf(node));
         return;
     case Kind::SoftBreak:
         breaks_.push_back(LineBreak{document_, cursor_.position(), paragraphChars_});
@@ -740,7 +735,7 @@ void MarkdownWriter::enterInline(cmark_node* node) {
         return;
     case Kind::Code:
         pushFormat(codeModifier());
-        insertText(literalOf(node));
+        insertText(MarkdownParser::literalOf(node));
         popFormat();
         return;
     case Kind::Emph:
@@ -799,7 +794,7 @@ qsizetype MarkdownWriter::linkTextSize(cmark_node* link) {
     for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
          event = cmark_iter_next(iter)) {
         if (event == CMARK_EVENT_ENTER && cmark_node_get_type(cmark_iter_get_node(iter)) == CMARK_NODE_TEXT) {
-            size += literalOf(cmark_iter_get_node(iter)).size();
+            size += MarkdownParser::literalOf(cmark_iter_get_node(iter)).size();
         }
     }
     cmark_iter_free(iter);

@@ -35,8 +35,7 @@ bool mayGrow(cmark_node* node) {
 // The block's lines after its opening line, one for each line of the source after the opening one
 // up to where the block ends.
 OpenLiteralBlock::Lines OpenLiteralBlock::linesAfterOpening(cmark_node* block) {
-    const char* literal = cmark_node_get_literal(block);
-    QString text = QString::fromUtf8(literal != nullptr ? literal : "");
+    QString text = MarkdownParser::literalOf(block);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (cmark_node_get_type(block) == CMARK_NODE_HTML_BLOCK) {

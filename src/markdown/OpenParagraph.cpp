@@ -26,11 +26,6 @@ bool isBreak(cmark_node* node) {
     return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
 }
 
-QString literalOf(cmark_node* node) {
-    const char* literal = cmark_node_get_literal(node);
-    return QString::fromUtf8(literal != nullptr ? literal : "");
-}
-
 // The lines of a paragraph, from its first, that no later text can change: those before the
 // first line with a mark that later text could still pair with.
 int unchangeableLines(cmark_node* paragraph) {
@@ -46,7 +41,7 @@ int unchangeableLines(cmark_node* paragraph) {
         if (isBreak(node)) {
             ++line;
         } else if (cmark_node_get_type(node) == CMARK_NODE_TEXT) {
-            if (UnpairedMarks::firstIn(node) < literalOf(node).size()) {
+            if (UnpairedMarks::firstIn(node) < MarkdownParser::literalOf(node).size()) {
                 result = line;
             }
         }
@@ -87,7 +82,8 @@ size_t stableCuts(cmark_node* paragraph, const std::vector<MarkdownWriter::Parag
                cuts[stable].mayKeep) {
             ++stable;
         }
-        open = pairing < literalOf(node).size() || (stable < cuts.size() && cuts[stable].text == node);
+        open = pairing < MarkdownParser::literalOf(node).size() ||
+               (stable < cuts.size() && cuts[stable].text == node);
     }
     cmark_iter_free(iter);
     return stable;

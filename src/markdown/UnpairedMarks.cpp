@@ -4,14 +4,11 @@
 
 #include <QString>
 
+#include "markdown/MarkdownParser.h"
+
 namespace brivane::markdown {
 
 namespace {
-
-QString literalOf(cmark_node* node) {
-    const char* literal = cmark_node_get_literal(node);
-    return QString::fromUtf8(literal != nullptr ? literal : "");
-}
 
 // The character next to a text node in its paragraph, as the emphasis rules see it: a line end
 // or the paragraph's start counts as a space; another inline, or the end of the text so far
@@ -29,7 +26,7 @@ std::optional<QChar> neighbour(cmark_node* node, bool before) {
     case CMARK_NODE_LINEBREAK:
         return QChar(u' ');
     case CMARK_NODE_TEXT: {
-        const QString text = literalOf(next);
+        const QString text = MarkdownParser::literalOf(next);
         if (text.isEmpty()) {
             return std::nullopt;
         }
@@ -83,7 +80,7 @@ bool mayBeginEntity(const QString& text, qsizetype from, cmark_node* node) {
 } // namespace
 
 qsizetype UnpairedMarks::firstIn(cmark_node* node) {
-    const QString text = literalOf(node);
+    const QString text = MarkdownParser::literalOf(node);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'`' || c == u'[') {
