@@ -38,4 +38,12 @@ QString MarkdownParser::literalOf(cmark_node* node) {
     return literal == nullptr ? QString() : QString::fromUtf8(literal);
 }
 
+cmark_node* MarkdownParser::childAt(cmark_node* parent, int index) {
+    cmark_node* child = cmark_node_first_child(parent);
+    for (int skipped = 0; skipped < index && child != nullptr; ++skipped) {
+        child = cmark_node_next(child);
+    }
+    return child;
+}
+
 } // namespace brivane::markdown

@@ -23,6 +23,8 @@ class MarkdownParser {
     static MarkdownTree parse(std::string_view utf8);
     // The text a node holds (a text run, code or HTML); empty for a node that holds none.
     static QString literalOf(cmark_node* node);
+    // The child of `parent` at `index` (from 0); nullptr past its last child.
+    static cmark_node* childAt(cmark_node* parent, int index);
 };
 
 } // namespace brivane::markdown

@@ -283,11 +283,8 @@ void MarkdownStreamRenderer::writeList(cmark_node* list, bool goesOn, MarkdownWr
                                        const SourceLines& lines, qsizetype tailStart) {
     writer.beginTopLevelList(list, goesOn ? &list_->resume() : nullptr);
     int index = goesOn ? list_->items() : 0;
-    cmark_node* item = cmark_node_first_child(list);
-    for (int skipped = 0; skipped < index && item != nullptr; ++skipped) {
-        item = cmark_node_next(item);
-    }
-    for (; item != nullptr; item = cmark_node_next(item), ++index) {
+    for (cmark_node* item = MarkdownParser::childAt(list, index); item != nullptr;
+         item = cmark_node_next(item), ++index) {
         const int line = cmark_node_get_start_line(item);
         if (index > 0 && line <= lines.complete()) {
             list_ = OpenList::keptAt(list, index, line, tailStart + static_cast<qsizetype>(lines.start(line)),

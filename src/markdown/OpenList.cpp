@@ -61,10 +61,7 @@ const MarkdownWriter::ListResume& OpenList::resume() const {
 }
 
 bool OpenList::goesOnAs(cmark_node* list, const MarkdownPager& pager) const {
-    cmark_node* item = cmark_node_first_child(list);
-    for (int skipped = 0; skipped < items_ && item != nullptr; ++skipped) {
-        item = cmark_node_next(item);
-    }
+    cmark_node* const item = MarkdownParser::childAt(list, items_);
     return !resume_.list.isNull() && pager.holds(place_) &&
            tight_ == (cmark_node_get_list_tight(list) != 0) && item != nullptr &&
            cmark_node_get_start_line(item) == startLine_;

@@ -27,13 +27,10 @@ const PagePlace& OpenQuote::place() const {
 std::optional<OpenQuote> OpenQuote::write(cmark_node* quote, int skip, int index, MarkdownWriter& writer,
                                           const SourceLines& lines, qsizetype offset, int lineShift,
                                           const MarkdownPager& pager, std::optional<OpenQuote> kept) {
-    cmark_node* block = cmark_node_first_child(quote);
-    for (int skipped = 0; skipped < skip && block != nullptr; ++skipped) {
-        block = cmark_node_next(block);
-    }
     int head = index;
     PagePlace headPlace = pager.placeOf(writer);
-    for (; block != nullptr; block = cmark_node_next(block), ++index) {
+    for (cmark_node* block = MarkdownParser::childAt(quote, skip); block != nullptr;
+         block = cmark_node_next(block), ++index) {
         cmark_node* const previous = cmark_node_previous(block);
         if (previous == nullptr || cmark_node_get_start_line(previous) > 0) {
             head = index;
@@ -50,10 +47,7 @@ std::optional<OpenQuote> OpenQuote::write(cmark_node* quote, int skip, int index
 }
 
 bool OpenQuote::goesOnAs(cmark_node* quote, const MarkdownPager& pager) const {
-    cmark_node* block = cmark_node_first_child(quote);
-    for (int skipped = 0; skipped < blocks_ && block != nullptr; ++skipped) {
-        block = cmark_node_next(block);
-    }
+    cmark_node* const block = MarkdownParser::childAt(quote, blocks_);
     return block != nullptr && cmark_node_get_start_line(block) == startLine_ && pager.holds(place_);
 }
 
