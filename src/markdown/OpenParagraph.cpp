@@ -165,7 +165,7 @@ bool lastLineHoldsText(const OpenParagraph::Parsed& parsed, bool contained) {
 // A code span, link or inline tag across a line end leaves no break: lines and breaks no longer
 // match up, and nothing is kept.
 bool linesMatchBreaks(cmark_node* paragraph, const MarkdownWriter& writer,
-                      const OpenParagraph::Parsed& parsed, bool contained = false) {
+                      const OpenParagraph::Parsed& parsed, bool contained) {
     const int lines =
         parsed.lines.complete() - parsed.firstLine + 1 + (lastLineHoldsText(parsed, contained) ? 1 : 0);
     const size_t breaks = writer.lineBreaks().size();
@@ -182,17 +182,7 @@ bool isItemMarker(std::string_view prefix) {
 std::optional<OpenParagraph> OpenParagraph::kept(cmark_node* paragraph, const MarkdownWriter& writer,
                                                  const Parsed& parsed, const MarkdownPager& pager,
                                                  const std::optional<OpenParagraph>& previous) {
-    if (!linesMatchBreaks(paragraph, writer, parsed)) {
-        return std::nullopt;
-    }
-    std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
-    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, parsed, pager, keeps)) {
-        keeps = block;
-    }
-    if (!keeps && previous && !previous->atBreak_) {
-        keeps = previous;
-    }
-    return keeps;
+    return keptIn(Container::None, paragraph, writer, parsed, pager, previous);
 }
 
 // The first lines that no later text can change, up to a line break outside any inline container.
@@ -267,19 +257,18 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
     return keeps;
 }
 
-// What a paragraph in a container keeps: its first lines, or a block on its first line, as a
-// top-level paragraph does.
+// What a paragraph, at the top level or in `container`, keeps: its first lines, or one of its
+// blocks (in a container only on its first line).
 std::optional<OpenParagraph> OpenParagraph::keptIn(Container container, cmark_node* paragraph,
                                                    const MarkdownWriter& writer, const Parsed& parsed,
                                                    const MarkdownPager& pager,
                                                    const std::optional<OpenParagraph>& previous) {
-    if (container == Container::None || !linesMatchBreaks(paragraph, writer, parsed, true)) {
+    const bool contained = container != Container::None;
+    if (!linesMatchBreaks(paragraph, writer, parsed, contained)) {
         return std::nullopt;
     }
     std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
-    const Parsed firstLine{parsed.text,    parsed.lines,      parsed.firstLine, parsed.offset,
-                           parsed.midLine, parsed.afterSpace, parsed.shift,     true};
-    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, firstLine, pager, keeps)) {
+    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, parsed, pager, keeps, contained)) {
         keeps = block;
     }
     if (!keeps && previous && !previous->atBreak_) {
@@ -358,10 +347,12 @@ cmark_node* OpenParagraph::containedParagraph(cmark_node* document) const {
 
 // The start of the paragraph's last block that no later text can change, when that lies after
 // what `keptSoFar` keeps: no character before it could still pair with later text, and its line
-// holds no '|'.
+// holds no '|'. In a container only a block on the paragraph's first line is kept: only there are
+// the parser's columns the source's.
 std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
                                                       const Parsed& parsed, const MarkdownPager& pager,
-                                                      const std::optional<OpenParagraph>& keptSoFar) {
+                                                      const std::optional<OpenParagraph>& keptSoFar,
+                                                      bool contained) {
     const std::vector<MarkdownWriter::ParagraphCut>& cuts = writer.paragraphCuts();
     for (size_t index = stableCuts(paragraph, cuts); index-- > 0;) {
         const MarkdownWriter::ParagraphCut& cut = cuts[index];
@@ -369,7 +360,7 @@ std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, con
         if (keptSoFar && !isAfter(place, keptSoFar->place_)) {
             return std::nullopt;
         }
-        if (parsed.cutsOnFirstLineOnly) {
+        if (contained) {
             const std::optional<std::pair<int, int>> start = startOf(cut.text);
             if (!start || start->first != parsed.firstLine) {
                 continue;
@@ -474,19 +465,12 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     }
     edit.endEditBlock();
     const SourceLines lines(source);
-    if (!contained) {
-        return Taken{kept(paragraph, writer, Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_},
-                          pager, *this)};
-    }
-    const Parsed parsed{source,
-                        lines,
-                        1,
-                        lineBytes_,
-                        midLine_,
-                        afterSpace_,
-                        static_cast<qsizetype>(containerPrefix().size()) - static_cast<qsizetype>(skip_)};
-    std::optional<OpenParagraph> keeps = keptIn(container_, paragraph, writer, parsed, pager, *this);
-    if (keeps) {
+    const qsizetype shift =
+        contained ? static_cast<qsizetype>(containerPrefix().size()) - static_cast<qsizetype>(skip_) : 0;
+    std::optional<OpenParagraph> keeps =
+        keptIn(container_, paragraph, writer,
+               Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_, shift}, pager, *this);
+    if (keeps && contained) {
         keeps->tight_ = tight_;
         keeps->marker_ = marker_;
         keeps->itemLineBytes_ = itemLineBytes_;

@@ -40,7 +40,6 @@ class OpenParagraph {
         bool midLine = false;
         bool afterSpace = true;
         qsizetype shift = 0;
-        bool cutsOnFirstLineOnly = false; // where the parser's columns are the source's in a container
     };
 
     // What `paragraph`, which ends the pages and was just written by `writer`, keeps: its first
@@ -81,7 +80,8 @@ class OpenParagraph {
                                                   const Parsed& parsed, const MarkdownPager& pager);
     static std::optional<OpenParagraph> keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
                                                   const Parsed& parsed, const MarkdownPager& pager,
-                                                  const std::optional<OpenParagraph>& keptSoFar);
+                                                  const std::optional<OpenParagraph>& keptSoFar,
+                                                  bool contained);
     bool mayParseAlone(std::string_view text) const;
     cmark_node* firstToWrite(cmark_node* paragraph) const;
 
