@@ -80,7 +80,6 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, HangUp hangUp)
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            ++connections_;
             serve(socket);
         }
     });

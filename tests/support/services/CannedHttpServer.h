@@ -22,8 +22,6 @@ class CannedHttpServer {
     CannedHttpServer(QByteArray answer, HangUp hangUp);
 
     QString url() const;
-    // Connections taken so far (a client may send a request again on a new one).
-    int connections() const { return connections_; }
 
   private:
     void serve(class QTcpSocket* socket);
@@ -31,7 +29,6 @@ class CannedHttpServer {
     QByteArray answer_;
     HangUp hangUp_;
     QTcpServer server_;
-    int connections_ = 0;
 };
 
 } // namespace brivane::test
