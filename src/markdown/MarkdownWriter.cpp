@@ -609,7 +609,7 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         paragraphChars_ = 0;
         // A cut inside an address shown as text is kept only while the address cannot shrink back
         // below the length it shows as text at: its end may still drop an entity-like ending.
-        const bool mayKeep = plainLink_ == nullptr || linkTextSize(plainLink_) > kLongLinkChars + 64;
+        const bool mayKeep = plainLink_ == nullptr || plainLinkChars_ > kLongLinkChars + 64;
         cuts_.push_back(ParagraphCut{document_, cursor_.position(), node, i, afterSpace, mayKeep});
         start = i;
     }
@@ -805,8 +805,10 @@ void MarkdownWriter::enterLink(cmark_node* node) {
     // An address of several thousand characters is no address a browser takes, and one that
     // keeps growing would be laid out again whole on every frame: it shows as its text, in
     // blocks of bounded length like the paragraph around it.
-    if (paragraphChars_ >= 0 && plainLink_ == nullptr && linkTextSize(node) > kLongLinkChars) {
+    const qsizetype chars = paragraphChars_ >= 0 && plainLink_ == nullptr ? linkTextSize(node) : 0;
+    if (chars > kLongLinkChars) {
         plainLink_ = node;
+        plainLinkChars_ = chars;
         pushFormat(QTextCharFormat());
         return;
     }

@@ -198,6 +198,7 @@ class MarkdownWriter {
     std::vector<ParagraphCut> cuts_;
     int paragraphChars_ = -1; // characters in the block of a paragraph (which may be cut); -1 elsewhere
     cmark_node* plainLink_ = nullptr; // a link too long to be one, shown as text
+    qsizetype plainLinkChars_ = 0;    // the characters of its text
     bool paragraphInTightList_ = false;
 };
 
