@@ -2,6 +2,7 @@
 
 #include "ui/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -54,13 +55,12 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 
 void AppWindow::mousePressEvent(QMouseEvent* event) {
     if (movableByBackground_ && event->button() == Qt::LeftButton) {
-        // The window manager moves the window where it can; otherwise we follow the pointer.
-        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-            event->accept();
-            return;
-        }
-        dragging_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        // A move starts only once the pointer is dragged: the window manager's move, asked for on a
+        // mere click whose button is up again before the manager gets the request, would keep the
+        // keyboard (and with it every hot key) until the next click.
+        pressed_ = true;
+        pressPosition_ = event->globalPosition().toPoint();
+        dragOffset_ = pressPosition_ - frameGeometry().topLeft();
         event->accept();
         return;
     }
@@ -68,6 +68,20 @@ void AppWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void AppWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_) {
+        if ((event->globalPosition().toPoint() - pressPosition_).manhattanLength() <
+            QApplication::startDragDistance()) {
+            event->accept();
+            return;
+        }
+        pressed_ = false;
+        // The window manager moves the window where it can; otherwise we follow the pointer.
+        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+            event->accept();
+            return;
+        }
+        dragging_ = true;
+    }
     if (dragging_) {
         move(event->globalPosition().toPoint() - dragOffset_);
         event->accept();
@@ -77,6 +91,7 @@ void AppWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void AppWindow::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
     dragging_ = false;
     QWidget::mouseReleaseEvent(event);
 }

@@ -47,7 +47,10 @@ class AppWindow : public QWidget {
     QWidget* contentView_ = nullptr;
     bool refusesUserClose_ = false;
     bool movableByBackground_ = true;
+    // The button went down on the background and the pointer has not been dragged yet.
+    bool pressed_ = false;
     bool dragging_ = false;
+    QPoint pressPosition_;
     QPoint dragOffset_;
 };
 

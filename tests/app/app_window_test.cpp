@@ -1,8 +1,10 @@
 // The shell's window class: centred, title buttons by its window flags, a close by the user told
 // apart from a close by the program, and the trace line when a window is freed.
 #include "app/AppWindow.h"
+#include "support/WidgetMouse.h"
 #include "support/WindowManagerClose.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -37,6 +39,32 @@ TEST(AppWindowTest, IsCentredWithTheTitleButtonsItsFlagsAskFor) {
         EXPECT_TRUE(window.windowTitle().isEmpty());
         EXPECT_TRUE(window.isMovableByWindowBackground());
     }
+}
+
+TEST(AppWindowTest, AClickOnTheBackgroundMovesNothingAndADragMovesTheWindow) {
+    using brivane::test::WidgetMouse;
+    // GIVEN a shown window, movable by its background (offscreen there is no window manager's
+    // move, so the window follows the pointer itself)
+    AppWindow window(QSize(300, 200), AppWindow::kNoTitleBar);
+    window.show();
+    const QPoint start = window.pos();
+    const QPoint inside(40, 40);
+    const int jitter = QApplication::startDragDistance() / 2;
+
+    // WHEN the background is clicked, the hand shaking a little between press and release
+    WidgetMouse::press(&window, inside);
+    WidgetMouse::move(&window, inside + QPoint(jitter, jitter / 2), Qt::LeftButton);
+    WidgetMouse::release(&window, inside + QPoint(jitter, jitter / 2));
+    // THEN the window stays where it was (a click starts no move, which the window manager
+    // would hold the keyboard for)
+    EXPECT_EQ(window.pos(), start);
+
+    // WHEN the background is dragged by 60 x 30
+    WidgetMouse::press(&window, inside);
+    WidgetMouse::move(&window, inside + QPoint(60, 30), Qt::LeftButton);
+    WidgetMouse::release(&window, inside + QPoint(60, 30));
+    // THEN the window moved with the pointer
+    EXPECT_EQ(window.pos(), start + QPoint(60, 30));
 }
 
 TEST(AppWindowTest, OnlyTheUsersCloseIsReportedAndRefusable) {

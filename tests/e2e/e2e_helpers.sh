@@ -218,6 +218,46 @@ d.sync()
 PY
 }
 
+# ---- The tray ------------------------------------------------------------------------------------
+
+# tray_icon: the program's tray item, its small window inside the tray host at the bottom edge.
+tray_icon() {
+  local id bottom
+  bottom=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
+    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    if ((WIDTH <= 64 && HEIGHT <= 64 && Y > bottom - 64)); then echo "$id"; return 0; fi
+  done
+  return 1
+}
+
+# tray_menu: the tray item's open menu (six entries and three separators: taller than it is
+# wide, above the tray item).
+tray_menu() {
+  local id bottom
+  bottom=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
+    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    if ((HEIGHT > 120 && HEIGHT < 400 && WIDTH > 60 && WIDTH < 400 && Y + HEIGHT > bottom - 100)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# click_tray_icon: a left click on the middle of the tray item.
+click_tray_icon() {
+  local icon WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+  icon=$(tray_icon) || return 1
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.2
+  xdotool click 1
+}
+
 # ---- A capture ------------------------------------------------------------------------------------
 
 # press_hot_key N: Super+2 again and again until the program has started its Nth capture (start-up

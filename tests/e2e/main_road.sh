@@ -231,35 +231,8 @@ shot "second-capture-cancelled"
 alive || fail "the program stopped during the first run"
 
 # WHEN "Quit" is chosen from the tray item's menu
-tray_icon() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    # The tray item is the program's small window inside the tray host at the bottom edge.
-    if ((WIDTH <= 64 && HEIGHT <= 64 && Y > 1080 - 64)); then echo "$id"; return 0; fi
-  done
-  return 1
-}
 wait_until 10 tray_icon >/dev/null || fail "no tray item in the tray host"
-icon=$(tray_icon)
-geometry "$icon"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.2
-xdotool click 1
-tray_menu() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    # Six entries and three separators: a menu taller than it is wide, above the tray item.
-    if ((HEIGHT > 120 && HEIGHT < 400 && WIDTH > 60 && WIDTH < 400 && Y + HEIGHT > 1080 - 100)); then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
+click_tray_icon || fail "the tray item could not be clicked"
 wait_until 10 tray_menu >/dev/null || fail "the tray item's menu did not open on a click"
 menu=$(tray_menu)
 sleep 0.3

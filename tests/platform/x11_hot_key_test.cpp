@@ -5,11 +5,14 @@
 #include "support/EventLoopWait.h"
 #include "support/PrivateXServer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +67,7 @@ TEST(X11HotKeyTest, ShortcutsWorkOnARealXServer) {
     // THEN every check passed there
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
 }
 
 void ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce() {
@@ -90,6 +93,42 @@ void ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce() {
     ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
     EXPECT_TRUE(brivane::test::processEventsUntil([&] { return captures == 2; }));
     ASSERT_TRUE(sendKeys(QStringLiteral("Caps_Lock")));
+}
+
+void TheShortcutWorksWhileAWindowOfTheProgramHasTheKeyboard() {
+    // GIVEN Super+2 for the capture, and a text field of the program's own that has the keyboard
+    // (the user clicked into onboarding, the settings or the login window)
+    KeyboardShortcuts shortcuts;
+    int captures = 0;
+    shortcuts.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+    shortcuts.onKeyUp(kCaptureName, [&captures] { ++captures; });
+    ASSERT_EQ(shortcuts.status(kCaptureName), HotKeyStatus::active);
+    QLineEdit field;
+    field.resize(300, 40);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    const QPoint centre = field.mapToGlobal(field.rect().center());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}),
+              0);
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] {
+        return field.isActiveWindow() && QApplication::focusWidget() == &field;
+    })) << "the field never got the keyboard";
+
+    // WHEN Super+2 is pressed and released, three times
+    for (int press = 1; press <= 3; ++press) {
+        ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
+        // THEN each press starts a capture
+        EXPECT_TRUE(brivane::test::processEventsUntil([&] { return captures == press; }))
+            << "press " << press << " was not taken";
+    }
+    // AND the key did not also reach the focused field, while plain typing still does
+    ASSERT_TRUE(sendKeys(QStringLiteral("a")));
+    EXPECT_TRUE(brivane::test::processEventsUntil([&] { return !field.text().isEmpty(); }));
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
+    EXPECT_EQ(captures, 3);
 }
 
 void EscapeOnlyWhileBoundAndResetReleasesIt() {
@@ -138,6 +177,9 @@ const bool registered = [] {
         using brivane::test::PrivateXServer;
         PrivateXServer::registerChildCheck("X11HotKeyChild", "ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce",
                                            &ReleaseOfTheGrabbedShortcutRunsTheHandlerOnce);
+        PrivateXServer::registerChildCheck("X11HotKeyChild",
+                                           "TheShortcutWorksWhileAWindowOfTheProgramHasTheKeyboard",
+                                           &TheShortcutWorksWhileAWindowOfTheProgramHasTheKeyboard);
         PrivateXServer::registerChildCheck("X11HotKeyChild", "EscapeOnlyWhileBoundAndResetReleasesIt",
                                            &EscapeOnlyWhileBoundAndResetReleasesIt);
         PrivateXServer::registerChildCheck("X11HotKeyChild", "AShortcutHeldByAnotherProgramIsReportedAsTaken",
