@@ -64,10 +64,18 @@ bool AppDelegate::showOnboarding() {
     return platform::UserDefaults::open()->value(QString::fromLatin1(kShowOnboardingKey), true).toBool();
 }
 
+void AppDelegate::setDesktopOpener(ui::DesktopOpener opener) {
+    opener_ = std::move(opener);
+    if (updaterController_) {
+        updaterController_->setDesktopOpener(opener_);
+    }
+}
+
 void AppDelegate::checkScreenAccessAndStart() {
     // The analytics client exists already (the components made it); its debug mode is off.
     platform::UserDefaults::open()->setValue(QString::fromLatin1(kFirebaseDebugEnabledKey), false);
     updaterController_ = std::make_unique<SoftwareUpdateController>();
+    updaterController_->setDesktopOpener(opener_);
 
     if (components_.permissions().hasPermission()) {
         initialSetup();

@@ -62,8 +62,8 @@ class AppDelegate final : public QObject {
         trayAvailable_ = std::move(trayAvailable);
         trayGracePeriod_ = gracePeriod;
     }
-    // How addresses are opened and short messages shown.
-    void setDesktopOpener(ui::DesktopOpener opener) { opener_ = std::move(opener); }
+    // How addresses (the update dialog's links too) are opened and short messages shown.
+    void setDesktopOpener(ui::DesktopOpener opener);
 
   signals:
     // Start-up has run completely (tests wait for it).

@@ -1,9 +1,7 @@
 #include "app/SoftwareUpdateController.h"
 
 #include "BuildInfo.h"
-#include "ui/WindowPlacement.h"
-
-#include <QMessageBox>
+#include "ui/MessageWindow.h"
 
 namespace brivane::app {
 
@@ -20,15 +18,11 @@ SoftwareUpdateController::SoftwareUpdateController(services::UpdateChecker* chec
         presenter_ = [this](const QString& title, const QString& text) {
             // One dialog at a time: a second check replaces the text of the open one.
             if (!dialog_) {
-                dialog_ = new QMessageBox();
-                dialog_->setAttribute(Qt::WA_DeleteOnClose);
-                dialog_->setTextFormat(Qt::RichText);
-                dialog_->setTextInteractionFlags(Qt::TextBrowserInteraction);
-                dialog_->setStandardButtons(QMessageBox::Ok);
+                dialog_ = new ui::MessageWindow(Qt::RichText);
+                connect(dialog_, &ui::MessageWindow::linkActivated, this,
+                        [this](const QUrl& url) { opener_.open(url); });
             }
-            dialog_->setWindowTitle(title);
-            dialog_->setText(text);
-            ui::WindowPlacement::bringForward(*dialog_);
+            dialog_->present(title, text);
         };
     }
     connect(checker_, &services::UpdateChecker::finished, this, &SoftwareUpdateController::present);

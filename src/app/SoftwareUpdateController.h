@@ -2,18 +2,22 @@
 
 #include "services/UpdateCheckResult.h"
 #include "services/UpdateChecker.h"
+#include "ui/DesktopOpener.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-class QMessageBox;
+namespace brivane::ui {
+class MessageWindow;
+} // namespace brivane::ui
 
 namespace brivane::app {
 
 // The standard update controller: "Check for updates..." fetches the feed and tells the user in a
-// small dialog whether a newer version exists.
+// small dialog whether a newer version exists. The dialog blocks nothing, and its links ("Release
+// notes", "Download") are opened through the desktop opener, which says when one could not be.
 class SoftwareUpdateController final : public QObject {
     Q_OBJECT
   public:
@@ -25,6 +29,8 @@ class SoftwareUpdateController final : public QObject {
                              QObject* parent = nullptr);
 
     services::UpdateChecker& updater() noexcept { return *checker_; }
+    // How the dialog's links are opened and a failure shown (the desktop's opener by default).
+    void setDesktopOpener(ui::DesktopOpener opener) { opener_ = std::move(opener); }
     void checkForUpdates();
 
     // The dialog's title and text for a result (rich text: links are clickable).
@@ -36,7 +42,8 @@ class SoftwareUpdateController final : public QObject {
 
     services::UpdateChecker* checker_;
     Presenter presenter_;
-    QPointer<QMessageBox> dialog_;
+    ui::DesktopOpener opener_;
+    QPointer<ui::MessageWindow> dialog_;
 };
 
 } // namespace brivane::app

@@ -2,10 +2,9 @@
 
 #include "brivane/logger/Log.h"
 #include "ui/DesktopOpenerRun.h"
-#include "ui/WindowPlacement.h"
+#include "ui/MessageWindow.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 namespace brivane::ui {
 
@@ -58,11 +57,7 @@ QString DesktopOpener::failureText(const QUrl& url, const QString& reason) {
 }
 
 void DesktopOpener::showMessageBox(const QString& title, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    WindowPlacement::bringForward(*box);
+    (new MessageWindow(Qt::PlainText))->present(title, text);
 }
 
 } // namespace brivane::ui

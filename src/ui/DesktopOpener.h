@@ -36,7 +36,7 @@ class DesktopOpener {
     // The message for `url` that could not be opened because of `reason`.
     static QString failureText(const QUrl& url, const QString& reason);
 
-    // The default dialog: not modal, one text, an OK button.
+    // The default message: one text and an OK button, blocking nothing (see MessageWindow).
     static void showMessageBox(const QString& title, const QString& text);
 
   private:

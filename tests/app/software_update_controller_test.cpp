@@ -1,7 +1,18 @@
 #include "app/SoftwareUpdateController.h"
 #include "support/EventLoopWait.h"
+#include "support/RecordingLogSink.h"
+#include "support/WidgetMouse.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using brivane::app::SoftwareUpdateController;
 using brivane::services::UpdateCheckResult;
@@ -67,4 +78,109 @@ TEST(SoftwareUpdateController, LinksAreShownByTheirHost) {
     EXPECT_TRUE(text.contains(QStringLiteral(">evil.example</a>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Release notes (notes.example)"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("trusted.example"))) << text.toStdString();
+}
+
+namespace {
+
+// The program's open top-level window titled `title`, if any.
+QWidget* openWindowTitled(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// The text label of `window` that holds `text`.
+QLabel* labelHolding(QWidget* window, const QString& text) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().contains(text)) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// Where the mouse is over the link to `href` in the label: the label is scanned with moves of the
+// pointer until it reports that link under it.
+std::optional<QPoint> linkPosition(QLabel* label, const QString& href) {
+    QString hovered;
+    const auto connection =
+        QObject::connect(label, &QLabel::linkHovered, [&hovered](const QString& link) { hovered = link; });
+    std::optional<QPoint> found;
+    for (int y = 2; y < label->height() && !found; y += 3) {
+        for (int x = 2; x < label->width() && !found; x += 4) {
+            brivane::test::WidgetMouse::move(label, QPoint(x, y), Qt::NoButton);
+            if (hovered == href) {
+                found = QPoint(x, y);
+            }
+        }
+    }
+    QObject::disconnect(connection);
+    return found;
+}
+
+} // namespace
+
+TEST(SoftwareUpdateController, TheDialogsLinksGoThroughTheOpenerAndReturnPressesOk) {
+    // GIVEN a desktop whose opener fails (a stand-in xdg-open on the PATH that counts its runs and
+    // exits with 3)
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexit 3\n").arg(bin.filePath("runs")).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":/usr/bin:/bin");
+    const auto runs = [&bin] {
+        QFile file(bin.filePath("runs"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    const auto log = brivane::test::RecordingLogSink::attach();
+
+    // AND the update dialog as the program shows it, for a release with notes
+    auto* checker = new brivane::services::UpdateChecker(QString(), QStringLiteral("1"));
+    SoftwareUpdateController controller(checker, {});
+    UpdateCheckResult newer{UpdateCheckResult::Kind::updateAvailable, {}, {}};
+    newer.item.version = "7";
+    newer.item.releaseNotesLink = QUrl("https://notes.example/7.html");
+    emit checker->finished(newer);
+    QPointer<QWidget> dialog = openWindowTitled("A new version of Brivane is available");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    // (it blocks nothing else of the program)
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QLabel* text = labelHolding(dialog, "Release notes");
+    ASSERT_NE(text, nullptr);
+    const std::optional<QPoint> link = linkPosition(text, "https://notes.example/7.html");
+    ASSERT_TRUE(link.has_value()) << "no link under the pointer anywhere in the text";
+
+    // WHEN "Release notes" is clicked
+    brivane::test::WidgetMouse::click(text, *link);
+
+    // THEN, once the opener failed, a message names the page, and the log says so
+    ASSERT_TRUE(brivane::test::processEventsUntil([] {
+        return openWindowTitled("The page could not be opened") != nullptr;
+    })) << "no message said that the page could not be opened";
+    QWidget* failure = openWindowTitled("The page could not be opened");
+    EXPECT_NE(labelHolding(failure, "https://notes.example/7.html"), nullptr);
+    EXPECT_EQ(log->linesContaining("Could not open https://notes.example/7.html").size(), 1U);
+    failure->close();
+
+    // WHEN Return is pressed in the update dialog
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    QWidget* focused = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog.data();
+    QTest::keyClick(focused, Qt::Key_Return);
+
+    // THEN it presses OK: the dialog goes and the page is not opened again
+    EXPECT_TRUE(
+        brivane::test::processEventsUntil([&dialog] { return dialog == nullptr || !dialog->isVisible(); }));
+    brivane::test::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(runs(), 1);
+    qputenv("PATH", path);
 }
