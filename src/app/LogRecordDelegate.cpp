@@ -57,14 +57,8 @@ void LogRecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString body = index.data(LogViewerModel::BodyRole).toString();
     const auto shown = layout.shownBody(body, width, headerLines.size());
     drawLines(body, shown.lines, layout.bodyFont(), layout.bodyLineHeight());
-    if (shown.hiddenCharacters > 0) {
-        // A record too tall to draw says how much of it is left out.
-        QFont note = layout.bodyFont();
-        note.setItalic(true);
-        const QString text = QFontMetricsF(note).elidedText(
-            LogRecordLayout::hiddenNote(shown.hiddenCharacters), Qt::ElideRight, width);
-        drawLines(text, {{0, text.size()}}, note, layout.bodyLineHeight());
-    }
+    // A record too tall to draw says, whole, how much of it is left out.
+    drawLines(shown.note, shown.noteLines, layout.noteFont(), layout.bodyLineHeight());
     painter->restore();
 }
 

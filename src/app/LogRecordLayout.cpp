@@ -42,8 +42,17 @@ qreal LogRecordLayout::Face::advance(char32_t c) const {
     return width;
 }
 
+namespace {
+
+QFont italic(QFont font) {
+    font.setItalic(true);
+    return font;
+}
+
+} // namespace
+
 LogRecordLayout::LogRecordLayout(const QFont& headerFont, const QFont& bodyFont)
-    : header_(headerFont), body_(bodyFont) {}
+    : header_(headerFont), body_(bodyFont), note_(italic(bodyFont)) {}
 
 qreal LogRecordLayout::textWidth(int rowWidth) noexcept {
     return std::max<qreal>(1.0, rowWidth - 2 * kPadding - kSlack);
@@ -74,11 +83,16 @@ LogRecordLayout::Body LogRecordLayout::shownBody(const QString& body, qreal widt
     const QStringView text = withoutClosingLineFeed(body);
     const qreal room = kMaxRowHeight - 2 * kPadding - kSpacing - headerLineCount * header_.lineHeight;
     const auto maxLines = static_cast<std::size_t>(std::max(2.0, std::floor(room / body_.lineHeight)));
-    Body shown{wrap(body_, text, width, maxLines + 1), 0};
+    Body shown{wrap(body_, text, width, maxLines + 1), 0, {}, {}};
     if (shown.lines.size() > maxLines) {
-        shown.lines.resize(maxLines - 1); // the last line's room goes to the note
+        // The last lines' room goes to the note, as many lines as it takes at this width; its figure
+        // is at most the body's length, so the note shown is never longer than the one measured.
+        const std::size_t noteRoom = wrap(note_, hiddenNote(text.size()), width).size();
+        shown.lines.resize(maxLines > noteRoom ? maxLines - noteRoom : 1);
         const Line& last = shown.lines.back();
         shown.hiddenCharacters = text.size() - (last.start + last.length);
+        shown.note = hiddenNote(shown.hiddenCharacters);
+        shown.noteLines = wrap(note_, shown.note, width);
     }
     return shown;
 }
@@ -94,7 +108,7 @@ int LogRecordLayout::rowHeight(const QString& header, const QString& body, int r
     const qreal width = textWidth(rowWidth);
     const std::size_t headerCount = headerLines(header, width).size();
     const Body shown = shownBody(body, width, headerCount);
-    const std::size_t bodyCount = shown.lines.size() + (shown.hiddenCharacters > 0 ? 1 : 0);
+    const std::size_t bodyCount = shown.lines.size() + shown.noteLines.size();
     const qreal height =
         2 * kPadding + headerCount * header_.lineHeight + kSpacing + bodyCount * body_.lineHeight;
     return static_cast<int>(std::ceil(height));

@@ -31,17 +31,22 @@ class LogRecordLayout final {
     // record shows its first lines and a note of how much more it holds.
     static constexpr int kMaxRowHeight = 30000;
 
-    // The body as a row shows it: its lines, cut where the row would pass kMaxRowHeight, and how many
-    // characters of the body the cut leaves out (0 when it shows whole).
+    // The body as a row shows it: its lines, cut where the row would pass kMaxRowHeight, how many
+    // characters of the body the cut leaves out (0 when it shows whole), and then the note that says
+    // so, wrapped to the row like the body (no note when the body shows whole).
     struct Body {
         std::vector<Line> lines;
         qsizetype hiddenCharacters = 0;
+        QString note;
+        std::vector<Line> noteLines;
     };
 
     LogRecordLayout(const QFont& headerFont, const QFont& bodyFont);
 
     const QFont& headerFont() const noexcept { return header_.font; }
     const QFont& bodyFont() const noexcept { return body_.font; }
+    // The body font in italics, for the note of a cut record.
+    const QFont& noteFont() const noexcept { return note_.font; }
     qreal headerLineHeight() const noexcept { return header_.lineHeight; }
     qreal bodyLineHeight() const noexcept { return body_.lineHeight; }
 
@@ -51,7 +56,7 @@ class LogRecordLayout final {
     // makes no empty line of its own.
     std::vector<Line> bodyLines(const QString& body, qreal width) const;
     // The body's lines below a header of `headerLineCount` lines, cut to fit kMaxRowHeight with the
-    // note line.
+    // note's lines.
     Body shownBody(const QString& body, qreal width, std::size_t headerLineCount) const;
     // "… 3,104,512 more characters of this record are not shown; Ctrl+C copies it whole."
     static QString hiddenNote(qsizetype hiddenCharacters);
@@ -80,6 +85,7 @@ class LogRecordLayout final {
 
     Face header_;
     Face body_;
+    Face note_;
 };
 
 } // namespace brivane::app

@@ -15,6 +15,7 @@
 #include "support/LogFileText.h"
 #include "ui/BusyIndicator.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -480,6 +484,123 @@ TEST(LogViewerTest, AVeryTallRecordIsDrawnToItsEndOrCutWithANoteAndCopiedWhole) 
     // THEN the clipboard holds all of it
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "[Selvo-Logger] [ERROR 2024-01-02 03:04:06] " + words + "\n");
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, with their fonts and baselines, and draws
+// nothing else: what a row says, read back as text.
+class TextRecordingDevice final : public QPaintDevice {
+  public:
+    struct Drawn {
+        QString text;
+        QPointF baseline;
+        QFont font;
+    };
+
+    explicit TextRecordingDevice(QSize size) : size_(size) {}
+    ~TextRecordingDevice() override = default;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<Drawn>& drawn() const { return engine_.drawn; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+  private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            drawn.push_back({item.text(), at, item.font()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<Drawn> drawn;
+    };
+
+    QSize size_;
+    mutable Engine engine_;
+};
+
+} // namespace
+
+TEST(LogViewerTest, TheNoteOfATallRecordWrapsAndShowsWholeAtEveryWidth) {
+    // GIVEN a record too tall to draw whole (3.2 MB of words on one line)
+    QString words;
+    while (words.size() < 3'200'000) {
+        words += QString("word%1 ").arg(words.size());
+    }
+    LogViewerModel model(std::vector<brivane::logger::LogFileRecord>{
+        {"[ERROR 2024-01-02 03:04:06]", words.toStdString() + "\n"}});
+    LogRecordDelegate delegate;
+    const QModelIndex tall = model.index(0);
+
+    // WHEN its row is drawn at window widths from narrow to wide
+    for (int width : {140, 260, 480, 700, 1100, 1900}) {
+        SCOPED_TRACE("row width " + std::to_string(width));
+        QStyleOptionViewItem option;
+        option.font = QApplication::font();
+        option.palette = QApplication::palette();
+        option.rect = QRect(0, 0, width, 0);
+        option.rect.setHeight(delegate.sizeHint(option, tall).height());
+        ASSERT_LE(option.rect.height(), LogRecordLayout::kMaxRowHeight);
+        TextRecordingDevice device(option.rect.size());
+        {
+            QPainter painter(&device);
+            delegate.paint(&painter, option, tall);
+        }
+
+        // THEN the note (the italic lines) says, whole, how much is left out and that Ctrl+C
+        // copies it
+        QStringList noteLines;
+        const QFontMetricsF metrics([&] {
+            QFont italic = option.font;
+            italic.setItalic(true);
+            return italic;
+        }());
+        for (const auto& drawn : device.drawn()) {
+            if (!drawn.font.italic()) {
+                continue;
+            }
+            noteLines << drawn.text.trimmed();
+            // AND each of its lines fits the row and lies inside it
+            EXPECT_LE(metrics.horizontalAdvance(drawn.text.trimmed()),
+                      LogRecordLayout::textWidth(width) + 1.0)
+                << drawn.text.toStdString();
+            EXPECT_LE(drawn.baseline.y() + metrics.descent(), option.rect.bottom() + 1.0);
+        }
+        const QString note = noteLines.join(' ');
+        EXPECT_TRUE(note.startsWith(QString::fromUtf8("… "))) << note.toStdString();
+        EXPECT_TRUE(note.endsWith("more characters of this record are not shown; Ctrl+C copies it whole."))
+            << note.toStdString();
+        EXPECT_FALSE(note.contains(QString::fromUtf8("…;"))) << note.toStdString();
+        EXPECT_FALSE(note.endsWith(QString::fromUtf8("…"))) << note.toStdString();
+    }
 }
 
 TEST(LogViewerTest, CtrlCInAFreshWindowCopiesTheCurrentRow) {
