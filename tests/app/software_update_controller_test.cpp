@@ -1,6 +1,7 @@
 #include "app/SoftwareUpdateController.h"
 #include "support/EventLoopWait.h"
 #include "support/RecordingLogSink.h"
+#include "support/TopLevelWindows.h"
 #include "support/WidgetMouse.h"
 
 #include <QApplication>
@@ -82,16 +83,6 @@ TEST(SoftwareUpdateController, LinksAreShownByTheirHost) {
 
 namespace {
 
-// The program's open top-level window titled `title`, if any.
-QWidget* openWindowTitled(const QString& title) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowTitle() == title) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 // The text label of `window` that holds `text`.
 QLabel* labelHolding(QWidget* window, const QString& text) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
@@ -149,7 +140,8 @@ TEST(SoftwareUpdateController, TheDialogsLinksGoThroughTheOpenerAndReturnPresses
     newer.item.version = "7";
     newer.item.releaseNotesLink = QUrl("https://notes.example/7.html");
     emit checker->finished(newer);
-    QPointer<QWidget> dialog = openWindowTitled("A new version of Brivane is available");
+    QPointer<QWidget> dialog =
+        brivane::test::TopLevelWindows::openTitled("A new version of Brivane is available");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     // (it blocks nothing else of the program)
@@ -164,9 +156,9 @@ TEST(SoftwareUpdateController, TheDialogsLinksGoThroughTheOpenerAndReturnPresses
 
     // THEN, once the opener failed, a message names the page, and the log says so
     ASSERT_TRUE(brivane::test::processEventsUntil([] {
-        return openWindowTitled("The page could not be opened") != nullptr;
+        return brivane::test::TopLevelWindows::openTitled("The page could not be opened") != nullptr;
     })) << "no message said that the page could not be opened";
-    QWidget* failure = openWindowTitled("The page could not be opened");
+    QWidget* failure = brivane::test::TopLevelWindows::openTitled("The page could not be opened");
     EXPECT_NE(labelHolding(failure, "https://notes.example/7.html"), nullptr);
     EXPECT_EQ(log->linesContaining("Could not open https://notes.example/7.html").size(), 1U);
     failure->close();

@@ -46,6 +46,29 @@ in_private_session() {
   exit $status
 }
 
+# screenshot_run: the set-up of a script whose screenshots and outputs go to $shots: the folder
+# emptied, no processes yet, the helper processes stopped and the outputs copied there at the end,
+# and a failure (also of any command) that takes a screenshot and shows the program's last lines.
+screenshot_run() {
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png "$shots"/*.out
+  pids=()
+  brivane=
+  step=0
+  trap screenshot_run_end EXIT
+  trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+}
+screenshot_run_end() {
+  stop_processes
+  cp "$work"/*.out "$shots/" 2>/dev/null || true
+}
+fail() {
+  echo "FAIL: $*"
+  shot failure || true
+  echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane.out" 2>/dev/null || true
+  exit 1
+}
+
 # fresh_folders: the home and XDG folders of a first start, under $work (the runtime folder
 # private), and no analytics, update feed or web application that would leave this machine.
 fresh_folders() {
@@ -220,33 +243,25 @@ PY
 
 # ---- The tray ------------------------------------------------------------------------------------
 
-# tray_icon: the program's tray item, its small window inside the tray host at the bottom edge.
-tray_icon() {
+# first_window_where TEST: the first of the program's visible windows whose geometry passes the
+# arithmetic TEST over WIDTH, HEIGHT, X, Y and bottom (the screen's height).
+first_window_where() {
   local id bottom
   bottom=$(xdotool getdisplaygeometry | cut -d' ' -f2)
   for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
     local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if ((WIDTH <= 64 && HEIGHT <= 64 && Y > bottom - 64)); then echo "$id"; return 0; fi
+    if (($1)); then echo "$id"; return 0; fi
   done
   return 1
 }
 
+# tray_icon: the program's tray item, its small window inside the tray host at the bottom edge.
+tray_icon() { first_window_where 'WIDTH <= 64 && HEIGHT <= 64 && Y > bottom - 64'; }
+
 # tray_menu: the tray item's open menu (six entries and three separators: taller than it is
 # wide, above the tray item).
-tray_menu() {
-  local id bottom
-  bottom=$(xdotool getdisplaygeometry | cut -d' ' -f2)
-  for id in $(xdotool search --onlyvisible --pid "$brivane" 2>/dev/null || true); do
-    local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if ((HEIGHT > 120 && HEIGHT < 400 && WIDTH > 60 && WIDTH < 400 && Y + HEIGHT > bottom - 100)); then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
+tray_menu() { first_window_where 'HEIGHT > 120 && HEIGHT < 400 && WIDTH > 60 && WIDTH < 400 && Y + HEIGHT > bottom - 100'; }
 
 # click_tray_icon: a left click on the middle of the tray item.
 click_tray_icon() {

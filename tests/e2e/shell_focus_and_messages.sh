@@ -20,25 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_helpers.sh"
 require_tools Xvfb xdotool openbox trayer import xprop dbus-run-session gnome-keyring-daemon python3-xlib
 in_private_session --keyring "${BASH_SOURCE[0]}" "$@"
 
-mkdir -p "$shots"
-rm -f "$shots"/*.png "$shots"/*.out
-pids=()
-brivane=
-step=0
-
-cleanup() {
-  stop_processes
-  cp "$work"/*.out "$shots/" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  shot failure || true
-  echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane.out" 2>/dev/null || true
-  exit 1
-}
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+screenshot_run
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 # The program's largest visible window titled exactly NAME (a window's own widgets may carry the

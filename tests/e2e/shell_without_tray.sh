@@ -25,25 +25,7 @@ require_tools Xvfb xdotool openbox trayer import dbus-run-session python3-xlib
 # whose files live in the work folder.
 in_private_session --keyring "${BASH_SOURCE[0]}" "$@"
 
-mkdir -p "$shots"
-rm -f "$shots"/*.png "$shots"/*.out
-pids=()
-brivane=
-step=0
-
-cleanup() {
-  stop_processes
-  cp "$work"/*.out "$shots/" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  shot failure || true
-  echo "--- program output (last 40 lines)"; tail -n 40 "$work/brivane.out" 2>/dev/null || true
-  exit 1
-}
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+screenshot_run
 
 # ---- The desktop: X server and window manager; no tray ----
 fresh_folders

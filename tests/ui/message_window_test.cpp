@@ -3,6 +3,7 @@
 #include "ui/DesktopOpener.h"
 
 #include "support/EventLoopWait.h"
+#include "support/TopLevelWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,20 +15,6 @@
 
 using brivane::ui::DesktopOpener;
 
-namespace {
-
-// The program's open top-level window titled `title`, if any.
-QWidget* openWindowTitled(const QString& title) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowTitle() == title) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TEST(MessageWindowTest, AnOpenMessageBlocksNoOtherWindowAndStaysAboveTheProgramsWindows) {
     // GIVEN a window of the program that stays on top, as the login window does, with a text field
     QLineEdit login;
@@ -38,7 +25,7 @@ TEST(MessageWindowTest, AnOpenMessageBlocksNoOtherWindowAndStaysAboveThePrograms
     // WHEN the opener's default message is shown
     DesktopOpener::showMessageBox(QStringLiteral("The folder could not be opened"),
                                   QStringLiteral("/tmp/x could not be opened: it does not exist."));
-    QPointer<QWidget> message = openWindowTitled("The folder could not be opened");
+    QPointer<QWidget> message = brivane::test::TopLevelWindows::openTitled("The folder could not be opened");
     ASSERT_NE(message, nullptr);
 
     // THEN it is not modal and stays on top itself, so it does not open under the login window
