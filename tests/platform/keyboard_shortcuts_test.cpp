@@ -177,6 +177,28 @@ TEST_F(KeyboardShortcutsTest, ADamagedStoredShortcutIsLoggedAndReplacedButAClear
     }
 }
 
+TEST_F(KeyboardShortcutsTest, ADamagedEntryIsQuotedShortAndWithoutControlCharacters) {
+    // GIVEN an entry of raw bytes: an escape sequence, a line of the log's own form, and then 5000 more
+    QFile file(UserDefaults::filePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nKeyboardShortcuts_captureScreen=\x1b[2J\r[ERROR 2025-01-01 00:00:00] Forged\x7f" +
+               QByteArray(5000, 'x') + "\n");
+    file.close();
+    const auto log = brivane::test::RecordingLogSink::attach();
+
+    // WHEN the launch ensures the default
+    KeyboardShortcuts launch;
+    launch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+
+    // THEN the log line quotes the beginning of it only, with no control character in it
+    const auto lines = log->linesContaining("The stored shortcut for captureScreen cannot be read");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_LT(lines[0].size(), 400U) << lines[0];
+    EXPECT_EQ(lines[0].find_first_of("\x1b\r\n\x7f"), std::string::npos) << lines[0];
+    EXPECT_EQ(launch.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
+}
+
 TEST_F(KeyboardShortcutsTest, WithoutAnX11DisplayNothingIsGrabbedAndTheStatusSaysSo) {
     // GIVEN the offscreen platform (no X11 display)
     KeyboardShortcuts shortcuts;
