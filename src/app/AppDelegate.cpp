@@ -115,17 +115,16 @@ void AppDelegate::initialSetup() {
 
     platform::KeyboardShortcuts& shortcuts = components_.shortcuts();
     shortcuts.ensureShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
-    // A key alone that an earlier recorder let through (a letter, Escape) would be taken from every
-    // program the user types in: the default takes its place before anything is grabbed.
-    if (const auto stored = shortcuts.getShortcut(app::kCaptureShortcut);
-        stored && !ShortcutRecorderModel::refusal((*stored)[0]).isEmpty()) {
-        logger::log("The stored capture shortcut " +
-                        platform::KeyboardShortcuts::displayText(*stored).toStdString() +
-                        " has no Ctrl, Alt or Super; " +
-                        platform::KeyboardShortcuts::displayText(app::kDefaultCaptureKeys).toStdString() +
-                        " takes its place.",
-                    logger::Level::info);
-        shortcuts.setShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+    // A key that an earlier recorder let through (a letter, Escape, Ctrl+C) would be taken from
+    // every program the user types in: the default takes its place before anything is grabbed.
+    if (const auto stored = shortcuts.getShortcut(app::kCaptureShortcut)) {
+        if (const QString reason = ShortcutRecorderModel::refusal((*stored)[0]); !reason.isEmpty()) {
+            logger::log("The stored capture shortcut cannot be used: " + reason.toStdString() + " " +
+                            platform::KeyboardShortcuts::displayText(app::kDefaultCaptureKeys).toStdString() +
+                            " takes its place.",
+                        logger::Level::info);
+            shortcuts.setShortcut(app::kCaptureShortcut, app::kDefaultCaptureKeys);
+        }
     }
     shortcuts.onKeyUp(app::kCaptureShortcut, [self] {
         if (self) {

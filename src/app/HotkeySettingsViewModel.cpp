@@ -72,7 +72,8 @@ HotkeySettingsViewModel::captureShortcutOf(platform::KeyboardShortcuts& shortcut
             } else {
                 shortcuts.enable(name);
             }
-        }};
+        },
+        [&shortcuts, name] { return shortcuts.replacedDamaged(name); }};
 }
 
 bool HotkeySettingsViewModel::autoPaste() {
@@ -110,10 +111,15 @@ bool HotkeySettingsViewModel::recordShortcut(const QKeySequence& sequence) {
     // Also for the keys in force: the grab is tried again (the program that held them may be gone).
     const platform::HotKeyStatus status = shortcuts_.set(recorded);
     if (refuses(status) && recorded != previous) {
-        // Put the old shortcut back in force (or none, when there was none); the message tells
-        // why the new one was refused.
-        shortcuts_.set(previous);
-        showStatus(status, recorded);
+        // The old shortcut comes back in force; one the user had cleared stays cleared, also for
+        // the next launch. The message names both and lasts until the shortcut changes again.
+        platform::HotKeyStatus kept = platform::HotKeyStatus::none;
+        if (previous.isEmpty() && shortcuts_.clear) {
+            shortcuts_.clear();
+        } else {
+            kept = shortcuts_.set(previous);
+        }
+        showMessage(refusalText(status, recorded, kept, previous), true);
         emit captureShortcutChanged(previous);
         return false;
     }
@@ -158,8 +164,38 @@ void HotkeySettingsViewModel::openLogs() {
     }
 }
 
+QString HotkeySettingsViewModel::refusalText(platform::HotKeyStatus refused, const QKeySequence& recorded,
+                                             platform::HotKeyStatus kept, const QKeySequence& inForce) {
+    const QString keys = platform::KeyboardShortcuts::displayText(recorded);
+    QString text;
+    switch (refused) {
+    case platform::HotKeyStatus::taken:
+        text = tr("%1 is used by another program").arg(keys);
+        break;
+    case platform::HotKeyStatus::unsupportedKey:
+        text = tr("%1 cannot be used as a global shortcut").arg(keys);
+        break;
+    default:
+        text = tr("%1 could not be registered").arg(keys);
+        break;
+    }
+    const QString keptKeys = platform::KeyboardShortcuts::displayText(inForce);
+    if (inForce.isEmpty()) {
+        return text + tr("; there is still no shortcut: start a capture from the tray menu (Start capture).");
+    }
+    if (kept == platform::HotKeyStatus::active) {
+        return text + tr("; %1 stays in force.").arg(keptKeys);
+    }
+    return text +
+           tr("; %1 stays, but does not work either: %2").arg(keptKeys, platform::hotKeyStatusText(kept));
+}
+
 void HotkeySettingsViewModel::showStatus(platform::HotKeyStatus status, const QKeySequence& sequence) {
-    const QString message = stateText(status, sequence);
+    QString message = stateText(status, sequence);
+    if (shortcuts_.replacedDamaged && shortcuts_.replacedDamaged()) {
+        message = tr("The stored shortcut could not be read, so the default took its place.") +
+                  QLatin1Char(' ') + message;
+    }
     showMessage(message,
                 !sequence.isEmpty() && status != platform::HotKeyStatus::active && !message.isEmpty());
 }

@@ -41,6 +41,8 @@ class HotkeySettingsViewModel final : public QObject {
         // Sets the grab aside while a new shortcut is recorded (true), and back (false), so that
         // the keys in force reach the recorder.
         std::function<void(bool)> pause;
+        // True when the stored shortcut could not be read at start and the default took its place.
+        std::function<bool()> replacedDamaged;
     };
 
     HotkeySettingsViewModel(Shortcuts shortcuts, std::unique_ptr<platform::LaunchAtLogin> launchAtLogin,
@@ -60,7 +62,8 @@ class HotkeySettingsViewModel final : public QObject {
     ShortcutRecorderModel& recorder() noexcept { return *recorder_; }
     // Records a capture shortcut; the same keys again try the grab again. False when it was
     // refused (a key without Ctrl, Alt or Super, or one another program holds); the old one then
-    // stays and shortcutMessage() says why. An empty sequence is ignored.
+    // stays (a cleared one stays cleared) and shortcutMessage() names both. An empty sequence is
+    // ignored.
     bool recordShortcut(const QKeySequence& sequence);
     // No capture shortcut: captures start from the tray menu.
     void clearShortcut();
@@ -71,6 +74,10 @@ class HotkeySettingsViewModel final : public QObject {
     bool shortcutProblem() const noexcept { return shortcutProblem_; }
     // The state text for a status (`sequence` names the shortcut in force).
     static QString stateText(platform::HotKeyStatus status, const QKeySequence& sequence);
+    // Why `recorded` was refused (`refused`), and what stays: `inForce` with the status `kept` of
+    // its grab, or none ("Super+2 is used by another program; Super+3 stays in force.").
+    static QString refusalText(platform::HotKeyStatus refused, const QKeySequence& recorded,
+                               platform::HotKeyStatus kept, const QKeySequence& inForce);
 
     bool openOnStartup() const;
     // False (and a message in startupMessage()) when the autostart entry could not be changed.

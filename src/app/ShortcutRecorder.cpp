@@ -1,6 +1,7 @@
 #include "app/ShortcutRecorder.h"
 
 #include "app/ShortcutRecorderModel.h"
+#include "platform/X11Keyboard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -85,7 +86,10 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    const auto outcome = model_->keyPressed(event->key(), event->modifiers());
+    const int unshifted = event->modifiers().testFlag(Qt::ShiftModifier)
+                              ? platform::X11Keyboard::unshiftedKey(event->nativeScanCode()).value_or(0)
+                              : 0;
+    const auto outcome = model_->keyPressed(event->key(), event->modifiers(), unshifted);
     if (outcome == ShortcutRecorderModel::Outcome::cancelled &&
         (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab);

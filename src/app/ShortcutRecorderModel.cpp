@@ -1,6 +1,7 @@
 #include "app/ShortcutRecorderModel.h"
 
 #include "platform/KeyboardShortcuts.h"
+#include "platform/X11KeyMapping.h"
 
 namespace brivane::app {
 
@@ -32,6 +33,43 @@ Qt::KeyboardModifiers modifierOf(int key) {
 
 bool isFunctionKey(int key) {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+// Ctrl and a key every program edits text with: copy, paste, cut, undo, redo, select all, save and
+// find; with Shift too, a terminal's copy and paste, redo and save as; and with or without Shift,
+// the word and page moves (which select with Shift) and the word deletions. Taken by a global grab,
+// they would stop working in every program.
+bool isEditingShortcut(QKeyCombination combination) {
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers() & kShortcutModifiers;
+    if (!modifiers.testFlag(Qt::ControlModifier) || (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    switch (combination.key()) {
+    case Qt::Key_C:
+    case Qt::Key_S:
+    case Qt::Key_V:
+    case Qt::Key_Z:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return true;
+    case Qt::Key_A:
+    case Qt::Key_F:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+        return !shift;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -86,10 +124,12 @@ void ShortcutRecorderModel::setHeld(Qt::KeyboardModifiers held) {
     }
 }
 
-ShortcutRecorderModel::Outcome ShortcutRecorderModel::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+ShortcutRecorderModel::Outcome ShortcutRecorderModel::keyPressed(int key, Qt::KeyboardModifiers modifiers,
+                                                                 int unshiftedKey) {
     if (!recording_ || key == 0 || key == Qt::Key_unknown) {
         return Outcome::ignored;
     }
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     modifiers &= kShortcutModifiers;
     if (isModifierKey(key)) {
         setHeld(modifiers | modifierOf(key));
@@ -107,7 +147,16 @@ ShortcutRecorderModel::Outcome ShortcutRecorderModel::keyPressed(int key, Qt::Ke
         emit cleared();
         return Outcome::cleared;
     }
-    const QKeyCombination combination(modifiers, static_cast<Qt::Key>(key));
+    // With Shift the desktop names the key by what it types without Shift: "Super+Shift+2", not
+    // "Super+Shift+@". The grab is the same key either way.
+    if (modifiers.testFlag(Qt::ShiftModifier) && unshiftedKey != 0 && unshiftedKey != Qt::Key_unknown &&
+        !isModifierKey(unshiftedKey)) {
+        key = unshiftedKey;
+    }
+    // A keypad key stays one: grabbed as the main row's key, it would never fire.
+    const bool onKeypad = keypad && platform::X11KeyMapping::toKeypadKeysym(static_cast<Qt::Key>(key));
+    const QKeyCombination combination(onKeypad ? modifiers | Qt::KeypadModifier : modifiers,
+                                      static_cast<Qt::Key>(key));
     const QString reason = refusal(combination);
     if (!reason.isEmpty()) {
         setHeld(modifiers);
@@ -129,6 +178,11 @@ QString ShortcutRecorderModel::refusal(QKeyCombination combination) {
     const int key = combination.key();
     if (key == 0 || key == Qt::Key_unknown || isModifierKey(key)) {
         return tr("This key cannot be used as a shortcut.");
+    }
+    if (isEditingShortcut(combination)) {
+        return tr("%1 edits text in every program (copy, paste, undo and the like): hold Alt or Super "
+                  "with it, or choose another key.")
+            .arg(platform::KeyboardShortcuts::displayText(QKeySequence(combination)));
     }
     if (isFunctionKey(key) || (combination.keyboardModifiers() & kTypingSafeModifiers)) {
         return {};

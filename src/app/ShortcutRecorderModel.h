@@ -9,8 +9,10 @@ namespace brivane::app {
 // The shortcut recorder's state machine, fed with key presses and releases. A recording ends with
 // a combination that may become a desktop-wide hot key (recorded), Escape (cancelled: the old one
 // stays), Backspace or Delete (cleared), or Tab (cancelled, focus moves on). A key alone, or with
-// only Shift, is refused: as a global grab it would be taken from every program the user types in.
-// Function keys may stand alone.
+// only Shift, is refused: as a global grab it would be taken from every program the user types in;
+// so is Ctrl with a key every program edits text with (Ctrl+C, Ctrl+Z, Ctrl+Left ...). Function
+// keys may stand alone. A keypad key is recorded as the keypad's, and a key held with Shift by
+// what it types without Shift.
 class ShortcutRecorderModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool recording READ isRecording NOTIFY recordingChanged)
@@ -40,7 +42,8 @@ class ShortcutRecorderModel final : public QObject {
     void start();
     // Ends a recording without changing anything (Escape, focus lost).
     void cancel();
-    Outcome keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // `unshiftedKey`: what the same key types without Shift, when known (0 otherwise).
+    Outcome keyPressed(int key, Qt::KeyboardModifiers modifiers, int unshiftedKey = 0);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
 
     // Why `combination` cannot be a global shortcut; empty when it can.

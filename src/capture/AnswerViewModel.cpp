@@ -176,6 +176,22 @@ void AnswerViewModel::stopAtQuit() {
     connect(this, &AnswerViewModel::requestFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(kQuitGrace, &loop, &QEventLoop::quit);
     loop.exec();
+    if (isRunning_ && historyStep_ != HistoryStep::none) {
+        logUnfinishedSave();
+    }
+}
+
+void AnswerViewModel::logUnfinishedSave() const {
+    const QString stored =
+        historyStep_ == HistoryStep::row
+            ? QStringLiteral("the answer's row was not confirmed by the backend (it may be missing), and its "
+                             "picture is not stored.")
+            : QStringLiteral("row %1 is stored; its picture is not.").arg(historyRowId_);
+    logLine(QStringLiteral("The program quit while the history was being saved (the backend did not answer "
+                           "within %1 s): ")
+                    .arg(std::chrono::duration<double>(kQuitGrace).count()) +
+                stored,
+            logger::Level::error, "savePromptHistory()", __LINE__);
 }
 
 // What was shown stays as it is; the window goes with the program.
@@ -229,6 +245,7 @@ QCoro::Task<> AnswerViewModel::complete(std::shared_ptr<AnswerViewModel> self) {
     self->setScrollBarVisible(true);
     // The text as it is now: a Try Again during the save must not change what gets stored.
     co_await self->savePromptHistory(self->resultText_);
+    self->historyStep_ = HistoryStep::none;
     self->isRunning_ = false;
     emit self->requestFinished();
 }
@@ -242,6 +259,7 @@ QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
     if (!userId) {
         co_return;
     }
+    historyStep_ = HistoryStep::row;
     const PromptHistoryWriter::SaveResult saved =
         co_await history->savePrompt(std::move(text), *userId, prompt_);
     if (saved.error) {
@@ -255,6 +273,8 @@ QCoro::Task<> AnswerViewModel::savePromptHistory(QString text) {
     const QString id = *saved.id;
     logLine(QStringLiteral("Save prompt entry id: ") + id, logger::Level::debug, "savePromptHistory()",
             __LINE__);
+    historyStep_ = HistoryStep::picture;
+    historyRowId_ = id;
     const std::optional<QString> uploadError = co_await history->uploadImage(jpeg(), *userId, id);
     if (uploadError) {
         logLine(QStringLiteral("Failed to upload picture for entry with id:") + id +

@@ -99,6 +99,8 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
 
     void stopAtQuit();
     void endStopped();
+    // The quit's grace is over with the history save still under way: the log says how far it got.
+    void logUnfinishedSave() const;
     void applyPiece(const QString& text);
     QString cutForLength();
     const QByteArray& jpeg();
@@ -128,6 +130,10 @@ class AnswerViewModel final : public QObject, public std::enable_shared_from_thi
     bool stopped_ = false;
     // The stream the running request reads, while it reads.
     AnswerStream* stream_ = nullptr;
+    // The step of the history save under way, and the id of the row it stored.
+    enum class HistoryStep { none, row, picture };
+    HistoryStep historyStep_ = HistoryStep::none;
+    QString historyRowId_;
     AnswerDisplayState shownState_ = AnswerDisplayState::answer;
 };
 

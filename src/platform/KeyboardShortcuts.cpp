@@ -14,7 +14,9 @@ QString KeyboardShortcuts::displayText(const QKeySequence& sequence) {
         return {};
     }
     const QKeyCombination combination = sequence[0];
-    return modifiersText(combination.keyboardModifiers()) +
+    const QString keypad =
+        combination.keyboardModifiers().testFlag(Qt::KeypadModifier) ? QStringLiteral("Keypad ") : QString();
+    return modifiersText(combination.keyboardModifiers()) + keypad +
            QKeySequence(combination.key()).toString(QKeySequence::PortableText);
 }
 
@@ -48,6 +50,7 @@ HotKeyStatus KeyboardShortcuts::setShortcut(const QString& name, const QKeySeque
         return status(name);
     }
     const QKeySequence first(sequence[0]);
+    damaged_.remove(name);
     keepInMemory(name, first, ShortcutStore::write(name, first));
     return refresh(name);
 }
@@ -83,15 +86,34 @@ HotKeyStatus KeyboardShortcuts::ensureShortcut(const QString& name, const QKeySe
     if (getShortcut(name) || isCleared(name)) {
         return refresh(name);
     }
-    return setShortcut(name, fallback);
+    const bool damaged =
+        !unsaved_.contains(name) && ShortcutStore::entry(name) == ShortcutStore::Entry::damaged;
+    if (damaged) {
+        logger::log("The stored shortcut for " + name.toStdString() + " cannot be read (" +
+                        ShortcutStore::storedText(name).toStdString() + " in " +
+                        UserDefaults::filePath().toStdString() + "); " + displayText(fallback).toStdString() +
+                        " takes its place.",
+                    logger::Level::error);
+    }
+    const HotKeyStatus status = setShortcut(name, fallback);
+    if (damaged) {
+        damaged_.insert(name);
+    }
+    return status;
+}
+
+bool KeyboardShortcuts::replacedDamaged(const QString& name) const {
+    return damaged_.contains(name);
 }
 
 void KeyboardShortcuts::clearShortcut(const QString& name) {
+    damaged_.remove(name);
     keepInMemory(name, QKeySequence(), ShortcutStore::write(name, QKeySequence()));
     refresh(name);
 }
 
 void KeyboardShortcuts::reset(const QString& name) {
+    damaged_.remove(name);
     keepInMemory(name, std::nullopt, ShortcutStore::remove(name));
     refresh(name);
 }

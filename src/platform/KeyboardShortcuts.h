@@ -23,7 +23,7 @@ class X11HotKeyGrabber;
 class KeyboardShortcuts final : public QObject {
     Q_OBJECT
   public:
-    // A shortcut as the desktop names it, the logo key as "Super" ("Super+2").
+    // A shortcut as the desktop names it, the logo key as "Super" ("Super+2", "Super+Keypad 2").
     static QString displayText(const QKeySequence& sequence);
     // Modifiers as the desktop names them, each followed by "+" ("Super+Ctrl+").
     static QString modifiersText(Qt::KeyboardModifiers modifiers);
@@ -37,8 +37,11 @@ class KeyboardShortcuts final : public QObject {
     HotKeyStatus setShortcut(const QString& name, const QKeySequence& sequence);
     std::optional<QKeySequence> getShortcut(const QString& name) const;
     // Stores `fallback` only when the name has no shortcut yet: a recorded one is never overwritten,
-    // nor one the user cleared.
+    // nor one the user cleared. A stored entry that cannot be read is logged and replaced.
     HotKeyStatus ensureShortcut(const QString& name, const QKeySequence& fallback);
+    // True when ensureShortcut() found the stored entry damaged and put the fallback in its place,
+    // until the name's shortcut is set, cleared or reset.
+    bool replacedDamaged(const QString& name) const;
     // The user takes the shortcut away: released, and remembered as cleared across launches.
     void clearShortcut(const QString& name);
     bool isCleared(const QString& name) const;
@@ -74,6 +77,7 @@ class KeyboardShortcuts final : public QObject {
     QSet<QString> disabled_;
     QHash<QString, HotKeyStatus> status_;
     QHash<QString, std::optional<QKeySequence>> unsaved_;
+    QSet<QString> damaged_;
     bool unavailableLogged_ = false;
 };
 

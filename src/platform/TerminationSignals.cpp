@@ -9,6 +9,8 @@
 namespace brivane::platform {
 
 namespace {
+// A session logging out, Ctrl+C, and the terminal the program was started from closing.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int number) {
@@ -33,13 +35,15 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : kSignals) {
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (const int number : kSignals) {
+        std::signal(number, SIG_DFL);
+    }
 }
 
 } // namespace brivane::platform

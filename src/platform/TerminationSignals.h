@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 namespace brivane::platform {
 
-// Turns SIGTERM and SIGINT (a session logging out, Ctrl+C) into an orderly quit of the event loop,
-// so that start-up's counterpart runs: queued log lines reach the disk.
+// Turns SIGTERM, SIGINT and SIGHUP (a session logging out, Ctrl+C, the terminal the program was
+// started from closing) into an orderly quit of the event loop, so that start-up's counterpart
+// runs: queued log lines reach the disk.
 class TerminationSignals final : public QObject {
     Q_OBJECT
   public:

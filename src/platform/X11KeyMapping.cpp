@@ -72,8 +72,80 @@ std::optional<std::uint32_t> X11KeyMapping::toKeysym(Qt::Key key) {
     }
 }
 
+std::optional<std::uint32_t> X11KeyMapping::toKeypadKeysym(Qt::Key key) {
+    const int code = static_cast<int>(key);
+    if (code >= Qt::Key_0 && code <= Qt::Key_9) {
+        return static_cast<std::uint32_t>(XK_KP_0 + (code - Qt::Key_0));
+    }
+    switch (key) {
+    case Qt::Key_Asterisk:
+        return XK_KP_Multiply;
+    case Qt::Key_Plus:
+        return XK_KP_Add;
+    case Qt::Key_Minus:
+        return XK_KP_Subtract;
+    case Qt::Key_Slash:
+        return XK_KP_Divide;
+    case Qt::Key_Period:
+        return XK_KP_Decimal;
+    case Qt::Key_Comma:
+        return XK_KP_Separator;
+    case Qt::Key_Equal:
+        return XK_KP_Equal;
+    case Qt::Key_Enter:
+        return XK_KP_Enter;
+    case Qt::Key_Home:
+        return XK_KP_Home;
+    case Qt::Key_End:
+        return XK_KP_End;
+    case Qt::Key_Left:
+        return XK_KP_Left;
+    case Qt::Key_Up:
+        return XK_KP_Up;
+    case Qt::Key_Right:
+        return XK_KP_Right;
+    case Qt::Key_Down:
+        return XK_KP_Down;
+    case Qt::Key_PageUp:
+        return XK_KP_Prior;
+    case Qt::Key_PageDown:
+        return XK_KP_Next;
+    case Qt::Key_Insert:
+        return XK_KP_Insert;
+    case Qt::Key_Delete:
+        return XK_KP_Delete;
+    case Qt::Key_Clear:
+        return XK_KP_Begin;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Qt::Key> X11KeyMapping::toQtKey(std::uint32_t keysym) {
+    if (keysym >= XK_a && keysym <= XK_z) {
+        return static_cast<Qt::Key>(Qt::Key_A + static_cast<int>(keysym - XK_a));
+    }
+    if (keysym >= XK_space && keysym <= XK_asciitilde) {
+        return static_cast<Qt::Key>(keysym);
+    }
+    // Latin-1 small letters (but the division sign) are named by their capitals, 0x20 below.
+    if (keysym >= XK_agrave && keysym <= XK_thorn && keysym != XK_division) {
+        return static_cast<Qt::Key>(keysym - 0x20);
+    }
+    if (keysym >= XK_nobreakspace && keysym <= XK_ydiaeresis) {
+        return static_cast<Qt::Key>(keysym);
+    }
+    return std::nullopt;
+}
+
 std::optional<X11KeyChord> X11KeyMapping::toChord(QKeyCombination combination) {
-    const auto keysym = toKeysym(combination.key());
+    std::optional<std::uint32_t> keysym;
+    if (combination.keyboardModifiers().testFlag(Qt::KeypadModifier)) {
+        keysym = toKeypadKeysym(combination.key());
+    }
+    if (!keysym) {
+        keysym = toKeysym(combination.key());
+    }
     if (!keysym) {
         return std::nullopt;
     }

@@ -21,7 +21,8 @@ class X11KeyMapping {
     static constexpr std::uint16_t kMod2 = 0x0010; // NumLock
     static constexpr std::uint16_t kMod4 = 0x0040; // Super (Qt's Meta)
 
-    // Nothing for a key without an X11 symbol here, or a combination that is only modifiers.
+    // Nothing for a key without an X11 symbol here, or a combination that is only modifiers. With
+    // Qt's keypad modifier, a key the keypad has becomes the keypad's symbol (its own key code).
     static std::optional<X11KeyChord> toChord(QKeyCombination combination);
 
     // The masks to grab so the shortcut works whatever CapsLock and NumLock are: mods, +Lock,
@@ -33,6 +34,11 @@ class X11KeyMapping {
 
     static std::uint16_t toX11Modifiers(Qt::KeyboardModifiers modifiers);
     static std::optional<std::uint32_t> toKeysym(Qt::Key key);
+    // The keypad's symbol for a key it has (digits, operators, the point, Enter, and the moves
+    // its keys make without NumLock); nothing for any other key.
+    static std::optional<std::uint32_t> toKeypadKeysym(Qt::Key key);
+    // The Qt key of a printable Latin-1 symbol (a letter as its capital, as Qt names keys).
+    static std::optional<Qt::Key> toQtKey(std::uint32_t keysym);
 };
 
 } // namespace brivane::platform

@@ -47,7 +47,7 @@ class AccountSettingsViewTest : public ::testing::Test {
         auto* general = new HotkeySettingsViewModel(
             {[] { return std::optional<QKeySequence>(); },
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; },
-             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}},
+             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}, [] { return false; }},
             std::make_unique<LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         auto settings = std::make_unique<SettingsView>(integrations, general,
                                                        new AccountSettingsViewModel(*auth.manager));

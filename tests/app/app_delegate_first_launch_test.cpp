@@ -1,12 +1,19 @@
 #include "AppDelegateTestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/HotkeySettingsView.h"
 #include "app/OnboardingView.h"
+#include "app/SettingsView.h"
+#include "app/SettingsWindow.h"
 #include "app/ShortcutNames.h"
 #include "app/TrayMenu.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/UserDefaults.h"
+#include "support/RecordingLogSink.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -54,8 +61,9 @@ TEST(AppDelegate, ARecordedShortcutIsKept) {
 }
 
 TEST(AppDelegate, AStoredKeyThatWouldTakeTypingIsReplacedByTheDefault) {
-    // GIVEN shortcuts an earlier recorder let through: a letter, Escape, Backspace, Shift+A
-    for (const QString stored : {"Q", "Esc", "Backspace", "Shift+A"}) {
+    // GIVEN shortcuts an earlier recorder let through: a letter, Escape, Backspace, Shift+A, and
+    // copy and undo, which every program edits with
+    for (const QString stored : {"Q", "Esc", "Backspace", "Shift+A", "Ctrl+C", "Ctrl+Z"}) {
         test::FreshStart start;
         platform::UserDefaults::open()->setValue("KeyboardShortcuts_captureScreen", stored);
         // WHEN the program sets up
@@ -66,6 +74,42 @@ TEST(AppDelegate, AStoredKeyThatWouldTakeTypingIsReplacedByTheDefault) {
             << stored.toStdString();
         EXPECT_EQ(platform::UserDefaults::open()->value("KeyboardShortcuts_captureScreen").toString(),
                   "Meta+2");
+    }
+}
+
+TEST(AppDelegate, ADamagedStoredShortcutIsSaidAndTheDefaultTakesItsPlace) {
+    // GIVEN stored values that are no shortcut: a text value of a wrong length, a value of a
+    // type Qt cannot read, a list, and text that names no key
+    for (const char* damaged : {R"(@Variant(\0\0\0\n\0\0\0\xff\xff))", R"(@Variant(\0\0\0\x7f\0\0\0\x2))",
+                                "Meta+2, Ctrl+3", "Meta+Nonsense"}) {
+        test::FreshStart start;
+        const auto log = test::RecordingLogSink::attach();
+        QDir().mkpath(QFileInfo(platform::UserDefaults::filePath()).path());
+        QFile file(platform::UserDefaults::filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[General]\nKeyboardShortcuts_captureScreen=") + damaged + "\n");
+        file.close();
+
+        // WHEN the program sets up
+        start.delegate.initialSetup();
+
+        // THEN Super+2 is the capture shortcut, in the file too
+        EXPECT_EQ(start.components.shortcuts().getShortcut(app::kCaptureShortcut),
+                  QKeySequence(Qt::META | Qt::Key_2))
+            << damaged;
+        EXPECT_EQ(platform::UserDefaults::open()->value("KeyboardShortcuts_captureScreen").toString(),
+                  "Meta+2");
+        // AND the log has an error line that names the damaged value
+        const auto lines = log->linesContaining("The stored shortcut for captureScreen cannot be read");
+        ASSERT_EQ(lines.size(), 1U) << damaged;
+        EXPECT_NE(lines[0].find("KeyboardShortcuts_captureScreen="), std::string::npos) << lines[0];
+        // AND the General tab says so
+        auto* settings = start.components.settingsWindow().open();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->generalTab()->shortcutMessageLabel()->text().startsWith(
+            "The stored shortcut could not be read, so the default took its place."))
+            << settings->generalTab()->shortcutMessageLabel()->text().toStdString();
+        settings->close();
     }
 }
 

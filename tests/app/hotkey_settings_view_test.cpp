@@ -49,6 +49,8 @@ struct FakeShortcuts {
 
     bool cleared = false;
     bool paused = false;
+    // The stored shortcut could not be read at start; the default took its place.
+    bool replacedDamaged = false;
 
     HotkeySettingsViewModel::Shortcuts api() {
         return {[this] { return stored; },
@@ -65,7 +67,8 @@ struct FakeShortcuts {
                     cleared = true;
                     status = HotKeyStatus::none;
                 },
-                [this](bool pause) { paused = pause; }};
+                [this](bool pause) { paused = pause; },
+                [this] { return replacedDamaged; }};
     }
 };
 
@@ -182,12 +185,13 @@ TEST_F(HotkeySettingsViewTest, ShortcutOwnedByAnotherProgramIsRefusedAndTheOldOn
     // WHEN the user records it
     record(*view, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
 
-    // THEN the old shortcut is back in force and shown, with a visible reason
+    // THEN the old shortcut is back in force and shown, with a visible reason that names both
     EXPECT_EQ(shortcuts.stored, QKeySequence("Meta+2"));
     EXPECT_EQ(shortcuts.sets.back(), QKeySequence("Meta+2"));
     EXPECT_EQ(view->shortcutRecorder()->text(), "Super+2");
     EXPECT_FALSE(view->shortcutMessageLabel()->isHidden());
-    EXPECT_EQ(view->shortcutMessageLabel()->text(), "Another program already uses this shortcut.");
+    EXPECT_EQ(view->shortcutMessageLabel()->text(),
+              "Ctrl+Alt+T is used by another program; Super+2 stays in force.");
 
     EXPECT_TRUE(view->viewModel().shortcutProblem());
 
@@ -195,6 +199,110 @@ TEST_F(HotkeySettingsViewTest, ShortcutOwnedByAnotherProgramIsRefusedAndTheOldOn
     EXPECT_TRUE(view->viewModel().recordShortcut(QKeySequence("Ctrl+Alt+Y")));
     EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Alt+Y starts a capture.");
     EXPECT_FALSE(view->viewModel().shortcutProblem());
+}
+
+TEST_F(HotkeySettingsViewTest, ARefusalNamesTheRefusedKeysAndWhatStaysUntilTheShortcutChanges) {
+    struct Case {
+        std::string what;
+        std::optional<QKeySequence> inForce; // none: cleared by the user
+        QList<QKeySequence> taken;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"another shortcut in force",
+         QKeySequence("Meta+3"),
+         {QKeySequence("Meta+2")},
+         "Super+2 is used by another program; Super+3 stays in force."},
+        {"a shortcut the user cleared",
+         std::nullopt,
+         {QKeySequence("Meta+2")},
+         "Super+2 is used by another program; there is still no shortcut: start a capture from the tray "
+         "menu (Start capture)."},
+        {"a shortcut whose own grab fails too",
+         QKeySequence("Meta+3"),
+         {QKeySequence("Meta+2"), QKeySequence("Meta+3")},
+         "Super+2 is used by another program; Super+3 stays, but does not work either: Another program "
+         "already uses this shortcut."},
+    };
+    for (const Case& c : cases) {
+        // GIVEN the General tab with this shortcut in force (or none) and Super+2 held elsewhere
+        shortcuts = FakeShortcuts();
+        shortcuts.stored = c.inForce;
+        shortcuts.cleared = !c.inForce;
+        shortcuts.status = c.inForce ? HotKeyStatus::active : HotKeyStatus::none;
+        shortcuts.takenByOthers = c.taken;
+        auto view = makeView();
+        view->show();
+
+        // WHEN the user records Super+2
+        record(*view, Qt::Key_2, Qt::MetaModifier);
+
+        // THEN the red line names the refused keys and what stays, and the recorder shows what stays
+        EXPECT_EQ(view->shortcutMessageLabel()->text(), c.message) << c.what;
+        EXPECT_TRUE(view->viewModel().shortcutProblem()) << c.what;
+        EXPECT_EQ(view->shortcutRecorder()->text(), c.inForce ? "Super+3" : "") << c.what;
+        EXPECT_EQ(shortcuts.cleared, !c.inForce) << c.what;
+
+        // AND once the shortcut in force changes the message goes
+        record(*view, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Ctrl+Alt+Y starts a capture.") << c.what;
+        EXPECT_FALSE(view->viewModel().shortcutProblem()) << c.what;
+    }
+}
+
+TEST_F(HotkeySettingsViewTest, AClearedShortcutStaysClearedWhenARecordingIsRefused) {
+    // GIVEN Super+2 in force and Super+3 held by another program
+    shortcuts.takenByOthers = {QKeySequence("Meta+3")};
+    auto view = makeView();
+    view->show();
+
+    // WHEN the user clears the shortcut and then records Super+3
+    record(*view, Qt::Key_Backspace);
+    ASSERT_TRUE(shortcuts.cleared);
+    record(*view, Qt::Key_3, Qt::MetaModifier);
+
+    // THEN the refusal leaves the shortcut cleared (so the next launch grabs nothing), not reset
+    // (which would bring Super+2 back at the next launch)
+    EXPECT_TRUE(shortcuts.cleared);
+    EXPECT_FALSE(shortcuts.stored.has_value());
+    EXPECT_EQ(view->shortcutRecorder()->text(), "");
+    EXPECT_TRUE(view->shortcutMessageLabel()->text().startsWith("Super+3 is used by another program; "))
+        << view->shortcutMessageLabel()->text().toStdString();
+}
+
+TEST_F(HotkeySettingsViewTest, AKeypadKeyIsRecordedAsTheKeypadsAndEditingShortcutsAreRefused) {
+    // GIVEN the General tab with Super+2 in force
+    auto view = makeView();
+    view->show();
+
+    // WHEN the user records Super with the keypad's 2
+    record(*view, Qt::Key_2, Qt::MetaModifier | Qt::KeypadModifier);
+
+    // THEN the keypad key is stored and shown as the keypad's, not as the main row's 2
+    EXPECT_EQ(shortcuts.stored, QKeySequence(Qt::MetaModifier | Qt::KeypadModifier | Qt::Key_2));
+    EXPECT_EQ(view->shortcutRecorder()->text(), "Super+Keypad 2");
+    EXPECT_EQ(view->shortcutMessageLabel()->text(), "In force: Super+Keypad 2 starts a capture.");
+
+    // WHEN Ctrl+C, Ctrl+V, Ctrl+Z and Ctrl+Shift+Left follow
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> editing[] = {
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    QTest::mouseClick(view->shortcutRecorder(), Qt::LeftButton);
+    for (const auto& [key, modifiers] : editing) {
+        QTest::keyClick(view->shortcutRecorder(), key, modifiers);
+        // THEN each is refused with the reason, nothing is stored, and the recording goes on
+        EXPECT_TRUE(view->shortcutMessageLabel()->text().contains("edits text in every program"))
+            << view->shortcutMessageLabel()->text().toStdString();
+        EXPECT_TRUE(view->viewModel().shortcutProblem());
+        EXPECT_TRUE(view->viewModel().recorder().isRecording());
+    }
+    EXPECT_EQ(shortcuts.stored, QKeySequence(Qt::MetaModifier | Qt::KeypadModifier | Qt::Key_2));
+    // AND handed to the model directly, Ctrl+C is refused too
+    EXPECT_FALSE(view->viewModel().recordShortcut(QKeySequence(Qt::CTRL | Qt::Key_C)));
+    EXPECT_EQ(shortcuts.stored, QKeySequence(Qt::MetaModifier | Qt::KeypadModifier | Qt::Key_2));
 }
 
 TEST_F(HotkeySettingsViewTest, TheRowsAreCentredInTheTabsFrame) {
@@ -462,6 +570,17 @@ TEST_F(HotkeySettingsViewTest, TheRowsGrowWithEachStatusMessageInsideTheFrame) {
         {"recording", nothing,
          [](HotkeySettingsView& view) { QTest::mouseClick(view.shortcutRecorder(), Qt::LeftButton); }},
         {"refused-letter", nothing, [](HotkeySettingsView& view) { record(view, Qt::Key_Q); }},
+        {"damaged-and-taken",
+         [&] {
+             shortcuts.replacedDamaged = true;
+             status(HotKeyStatus::taken)();
+         }},
+        {"refused-shortcut",
+         [this] {
+             shortcuts.stored = QKeySequence("Meta+3");
+             shortcuts.takenByOthers = {QKeySequence("Meta+2")};
+         },
+         [](HotkeySettingsView& view) { record(view, Qt::Key_2, Qt::MetaModifier); }},
         {"cleared", nothing, [](HotkeySettingsView& view) { record(view, Qt::Key_Backspace); }},
         {"startup-failed", blockAutostart, switchStartupOn},
         {"taken-and-startup-failed",

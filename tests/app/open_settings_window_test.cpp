@@ -45,7 +45,7 @@ struct Settings {
         auto* general = new brivane::app::HotkeySettingsViewModel(
             {[] { return std::optional<QKeySequence>(); },
              [](const QKeySequence&) { return brivane::platform::HotKeyStatus::none; },
-             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}},
+             [] { return brivane::platform::HotKeyStatus::none; }, [] {}, [](bool) {}, [] { return false; }},
             std::make_unique<brivane::platform::LaunchAtLogin>(autostart.path(), "/usr/bin/brivane"), [] {});
         return new SettingsView(model, general, new brivane::app::AccountSettingsViewModel(*auth.manager));
     }

@@ -2,6 +2,7 @@
 // shows meanwhile; and, under random key mashing, that nothing a user types can become a global
 // shortcut that takes keys from every program.
 #include "app/ShortcutRecorderModel.h"
+#include "platform/X11KeyMapping.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -18,17 +19,90 @@ struct Press {
     int key;
     Qt::KeyboardModifiers modifiers;
     Outcome outcome;
-    QString recorded; // portable text of the recorded shortcut, when one is
+    QString recorded;     // portable text of the recorded shortcut, when one is
+    QString reason = {};  // a part of the refusal's reason, when refused
+    int unshiftedKey = 0; // what the key types without Shift, when the keyboard map is known
+    QString shown = {};   // the shortcut as the field names it, when recorded
 };
+
+const QString kTyping = QStringLiteral("Ctrl, Alt or Super");
+const QString kEditing = QStringLiteral("edits text in every program");
 
 } // namespace
 
 TEST(ShortcutRecorderModelTest, EachKindOfKeyEndsOrContinuesTheRecordingAsUsersExpect) {
     const std::vector<Press> cases{
-        {"a letter alone", Qt::Key_Q, Qt::NoModifier, Outcome::refused, {}},
-        {"a letter with Shift", Qt::Key_Q, Qt::ShiftModifier, Outcome::refused, {}},
-        {"Return alone", Qt::Key_Return, Qt::NoModifier, Outcome::refused, {}},
-        {"Space alone", Qt::Key_Space, Qt::NoModifier, Outcome::refused, {}},
+        {"a letter alone", Qt::Key_Q, Qt::NoModifier, Outcome::refused, {}, kTyping},
+        {"a letter with Shift", Qt::Key_Q, Qt::ShiftModifier, Outcome::refused, {}, kTyping},
+        {"Return alone", Qt::Key_Return, Qt::NoModifier, Outcome::refused, {}, kTyping},
+        {"Space alone", Qt::Key_Space, Qt::NoModifier, Outcome::refused, {}, kTyping},
+        {"a keypad digit alone", Qt::Key_2, Qt::KeypadModifier, Outcome::refused, {}, kTyping},
+        {"copy", Qt::Key_C, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"paste", Qt::Key_V, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"cut", Qt::Key_X, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"undo", Qt::Key_Z, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"redo", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Outcome::refused, {}, kEditing},
+        {"select all", Qt::Key_A, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"save", Qt::Key_S, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"a terminal's copy",
+         Qt::Key_C,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         Outcome::refused,
+         {},
+         kEditing},
+        {"a word to the left", Qt::Key_Left, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"a word deleted", Qt::Key_Backspace, Qt::ControlModifier, Outcome::refused, {}, kEditing},
+        {"copy with Alt as well", Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, Outcome::recorded,
+         "Ctrl+Alt+C"},
+        {"C with Super", Qt::Key_C, Qt::MetaModifier, Outcome::recorded, "Meta+C"},
+        {"a keypad digit with Super",
+         Qt::Key_2,
+         Qt::MetaModifier | Qt::KeypadModifier,
+         Outcome::recorded,
+         "Meta+Num+2",
+         {},
+         0,
+         "Super+Keypad 2"},
+        {"a keypad key without NumLock, with Super",
+         Qt::Key_Down,
+         Qt::MetaModifier | Qt::KeypadModifier,
+         Outcome::recorded,
+         "Meta+Num+Down",
+         {},
+         0,
+         "Super+Keypad Down"},
+        {"a digit with Super and Shift (US layout)",
+         Qt::Key_At,
+         Qt::MetaModifier | Qt::ShiftModifier,
+         Outcome::recorded,
+         "Meta+Shift+2",
+         {},
+         Qt::Key_2,
+         "Super+Shift+2"},
+        {"a digit with Super and Shift (German layout)",
+         Qt::Key_QuoteDbl,
+         Qt::MetaModifier | Qt::ShiftModifier,
+         Outcome::recorded,
+         "Meta+Shift+2",
+         {},
+         Qt::Key_2,
+         "Super+Shift+2"},
+        {"Shift with a key map that is not known",
+         Qt::Key_At,
+         Qt::MetaModifier | Qt::ShiftModifier,
+         Outcome::recorded,
+         "Meta+Shift+@",
+         {},
+         0,
+         "Super+Shift+@"},
+        {"the unshifted key is not used without Shift",
+         Qt::Key_At,
+         Qt::MetaModifier,
+         Outcome::recorded,
+         "Meta+@",
+         {},
+         Qt::Key_2,
+         "Super+@"},
         {"a digit with Super", Qt::Key_3, Qt::MetaModifier, Outcome::recorded, "Meta+3"},
         {"a letter with Ctrl and Alt", Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, Outcome::recorded,
          "Ctrl+Alt+X"},
@@ -57,7 +131,7 @@ TEST(ShortcutRecorderModelTest, EachKindOfKeyEndsOrContinuesTheRecordingAsUsersE
         model.start();
 
         // WHEN the key goes down
-        const Outcome outcome = model.keyPressed(press.key, press.modifiers);
+        const Outcome outcome = model.keyPressed(press.key, press.modifiers, press.unshiftedKey);
 
         // THEN the outcome is the expected one
         EXPECT_EQ(outcome, press.outcome) << press.what;
@@ -66,16 +140,20 @@ TEST(ShortcutRecorderModelTest, EachKindOfKeyEndsOrContinuesTheRecordingAsUsersE
         EXPECT_EQ(model.isRecording(), !ends) << press.what;
         if (outcome == Outcome::recorded) {
             ASSERT_EQ(recorded.count(), 1) << press.what;
-            EXPECT_EQ(recorded.at(0).at(0).value<QKeySequence>().toString(QKeySequence::PortableText),
-                      press.recorded)
-                << press.what;
+            const auto shortcut = recorded.at(0).at(0).value<QKeySequence>();
+            EXPECT_EQ(shortcut.toString(QKeySequence::PortableText), press.recorded) << press.what;
+            if (!press.shown.isEmpty()) {
+                model.setShortcut(shortcut);
+                EXPECT_EQ(model.text(), press.shown) << press.what;
+            }
         } else {
             EXPECT_EQ(recorded.count(), 0) << press.what;
         }
-        // AND a refusal names the key and what to add
+        // AND a refusal says why and what to do instead
         EXPECT_EQ(refused.count(), outcome == Outcome::refused ? 1 : 0) << press.what;
         if (outcome == Outcome::refused) {
-            EXPECT_TRUE(refused.at(0).at(0).toString().contains("Ctrl, Alt or Super")) << press.what;
+            EXPECT_TRUE(refused.at(0).at(0).toString().contains(press.reason))
+                << press.what << ": " << refused.at(0).at(0).toString().toStdString();
         }
     }
 }
@@ -143,8 +221,23 @@ TEST(ShortcutRecorderModelTest, KeysMashedAtRandomNeverRecordAShortcutThatTakesT
         const bool guarded =
             combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         EXPECT_TRUE(functionKey || guarded) << shortcut.toString().toStdString();
-        EXPECT_FALSE(combination.keyboardModifiers() & (Qt::KeypadModifier | Qt::GroupSwitchModifier))
+        // AND none is one of the editing shortcuts every program uses
+        EXPECT_TRUE(ShortcutRecorderModel::refusal(combination).isEmpty())
             << shortcut.toString().toStdString();
+        const bool ctrlOnly =
+            (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+            Qt::ControlModifier;
+        EXPECT_FALSE(ctrlOnly &&
+                     QList<int>({Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_A, Qt::Key_S})
+                         .contains(combination.key()))
+            << shortcut.toString().toStdString();
+        // AND the keypad is kept only for a key the keypad has
+        EXPECT_FALSE(combination.keyboardModifiers() & Qt::GroupSwitchModifier)
+            << shortcut.toString().toStdString();
+        if (combination.keyboardModifiers() & Qt::KeypadModifier) {
+            EXPECT_TRUE(brivane::platform::X11KeyMapping::toKeypadKeysym(combination.key()).has_value())
+                << shortcut.toString().toStdString();
+        }
         EXPECT_FALSE(ShortcutRecorderModel::isModifierKey(combination.key()));
         inForce = shortcut;
     });

@@ -8,6 +8,7 @@
 #include "app/ShortcutRecorder.h"
 #include "platform/KeyboardShortcuts.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 #include "support/PrivateXServer.h"
 
@@ -22,6 +23,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+// Xlib last: its macros (None, Bool, Status...) clash with names above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using brivane::app::HotkeySettingsView;
 using brivane::app::HotkeySettingsViewModel;
@@ -88,7 +93,7 @@ TEST(ShortcutRecorderX11Test, TheRecorderBehavesOnARealDesktop) {
     // THEN every check passed there
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 3 tests")) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 6 tests")) << child.output.toStdString();
 }
 
 namespace {
@@ -227,6 +232,101 @@ void EscapeKeepsTheShortcutAndBackspaceClearsIt() {
     EXPECT_EQ(desktop.captures, 1);
 }
 
+void AClearedShortcutStaysClearedWhenARefusedRecordingComesBetween() {
+    // GIVEN another program that holds Super+3
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XK_3), Mod4Mask, XDefaultRootWindow(other), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+    {
+        RecorderDesktop desktop;
+        ASSERT_TRUE(desktop.ready);
+        auto& view = *desktop.view;
+
+        // WHEN the user clears the shortcut with Backspace and then records Super+3
+        ASSERT_TRUE(clickOn(view.shortcutRecorder()));
+        ASSERT_TRUE(sendKeys(QStringLiteral("BackSpace")));
+        ASSERT_TRUE(processEventsUntil([&] { return !desktop.stored().has_value(); }));
+        ASSERT_TRUE(clickOn(view.shortcutRecorder()));
+        ASSERT_TRUE(sendKeys(QStringLiteral("super+3")));
+        ASSERT_TRUE(processEventsUntil([&] { return statusLine(view).find("Super+3 is used") == 0; }))
+            << statusLine(view);
+        processEventsFor(std::chrono::milliseconds(300));
+
+        // THEN the refusal names the keys and says that there is still no shortcut
+        EXPECT_EQ(statusLine(view), "Super+3 is used by another program; there is still no shortcut: start a "
+                                    "capture from the tray menu (Start capture).");
+        EXPECT_EQ(recorderText(view), "");
+        // AND the store still records the clear
+        EXPECT_TRUE(desktop.shortcuts.isCleared(brivane::app::kCaptureShortcut));
+        const auto settings = brivane::platform::UserDefaults::open();
+        EXPECT_TRUE(settings->contains(QStringLiteral("KeyboardShortcuts_captureScreen")));
+        EXPECT_EQ(settings->value(QStringLiteral("KeyboardShortcuts_captureScreen")).toString(), "");
+    }
+
+    // AND the next launch grabs nothing: Super+2 reaches other programs and starts no capture
+    KeyboardShortcuts nextLaunch;
+    nextLaunch.ensureShortcut(brivane::app::kCaptureShortcut, brivane::app::kDefaultCaptureKeys);
+    int captures = 0;
+    nextLaunch.onKeyUp(brivane::app::kCaptureShortcut, [&captures] { ++captures; });
+    EXPECT_FALSE(nextLaunch.getShortcut(brivane::app::kCaptureShortcut).has_value());
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
+    processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(captures, 0);
+    XCloseDisplay(other);
+}
+
+void AKeypadKeyIsRecordedAndGrabbedAsTheKeypads() {
+    RecorderDesktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    auto& view = *desktop.view;
+
+    // WHEN the user records Super with the keypad's 2
+    ASSERT_TRUE(clickOn(view.shortcutRecorder()));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+KP_2")));
+
+    // THEN the keypad key is stored and named as the keypad's
+    const QKeySequence keypadTwo(Qt::MetaModifier | Qt::KeypadModifier | Qt::Key_2);
+    ASSERT_TRUE(processEventsUntil([&] { return desktop.stored() == keypadTwo; }))
+        << (desktop.stored() ? desktop.stored()->toString().toStdString() : "none");
+    processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(recorderText(view), "Super+Keypad 2");
+    EXPECT_EQ(statusLine(view), "In force: Super+Keypad 2 starts a capture.");
+
+    // AND Super with the keypad's 2 starts a capture from another program; the main row's 2 does not
+    ASSERT_TRUE(desktop.typeIntoOther(QStringLiteral("kp")));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+KP_2")));
+    EXPECT_TRUE(processEventsUntil([&] { return desktop.captures == 1; }));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+2")));
+    processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(desktop.captures, 1);
+}
+
+void ShiftWithADigitIsNamedAsTheDesktopDoes() {
+    RecorderDesktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    auto& view = *desktop.view;
+
+    // WHEN the user records Super+Shift+2 (which types "@" on this US layout)
+    ASSERT_TRUE(clickOn(view.shortcutRecorder()));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+shift+2")));
+
+    // THEN it is stored and shown with the digit, not with "@"
+    const QKeySequence superShiftTwo(Qt::META | Qt::SHIFT | Qt::Key_2);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return desktop.stored().has_value() && desktop.stored() != brivane::app::kDefaultCaptureKeys;
+    }));
+    EXPECT_EQ(desktop.stored(), superShiftTwo) << desktop.stored()->toString().toStdString();
+    processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(recorderText(view), "Super+Shift+2");
+
+    // AND it starts a capture from another program
+    ASSERT_TRUE(desktop.typeIntoOther(QStringLiteral("at")));
+    ASSERT_TRUE(sendKeys(QStringLiteral("super+shift+2")));
+    EXPECT_TRUE(processEventsUntil([&] { return desktop.captures == 1; }));
+}
+
 // The checks exist as tests only in the child, so test discovery never lists them.
 const bool registered = [] {
     if (inChild()) {
@@ -238,6 +338,13 @@ const bool registered = [] {
                                            &ALetterIsRefusedAndStillReachesOtherPrograms);
         PrivateXServer::registerChildCheck(suite, "EscapeKeepsTheShortcutAndBackspaceClearsIt",
                                            &EscapeKeepsTheShortcutAndBackspaceClearsIt);
+        PrivateXServer::registerChildCheck(suite,
+                                           "AClearedShortcutStaysClearedWhenARefusedRecordingComesBetween",
+                                           &AClearedShortcutStaysClearedWhenARefusedRecordingComesBetween);
+        PrivateXServer::registerChildCheck(suite, "AKeypadKeyIsRecordedAndGrabbedAsTheKeypads",
+                                           &AKeypadKeyIsRecordedAndGrabbedAsTheKeypads);
+        PrivateXServer::registerChildCheck(suite, "ShiftWithADigitIsNamedAsTheDesktopDoes",
+                                           &ShiftWithADigitIsNamedAsTheDesktopDoes);
     }
     return true;
 }();

@@ -14,9 +14,11 @@
 #include "support/RunTask.h"
 #include "support/TestAccounts.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,38 @@ TEST_F(AnswerHistoryBackendTest, AnEntryIdThatIsNotAUuidIsAFailedSave) {
     EXPECT_TRUE(log->linesContaining("Save prompt entry id: ").empty());
     EXPECT_TRUE(backend.requestsTo("POST /storage/v1/object").empty());
     EXPECT_TRUE(backend.objects().empty());
+}
+
+TEST_F(AnswerHistoryBackendTest, AQuitWhileThePictureUploadsSaysThatTheRowIsStoredAndThePictureIsNot) {
+    // GIVEN a signed-in user and a backend whose storage answers only after the quit's grace
+    test::runTask(auth->signIn(test::TestAccounts::email(kAlice), test::TestAccounts::password(kAlice)));
+    backend.scriptNext("POST /storage/v1/object", {200, R"({"Id":"late","Key":"late"})", "application/json",
+                                                   AnswerViewModel::kQuitGrace + std::chrono::seconds(2)});
+    auto log = test::RecordingLogSink::attach();
+
+    // WHEN an answer completes and the program quits while its picture uploads
+    model->sendMessage();
+    chat->script(0)->piece(QStringLiteral("Stored without its picture."), QStringLiteral("stop"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return !backend.requestsTo("POST /storage/v1/object").empty(); }, std::chrono::seconds(30)));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // THEN one error line names the stored row and says that its picture is not stored
+    ASSERT_EQ(backend.rows().size(), 1U);
+    const QString id = QJsonDocument::fromJson(QByteArray::fromStdString(backend.rows()[0]))
+                           .object()
+                           .value(QStringLiteral("id"))
+                           .toVariant()
+                           .toString();
+    const auto lines = log->linesContaining("The program quit while the history was being saved");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find("row " + id.toStdString() + " is stored; its picture is not."), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(backend.objects().empty());
+
+    // (the late answer comes, so that nothing is left waiting behind the test)
+    EXPECT_TRUE(test::processEventsUntil([&] { return finished == 1; }, std::chrono::seconds(30)));
 }
 
 } // namespace

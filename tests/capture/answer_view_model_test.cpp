@@ -594,5 +594,50 @@ INSTANTIATE_TEST_SUITE_P(States, QuitDuringRequestTest,
                              return std::string(info.param.name);
                          });
 
+// Where the history save of a finished answer stands when the program quits.
+struct UnfinishedSaveCase {
+    const char* name;
+    test::FakePromptHistoryWriter::Hold hold; // the step the slow backend has not answered
+    const char* said;                         // what the log line says of it
+};
+
+class QuitDuringHistorySaveTest : public AnswerViewModelTest,
+                                  public ::testing::WithParamInterface<UnfinishedSaveCase> {};
+
+TEST_P(QuitDuringHistorySaveTest, OneLogLineSaysWhatWasStoredAndWhatWasNot) {
+    // GIVEN a signed-in user's finished answer whose history save waits for a slow backend
+    history->userId = QStringLiteral("USER-1");
+    history->hold = GetParam().hold;
+    model->sendMessage();
+    script()->piece(QStringLiteral("The answer."), QStringLiteral("stop"));
+    ASSERT_TRUE(processEventsUntil([&] { return history->isHolding(); }));
+
+    // WHEN the program quits and the backend does not answer within the quit's grace
+    testing::internal::CaptureStdout();
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    testing::internal::GetCapturedStdout();
+
+    // THEN one error line says that the save was cut short, what of it is stored and what is not
+    const std::vector<std::string> lines = linesContaining("quit while the history was being saved");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find(GetParam().said), std::string::npos) << lines[0];
+    EXPECT_EQ(finished, 0);
+
+    // (the backend answers after all, so that nothing is left suspended behind the test)
+    history->release();
+    ASSERT_TRUE(waitFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, QuitDuringHistorySaveTest,
+    ::testing::Values(
+        UnfinishedSaveCase{"RowNotConfirmed", test::FakePromptHistoryWriter::Hold::row,
+                           "the answer's row was not confirmed by the backend (it may be missing), and its "
+                           "picture is not stored."},
+        UnfinishedSaveCase{"PictureNotUploaded", test::FakePromptHistoryWriter::Hold::upload,
+                           "row 42 is stored; its picture is not."}),
+    [](const ::testing::TestParamInfo<UnfinishedSaveCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace brivane::capture

@@ -3,6 +3,8 @@
 # WHEN the program starts, finishes launching and is asked to terminate
 # THEN the launch and quit lines reach the first log file and standard output, the ring and the
 #      start-up defaults are stored, and a second copy refuses to start while the first runs.
+# AND WHEN it is started again and the terminal it was started from closes (SIGHUP)
+# THEN it ends the same orderly way: status 0 and its quit line in the log.
 set -euo pipefail
 binary=$1
 work=$(mktemp -d)
@@ -35,4 +37,18 @@ grep -q '^numOfLogFiles=4$' "$conf" || fail "numOfLogFiles not stored in $conf"
 grep -q '^currentLogFileNumber=0$' "$conf" || fail "currentLogFileNumber not stored"
 grep -q '^dateOfLastLog=' "$conf" || fail "dateOfLastLog not stored"
 grep -q '^FirebaseDebugEnabled=false$' "$conf" || fail "FirebaseDebugEnabled not written false"
+
+# The terminal closing: SIGHUP ends the program as SIGTERM does, through the logger's drain.
+"$binary" >"$work/out-hup" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  [ "$(grep -c "NSApplication: DidFinishLaunching" "$log" 2>/dev/null)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(grep -c "NSApplication: DidFinishLaunching" "$log")" -ge 2 ] || fail "the second start did not finish launching"
+kill -HUP $pid
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "the program did not end cleanly on SIGHUP (status $status)"
+[ "$(grep -c "NSApplication: WillTerminate" "$log")" -eq 2 ] || fail "quit line after SIGHUP missing from the log"
 echo "startup log check passed"

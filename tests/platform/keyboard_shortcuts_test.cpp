@@ -5,6 +5,8 @@
 #include "support/RecordingLogSink.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,80 @@ TEST_F(KeyboardShortcutsTest, UnreadableStoredTextIsNoShortcut) {
         UserDefaults::open()->setValue(ShortcutStore::keyFor("edited"), text);
         EXPECT_FALSE(ShortcutStore::read("edited").has_value()) << text.toStdString();
     }
+}
+
+TEST_F(KeyboardShortcutsTest, ADamagedStoredShortcutIsLoggedAndReplacedButAClearedOneStaysCleared) {
+    struct Case {
+        const char* line; // the entry as the file spells it
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"", false},                                   // cleared with Backspace
+        {"\"\"", false},                               // cleared, as a hand edit may quote it
+        {R"(@Variant(\0\0\0\n\0\0\0\xff\xff))", true}, // a text value whose length is wrong
+        {R"(@Variant(\0\0\0\n\0\0\0\x10\0M))", true},  // a text value cut short
+        {R"(@Variant(\0\0\0\x7f\0\0\0\x2))", true},    // a type Qt cannot read
+        {"@Invalid()", true},                          // no value at all
+        {"Meta+2, Ctrl+3", true},                      // a list
+        {"@ByteArray(Meta+2)", true},                  // bytes, not text
+        {"Meta+Nonsense", true},                       // text that names no key
+    };
+    for (const Case& c : cases) {
+        // GIVEN the capture's entry in the user defaults as the file spells it
+        QFile file(UserDefaults::filePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[General]\nKeyboardShortcuts_captureScreen=") + c.line + "\n");
+        file.close();
+        const auto log = brivane::test::RecordingLogSink::attach();
+
+        // WHEN the next launch ensures the default
+        KeyboardShortcuts launch;
+        EXPECT_EQ(ShortcutStore::cleared(kCaptureName), !c.damaged) << c.line;
+        launch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+
+        // THEN a damaged entry is said in the log, with what the file held, and Super+2 takes its place
+        const auto lines = log->linesContaining("The stored shortcut for captureScreen cannot be read");
+        if (c.damaged) {
+            ASSERT_EQ(lines.size(), 1U) << c.line;
+            EXPECT_NE(lines[0].find(std::string("(KeyboardShortcuts_captureScreen=") + c.line + " in "),
+                      std::string::npos)
+                << lines[0];
+            EXPECT_EQ(launch.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2)) << c.line;
+            EXPECT_TRUE(launch.replacedDamaged(kCaptureName)) << c.line;
+            // AND it is said until the shortcut changes
+            launch.setShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_3));
+            EXPECT_FALSE(launch.replacedDamaged(kCaptureName)) << c.line;
+        } else {
+            // AND a cleared shortcut stays cleared, without a word
+            EXPECT_TRUE(lines.empty()) << c.line;
+            EXPECT_FALSE(launch.getShortcut(kCaptureName).has_value()) << c.line;
+            EXPECT_TRUE(launch.isCleared(kCaptureName)) << c.line;
+            EXPECT_FALSE(launch.replacedDamaged(kCaptureName)) << c.line;
+        }
+    }
+}
+
+TEST_F(KeyboardShortcutsTest, ADamagedEntryIsQuotedShortAndWithoutControlCharacters) {
+    // GIVEN an entry of raw bytes: an escape sequence, a line of the log's own form, and then 5000 more
+    QFile file(UserDefaults::filePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nKeyboardShortcuts_captureScreen=\x1b[2J\r[ERROR 2025-01-01 00:00:00] Forged\x7f" +
+               QByteArray(5000, 'x') + "\n");
+    file.close();
+    const auto log = brivane::test::RecordingLogSink::attach();
+
+    // WHEN the launch ensures the default
+    KeyboardShortcuts launch;
+    launch.ensureShortcut(kCaptureName, QKeySequence(Qt::META | Qt::Key_2));
+
+    // THEN the log line quotes the beginning of it only, with no control character in it
+    const auto lines = log->linesContaining("The stored shortcut for captureScreen cannot be read");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_LT(lines[0].size(), 400U) << lines[0];
+    EXPECT_EQ(lines[0].find_first_of("\x1b\r\n\x7f"), std::string::npos) << lines[0];
+    EXPECT_EQ(launch.getShortcut(kCaptureName), QKeySequence(Qt::META | Qt::Key_2));
 }
 
 TEST_F(KeyboardShortcutsTest, WithoutAnX11DisplayNothingIsGrabbedAndTheStatusSaysSo) {

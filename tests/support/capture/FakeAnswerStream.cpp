@@ -2,6 +2,7 @@
 
 #include "support/EventLoopWait.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <utility>
@@ -118,14 +119,36 @@ void FakeRequestEventSink::logEvent(const actions::CaptureAction& prompt) {
     kinds.push_back(prompt.kind());
 }
 
+struct FakePromptHistoryWriter::Held {
+    FakePromptHistoryWriter& writer;
+    bool waits;
+    bool await_ready() const noexcept { return !waits; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { writer.held_ = handle; }
+    void await_resume() const noexcept {}
+};
+
+FakePromptHistoryWriter::Held FakePromptHistoryWriter::waitIf(Hold step) {
+    return Held{*this, hold == step};
+}
+
+void FakePromptHistoryWriter::release() {
+    hold = Hold::nothing;
+    if (const std::coroutine_handle<> handle = std::exchange(held_, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+}
+
 QCoro::Task<capture::PromptHistoryWriter::SaveResult>
 FakePromptHistoryWriter::savePrompt(QString result, QString user, actions::CaptureAction prompt) {
+    co_await waitIf(Hold::row);
     rows.push_back({std::move(result), std::move(user), prompt.kind()});
     co_return saveResult;
 }
 
 QCoro::Task<std::optional<QString>> FakePromptHistoryWriter::uploadImage(QByteArray jpeg, QString user,
                                                                          QString entryId) {
+    co_await waitIf(Hold::upload);
     uploads.push_back({std::move(jpeg), std::move(user), std::move(entryId)});
     co_return uploadError;
 }

@@ -74,9 +74,12 @@ class FakeRequestEventSink final : public capture::RequestEventSink {
     std::vector<actions::CaptureAction::Kind> kinds;
 };
 
-// A history store in memory with configurable outcomes.
+// A history store in memory with configurable outcomes. A step may be held, as a slow backend
+// holds it, until the test releases it.
 class FakePromptHistoryWriter final : public capture::PromptHistoryWriter {
   public:
+    enum class Hold { nothing, row, upload };
+
     struct SavedRow {
         QString result;
         QString userId;
@@ -99,6 +102,18 @@ class FakePromptHistoryWriter final : public capture::PromptHistoryWriter {
     std::optional<QString> uploadError;
     std::vector<SavedRow> rows;
     std::vector<Upload> uploads;
+    // The step that waits for release(); what it would store is stored once it goes on.
+    Hold hold = Hold::nothing;
+
+    // A step is waiting for release().
+    bool isHolding() const noexcept { return static_cast<bool>(held_); }
+    // Lets the held step go on (from the event loop, like a network answer) and holds nothing more.
+    void release();
+
+  private:
+    struct Held;
+    Held waitIf(Hold step);
+    std::coroutine_handle<> held_;
 };
 
 } // namespace brivane::test
