@@ -61,7 +61,7 @@ std::optional<std::string> readText(const fs::path& file) {
     return text;
 }
 
-// Opens the log folder, making it when missing, and leaves it readable by the user only. Never
+// Opens the log folder, making it when missing, and leaves it to the user only. Never
 // through a symbolic link: one in its place would point lines holding the user id anywhere, and
 // change the mode of a folder that is not ours. Returns the folder's descriptor, or -errno (-ELOOP
 // for a link).
@@ -80,9 +80,11 @@ int openLogFolder(const fs::path& logs) {
         struct stat status {};
         return ::lstat(logs.c_str(), &status) == 0 && S_ISLNK(status.st_mode) ? -ELOOP : -error;
     }
+    // A folder from an older run may be open to others: it loses their bits, and only those. What the
+    // user set for themselves (a folder made read-only) stays.
     struct stat status {};
-    if (::fstat(folder, &status) == 0 && (status.st_mode & 0777) != 0700) {
-        ::fchmod(folder, 0700); // a folder from an older run may be readable by others
+    if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) {
+        ::fchmod(folder, status.st_mode & 07700);
     }
     return folder;
 }

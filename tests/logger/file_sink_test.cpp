@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace brivane::logger;
 using namespace brivane::logger::test_support;
@@ -56,6 +58,41 @@ class FileSizeLimit {
     rlimit saved_{};
     void (*previousHandler_)(int) = SIG_DFL;
 };
+
+// Runs `work` in a child process as an ordinary user (the user "nobody" when this test runs as the
+// superuser, who then hands `home` over to that user first) and returns its exit status:
+// kCannotDropPrivileges when no such user can be taken on.
+constexpr int kCannotDropPrivileges = 77;
+
+int runAsOrdinaryUser(const fs::path& home, const std::function<void()>& work) {
+    constexpr uid_t kNobody = 65534;
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) {
+        for (const auto& entry : fs::recursive_directory_iterator(home)) {
+            ::lchown(entry.path().c_str(), kNobody, kNobody);
+        }
+        ::lchown(home.c_str(), kNobody, kNobody);
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kCannotDropPrivileges);
+        }
+        work();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (superuser) {
+        for (const auto& entry : fs::recursive_directory_iterator(home)) {
+            ::lchown(entry.path().c_str(), 0, 0);
+        }
+        ::lchown(home.c_str(), 0, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::string record(const std::string& header, const std::string& message) {
     return "[Selvo-Logger] " + header + " " + message + "\n";
@@ -516,6 +553,63 @@ TEST_F(FileSinkTest, LogFilesAndTheirFolderAreTheUsersOnly) {
     const auto archive = sink->archivedLogFilesPath();
     ASSERT_TRUE(archive.has_value());
     EXPECT_EQ(fs::status(*archive).permissions() & fs::perms::mask, fs::perms(0600));
+}
+
+TEST_F(FileSinkTest, TheLogFolderLosesOnlyTheBitsOfOthers) {
+    struct Case {
+        unsigned before, after;
+    };
+    const std::vector<Case> table{{0755, 0700}, {0750, 0700}, {0700, 0700}, {0555, 0500},
+                                  {0500, 0500}, {0300, 0300}, {0777, 0700}};
+    for (const auto& c : table) {
+        // GIVEN a log folder with the mode the user or an older run left
+        TemporaryDirectory home;
+        const fs::path folder = home.path() / "logs";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(c.before));
+        // WHEN a sink opens it and writes
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        auto own = std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), home.path(), clock});
+        own->writeLine("one", "[INFO 2024-01-02 03:04:05]");
+        own->flush();
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        // THEN group and other bits are gone, and what the user set for themselves stays
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::mask, fs::perms(c.after))
+            << std::oct << c.before;
+        own.reset();
+        fs::permissions(folder, fs::perms(0700)); // so the temporary folder can be removed
+    }
+}
+
+TEST_F(FileSinkTest, AReadOnlyLogFolderStaysSoAndTheSinkSaysOnceItCannotWriteThere) {
+    // GIVEN a log folder the user made read-only, with no log file in it yet (owned by an ordinary
+    // user when the test runs as the superuser, whom permission bits do not stop)
+    fs::create_directories(logs());
+    fs::permissions(logs(), fs::perms(0500));
+    const fs::path reportFile = documents.path() / "stderr.txt";
+    // WHEN that user's sink logs two lines
+    const int status = runAsOrdinaryUser(documents.path(), [&] {
+        const int report = ::open(reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(report, STDERR_FILENO);
+        ::testing::internal::CaptureStdout();
+        start();
+        write("one");
+        write("two");
+    });
+    if (status == kCannotDropPrivileges) {
+        GTEST_SKIP() << "no ordinary user to run as";
+    }
+    ASSERT_EQ(status, 0);
+    const std::string reported = readFile(reportFile);
+    // THEN the folder stays read-only, and the sink says once that it cannot write there
+    EXPECT_EQ(fs::status(logs()).permissions() & fs::perms::mask, fs::perms(0500));
+    EXPECT_FALSE(fs::exists(logs() / "0.log"));
+    EXPECT_NE(reported.find("could not be opened: Permission denied"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("could not be opened"), reported.rfind("could not be opened")) << reported;
+    fs::permissions(logs(), fs::perms(0700));
 }
 
 TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfALogFileIsReportedOnceAndNotFollowed) {

@@ -35,8 +35,11 @@ struct FileLoggerEnvironment {
 // Lines are collected and written together when the logging queue runs dry (or the collection
 // grows large), which keeps writing cheap under load. A failed open or write drops the lines, is
 // reported once on standard error (and the recovery once more), and the file is opened afresh for
-// the next line; a log folder removed meanwhile is made again. The folder is the user's only (0700),
-// the files too (0600), and a symbolic link in place of a log file is never followed.
+// the next line; a log folder removed meanwhile is made again.
+//
+// The folder and the files are the user's only: others lose their bits on the folder (what the user
+// set for themselves stays, a read-only folder too), the files are 0600, and a symbolic link in place
+// of a log file is never followed.
 class FileLoggerManager {
   public:
     static inline constexpr std::string_view kMarker = LogFileRecords::kMarker;
