@@ -110,6 +110,10 @@ void LogManager::shutdown() {
         }
         if (queuesIdle_) {
             flushSinks(); // both queues are closed and idle: nothing else calls the sinks now
+            // Lines a sink lost and never got to record (writing never worked again).
+            for (const auto& entry : *list) {
+                droppedAtExit_.fetch_add(entry.sink->takeUnrecordedLostLines());
+            }
         }
     }
     if (const auto count = droppedAtExit_.exchange(0); count > 0) {
@@ -327,6 +331,8 @@ void LogManager::flushSinks() {
     const auto list = snapshot(); // keeps the list alive while walking it
     for (const auto& entry : *list) {
         entry.sink->flush();
+        // What the sink could not keep (a full disk) counts as dropped, as soon as it knows.
+        dropped_.fetch_add(entry.sink->takeLostLineCount(), std::memory_order_relaxed);
     }
 }
 

@@ -36,7 +36,8 @@ class SerialQueue;
 // Callers never wait in the asynchronous mode, and a flood cannot take the process's memory: the
 // lines waiting for the writer are bounded (kBacklogBytes); past the bound new lines are dropped and
 // counted, and once the writer has caught up each sink that lost lines gets one error record saying
-// how many of its lines were dropped and when.
+// how many of its lines were dropped and when. Lines a sink took but could not keep (a full disk)
+// count as dropped too.
 //
 // At exit the shared hub shuts down instead of being destroyed: it stops accepting lines and writes
 // those accepted before for at most kExitDrain, then counts the rest as dropped. The count of lines
