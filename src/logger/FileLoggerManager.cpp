@@ -2,6 +2,7 @@
 
 #include "brivane/logger/LinePrefix.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "detail/RecordMessage.h"
 #include "detail/RegularFile.h"
 #include "detail/Utf8Text.h"
 #include "detail/ZipArchiveWriter.h"
@@ -402,8 +403,8 @@ void FileLoggerManager::writeLine(std::string_view message, std::string_view pre
         return; // no file could be opened: the line is dropped
     }
     buffer_.append(kMarker).append(" ").append(prefix).append(" ");
-    detail::Utf8Text::appendRepaired(buffer_,
-                                     message); // one bad byte must not make the whole file unreadable
+    // One bad byte must not make the whole file unreadable, and no message may start a record.
+    detail::RecordMessage::append(buffer_, message);
     buffer_.append("\n");
     if (buffer_.size() >= kFlushThreshold) {
         flushLocked();
