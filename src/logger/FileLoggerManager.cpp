@@ -3,6 +3,7 @@
 #include "brivane/logger/LinePrefix.h"
 #include "brivane/logger/Log.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "detail/RecordMessage.h"
 #include "detail/RegularFile.h"
 #include "detail/Utf8Text.h"
 #include "detail/ZipArchiveWriter.h"
@@ -418,8 +419,8 @@ void FileLoggerManager::writeLine(std::string_view message, std::string_view pre
         bufferSince_ = clock_->now();
     }
     buffer_.append(kMarker).append(" ").append(prefix).append(" ");
-    detail::Utf8Text::appendRepaired(buffer_,
-                                     message); // one bad byte must not make the whole file unreadable
+    // One bad byte must not make the whole file unreadable, and no message may start a record.
+    detail::RecordMessage::append(buffer_, message);
     buffer_.append("\n");
     recordEnds_.push_back(buffer_.size());
     if (buffer_.size() >= kFlushThreshold) {

@@ -348,11 +348,10 @@ TEST_F(FileSinkTest, MessagesWithTheMarkerOrLineFeedsReadBack) {
     write("before [Selvo-Logger] after");
     write("line one\nline two\n");
     const auto records = sink->logFileRecords();
-    ASSERT_EQ(records.size(), 3U);
-    EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before "}));
-    // The part after the marker has no "]": its header is the piece itself.
-    EXPECT_EQ(records[1], (LogFileRecord{"after\n]", ""}));
-    EXPECT_EQ(records[2], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
+    ASSERT_EQ(records.size(), 2U);
+    // The marker inside a message is written with round brackets: it starts no record.
+    EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before (Selvo-Logger) after\n"}));
+    EXPECT_EQ(records[1], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
 }
 
 TEST(FileSinkRecordParser, Pieces) {
