@@ -525,12 +525,10 @@ void FileLoggerManager::queueLossRecordLocked() {
     const std::string text = std::to_string(lost_.count) + " log lines were lost between " +
                              formatLocalDateTime(lost_.first) + " and " + formatLocalDateTime(lost_.last) +
                              ": " + lost_.reason + ".";
-    buffer_.append(kMarker)
-        .append(" ")
-        .append(linePrefix(Level::error, clock_->now()))
-        .append(" ")
-        .append(composeLineForName(text, __FILE__, "writeLine", __LINE__))
-        .append("\n");
+    buffer_.append(kMarker).append(" ").append(linePrefix(Level::error, clock_->now())).append(" ");
+    detail::RecordMessage::append(buffer_,
+                                  composeLineForName(text, __FILE__, "writeLine", __LINE__)); // a path
+    buffer_.append("\n");
     lossRecordEnd_ = buffer_.size();
 }
 
