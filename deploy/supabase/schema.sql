@@ -71,17 +71,20 @@ on conflict (id) do update
     set public = false, file_size_limit = excluded.file_size_limit, allowed_mime_types = excluded.allowed_mime_types;
 
 -- A picture belongs to an entry of the history: only <own id>/<id of an own entry>/picture.jpg,
--- so nobody stores pictures under made-up entries (the bucket has no other quota).
+-- so nobody stores pictures under made-up entries (the bucket has no other quota). Object names are
+-- compared byte for byte, so the name is taken in exactly one spelling, the one the program sends:
+-- the user id in upper case (as in the rows), the entry id as the database writes it (lower case)
+-- and "picture.jpg"; any other spelling would be a second picture of the same entry.
 drop policy if exists "Users upload into their own folder of assets" on storage.objects;
 create policy "Users upload into their own folder of assets" on storage.objects
     for insert to authenticated
     with check (
         bucket_id = 'assets'
-        and name ~* ('^' || auth.uid()::text ||
-                     '/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/picture\.jpg$')
+        and name ~ ('^' || upper(auth.uid()::text) ||
+                    '/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/picture\.jpg$')
         and exists (
             select 1 from public.user_entries entry
-            where entry.id::text = lower(split_part(name, '/', 2))
+            where entry.id::text = split_part(name, '/', 2)
               and lower(entry.user_id) = lower(auth.uid()::text))
     );
 

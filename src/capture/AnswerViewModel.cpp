@@ -38,8 +38,9 @@ QString fitting(const QString& text, qsizetype room) {
     return part;
 }
 
+// Standard output may be a terminal: what a service sent is printed as printable text only.
 void printLine(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = services::PrintableText::of(text).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

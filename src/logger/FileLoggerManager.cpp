@@ -1,7 +1,9 @@
 #include "brivane/logger/FileLoggerManager.h"
 
 #include "brivane/logger/LinePrefix.h"
+#include "brivane/logger/Log.h"
 #include "brivane/logger/MemorySettingsStore.h"
+#include "detail/RecordMessage.h"
 #include "detail/RegularFile.h"
 #include "detail/Utf8Text.h"
 #include "detail/ZipArchiveWriter.h"
@@ -61,7 +63,7 @@ std::optional<std::string> readText(const fs::path& file) {
     return text;
 }
 
-// Opens the log folder, making it when missing, and leaves it readable by the user only. Never
+// Opens the log folder, making it when missing, and leaves it to the user only. Never
 // through a symbolic link: one in its place would point lines holding the user id anywhere, and
 // change the mode of a folder that is not ours. Returns the folder's descriptor, or -errno (-ELOOP
 // for a link).
@@ -80,9 +82,11 @@ int openLogFolder(const fs::path& logs) {
         struct stat status {};
         return ::lstat(logs.c_str(), &status) == 0 && S_ISLNK(status.st_mode) ? -ELOOP : -error;
     }
+    // A folder from an older run may be open to others: it loses their bits, and only those. What the
+    // user set for themselves (a folder made read-only) stays.
     struct stat status {};
-    if (::fstat(folder, &status) == 0 && (status.st_mode & 0777) != 0700) {
-        ::fchmod(folder, 0700); // a folder from an older run may be readable by others
+    if (::fstat(folder, &status) == 0 && (status.st_mode & 077) != 0) {
+        ::fchmod(folder, status.st_mode & 07700);
     }
     return folder;
 }
@@ -333,6 +337,10 @@ void FileLoggerManager::openCurrentFileHandleLocked(bool emptied) {
         const std::string what =
             folderIsLink ? "Log folder " + logDirPath_->string() : "Log file " + url->string();
         const char* why = error == ELOOP ? "is a symbolic link and is not followed" : nullptr;
+        lastFailure_ =
+            (folderIsLink ? "the log folder " + logDirPath_->string() : "the log file " + url->string()) +
+            (why != nullptr ? std::string(" is a symbolic link")
+                            : std::string(" could not be opened: ") + std::strerror(error));
         if (fd_ >= 0) {
             // The ring moved on but its next file cannot be opened: the lines go on to the file that
             // is open, and that is what the user is told (once, as this happens once per move).
@@ -366,6 +374,10 @@ void FileLoggerManager::openCurrentFileHandleLocked(bool emptied) {
     // After a kill or a failed write the file may end in a cut record: the next one starts a new line.
     if (endsInCutLine(fd)) {
         buffer_.insert(0, 1, '\n');
+        for (auto& end : recordEnds_) {
+            ++end;
+        }
+        lossRecordEnd_ += lossRecordEnd_ != 0 ? 1 : 0;
     }
 }
 
@@ -399,12 +411,18 @@ void FileLoggerManager::writeLine(std::string_view message, std::string_view pre
     }
     rotateIfNeededLocked();
     if (fd_ < 0) {
-        return; // no file could be opened: the line is dropped
+        loseLinesLocked(1, clock_->now()); // no file could be opened
+        return;
+    }
+    queueLossRecordLocked();
+    if (recordEnds_.empty()) {
+        bufferSince_ = clock_->now();
     }
     buffer_.append(kMarker).append(" ").append(prefix).append(" ");
-    detail::Utf8Text::appendRepaired(buffer_,
-                                     message); // one bad byte must not make the whole file unreadable
+    // One bad byte must not make the whole file unreadable, and no message may start a record.
+    detail::RecordMessage::append(buffer_, message);
     buffer_.append("\n");
+    recordEnds_.push_back(buffer_.size());
     if (buffer_.size() >= kFlushThreshold) {
         flushLocked();
     }
@@ -417,7 +435,7 @@ void FileLoggerManager::flush() {
 
 void FileLoggerManager::flushLocked() {
     if (buffer_.empty() || fd_ < 0) {
-        buffer_.clear();
+        discardBufferLocked(0);
         return;
     }
     // A file removed underneath would swallow the lines: start it again.
@@ -434,7 +452,7 @@ void FileLoggerManager::writeBufferLocked() {
         return;
     }
     if (fd_ < 0) {
-        buffer_.clear();
+        discardBufferLocked(0);
         return;
     }
     const char* data = buffer_.data();
@@ -447,11 +465,13 @@ void FileLoggerManager::writeBufferLocked() {
         if (written <= 0) {
             // Saved first: building the file's path may change errno.
             const int error = written < 0 ? errno : ENOSPC;
+            const fs::path file = filePath(openNumber_).value_or("?");
             reportFailureLocked(
                 "Log lines could not be written to %s: %s. Lines are dropped until writing works "
                 "again.\n",
-                filePath(openNumber_).value_or("?"), error);
-            buffer_.clear();
+                file, error);
+            lastFailure_ = "they could not be written to " + file.string() + ": " + std::strerror(error);
+            discardBufferLocked(buffer_.size() - left);
             closeHandleLocked(); // the next line opens the file afresh
             return;
         }
@@ -459,10 +479,65 @@ void FileLoggerManager::writeBufferLocked() {
         left -= static_cast<std::size_t>(written);
     }
     buffer_.clear();
+    recordEnds_.clear();
+    const std::uint64_t recorded = std::exchange(lossRecordEnd_, 0) != 0 ? std::exchange(lost_, {}).count : 0;
     if (std::exchange(failing_, false)) {
-        std::fprintf(stderr, "Log lines are written again to %s.\n",
-                     filePath(openNumber_).value_or("?").c_str());
+        const auto file = filePath(openNumber_).value_or("?");
+        if (recorded > 0) {
+            std::fprintf(stderr, "Log lines are written again to %s; %llu lines were lost meanwhile.\n",
+                         file.c_str(), static_cast<unsigned long long>(recorded));
+        } else {
+            std::fprintf(stderr, "Log lines are written again to %s.\n", file.c_str());
+        }
     }
+}
+
+void FileLoggerManager::loseLinesLocked(std::uint64_t count, TimePoint since) {
+    if (count == 0) {
+        return;
+    }
+    if (lost_.count == 0) {
+        lost_.first = since;
+        lost_.reason = lastFailure_;
+    }
+    lost_.count += count;
+    lost_.last = clock_->now();
+    lostSinceTaken_.fetch_add(count);
+}
+
+void FileLoggerManager::discardBufferLocked(std::size_t written) {
+    if (lossRecordEnd_ != 0 && written >= lossRecordEnd_) {
+        lost_ = {}; // the record about the earlier losses reached the file
+    }
+    // A record reached the file only when its line feed did.
+    const auto kept = std::upper_bound(recordEnds_.begin(), recordEnds_.end(), written);
+    const auto lostLines = static_cast<std::uint64_t>(recordEnds_.end() - kept);
+    buffer_.clear();
+    recordEnds_.clear();
+    lossRecordEnd_ = 0;
+    loseLinesLocked(lostLines, bufferSince_);
+}
+
+void FileLoggerManager::queueLossRecordLocked() {
+    if (lost_.count == 0 || lossRecordEnd_ != 0) {
+        return;
+    }
+    const std::string text = std::to_string(lost_.count) + " log lines were lost between " +
+                             formatLocalDateTime(lost_.first) + " and " + formatLocalDateTime(lost_.last) +
+                             ": " + lost_.reason + ".";
+    buffer_.append(kMarker).append(" ").append(linePrefix(Level::error, clock_->now())).append(" ");
+    detail::RecordMessage::append(buffer_,
+                                  composeLineForName(text, __FILE__, "writeLine", __LINE__)); // a path
+    buffer_.append("\n");
+    lossRecordEnd_ = buffer_.size();
+}
+
+std::uint64_t FileLoggerManager::takeUnrecordedLostLines() {
+    std::lock_guard lock(mutex_);
+    if (lossRecordEnd_ != 0) {
+        return 0; // the record waits to be written with the next lines
+    }
+    return std::exchange(lost_, {}).count;
 }
 
 void FileLoggerManager::reset() {

@@ -57,15 +57,26 @@ std::shared_ptr<LogManager> LogManager::create(ApplicationNotificationCenter& ce
     return hub;
 }
 
+// A flood is over when the queue that drops its lines has caught up: the serial queue in the serial
+// modes, the pool in the concurrent one (where the serial queue runs dry after every line).
 LogManager::LogManager(Private, ApplicationNotificationCenter& center)
-    : sinks_(std::make_shared<const SinkList>()), applicationCallbackLogger_(center),
+    : sinks_(std::make_shared<const Registry>()), applicationCallbackLogger_(center),
       backlogDrops_(std::make_unique<detail::DroppedLines>()),
       concurrentLoggingQueue_(std::make_unique<detail::ConcurrentQueue>(
-          0U, [this] { flushSinks(); }, kConcurrentQueueLabel, kBacklogBytes)),
+          0U,
+          [this] {
+              if (backlogDrops_->any()) {
+                  serialLoggingQueue_->async([this] { reportBacklogDrops(); });
+              }
+              flushSinks();
+          },
+          kConcurrentQueueLabel, kBacklogBytes)),
       serialLoggingQueue_(std::make_unique<detail::SerialQueue>(
           kSerialQueueLabel,
           [this] {
-              reportBacklogDrops();
+              if (concurrentLoggingQueue_->isIdle()) {
+                  reportBacklogDrops();
+              }
               flushSinks();
           },
           kBacklogBytes)) {}
@@ -93,8 +104,16 @@ void LogManager::shutdown() {
         if (const auto flood = backlogDrops_->take()) {
             droppedAtExit_.fetch_add(flood->count);
         }
+        const auto list = snapshot();
+        for (const auto& entry : *list) {
+            entry.drops->take();
+        }
         if (queuesIdle_) {
             flushSinks(); // both queues are closed and idle: nothing else calls the sinks now
+            // Lines a sink lost and never got to record (writing never worked again).
+            for (const auto& entry : *list) {
+                droppedAtExit_.fetch_add(entry.sink->takeUnrecordedLostLines());
+            }
         }
     }
     if (const auto count = droppedAtExit_.exchange(0); count > 0) {
@@ -109,19 +128,26 @@ void LogManager::reportExitDrops(std::uint64_t count, bool queuesIdle) {
     if (queuesIdle) {
         const auto line = composeLineForName(text, __FILE__, "shutdown", __LINE__);
         const auto list = snapshot();
-        for (const auto& sink : *list) {
-            if (sink->accepts(Level::error)) {
-                sink->log(line, Level::error);
+        for (const auto& entry : *list) {
+            if (entry.sink->accepts(Level::error)) {
+                entry.sink->log(line, Level::error);
             }
-            sink->flush();
+            entry.sink->flush();
         }
     }
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void LogManager::noteBacklogDrop() {
+void LogManager::noteBacklogDrop(Level level) {
+    const auto at = std::chrono::system_clock::now();
     dropped_.fetch_add(1, std::memory_order_relaxed);
-    backlogDrops_->note(std::chrono::system_clock::now());
+    backlogDrops_->note(at);
+    const auto list = snapshot();
+    for (const auto& entry : *list) {
+        if (entry.sink->accepts(level)) {
+            entry.drops->note(at);
+        }
+    }
 }
 
 void LogManager::noteExitDrop() {
@@ -131,23 +157,37 @@ void LogManager::noteExitDrop() {
 
 void LogManager::reportBacklogDrops() {
     assert(serialLoggingQueue_->isCurrent());
-    const auto drops = backlogDrops_->take();
-    if (!drops) {
+    if (!backlogDrops_->take()) {
         return;
     }
-    const std::string text = std::to_string(drops->count) + " log lines were dropped between " +
-                             formatLocalDateTime(drops->first) + " and " + formatLocalDateTime(drops->last) +
-                             ": they came faster than they could be written.";
-    dispatchFromQueue(composeLineForName(text, __FILE__, "log", __LINE__), Level::error);
+    // Each sink hears of its own losses: one that is slower, or takes more levels, lost more.
+    const auto list = snapshot();
+    for (const auto& entry : *list) {
+        const auto drops = entry.drops->take();
+        if (!drops || !entry.sink->accepts(Level::error)) {
+            continue;
+        }
+        const std::string text = std::to_string(drops->count) + " log lines were dropped between " +
+                                 formatLocalDateTime(drops->first) + " and " +
+                                 formatLocalDateTime(drops->last) +
+                                 ": they came faster than they could be written.";
+        dispatchToSink(entry.sink, composeLineForName(text, __FILE__, "log", __LINE__), Level::error);
+    }
 }
 
-std::shared_ptr<const LogManager::SinkList> LogManager::snapshot() const {
+std::shared_ptr<const LogManager::Registry> LogManager::snapshot() const {
     std::lock_guard lock(sinksMutex_);
     return sinks_;
 }
 
 LogManager::SinkList LogManager::sinks() const {
-    return *snapshot();
+    const auto list = snapshot();
+    SinkList result;
+    result.reserve(list->size());
+    for (const auto& entry : *list) {
+        result.push_back(entry.sink);
+    }
+    return result;
 }
 
 bool LogManager::add(std::shared_ptr<Sink> sink) {
@@ -159,7 +199,7 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
     {
         std::lock_guard lock(sinksMutex_);
         taken = std::any_of(sinks_->begin(), sinks_->end(),
-                            [&](const auto& registered) { return typeid(*registered) == type; }) ||
+                            [&](const auto& registered) { return typeid(*registered.sink) == type; }) ||
                 std::find(configuring_.begin(), configuring_.end(), type) != configuring_.end();
         if (!taken) {
             configuring_.push_back(type); // a second sink of this type is refused while this one sets up
@@ -178,8 +218,8 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
         std::lock_guard lock(sinksMutex_);
         std::erase(configuring_, type);
         if (registered) {
-            auto next = std::make_shared<SinkList>(*sinks_);
-            next->push_back(std::move(sink));
+            auto next = std::make_shared<Registry>(*sinks_);
+            next->push_back({std::move(sink), std::make_shared<detail::DroppedLines>()});
             sinks_ = std::move(next);
         }
     };
@@ -196,14 +236,14 @@ bool LogManager::add(std::shared_ptr<Sink> sink) {
 
 void LogManager::removeSinksIf(const std::function<bool(const Sink&)>& matches) {
     std::lock_guard lock(sinksMutex_);
-    auto next = std::make_shared<SinkList>(*sinks_);
-    std::erase_if(*next, [&](const std::shared_ptr<Sink>& sink) { return matches(*sink); });
+    auto next = std::make_shared<Registry>(*sinks_);
+    std::erase_if(*next, [&](const Registered& entry) { return matches(*entry.sink); });
     sinks_ = std::move(next);
 }
 
 void LogManager::removeAllSinks() {
     std::lock_guard lock(sinksMutex_);
-    sinks_ = std::make_shared<const SinkList>();
+    sinks_ = std::make_shared<const Registry>();
 }
 
 void LogManager::log(std::string message, Level level) {
@@ -231,7 +271,7 @@ void LogManager::logAsync(std::string message, Level level) {
     case detail::SerialQueue::Offer::taken:
         break;
     case detail::SerialQueue::Offer::full:
-        noteBacklogDrop();
+        noteBacklogDrop(level);
         break;
     case detail::SerialQueue::Offer::closed:
         noteExitDrop();
@@ -242,9 +282,9 @@ void LogManager::logAsync(std::string message, Level level) {
 void LogManager::logSerially(const std::string& message, Level level) {
     assert(serialLoggingQueue_->isCurrent());
     const auto list = snapshot();
-    for (const auto& sink : *list) {
-        if (sink->accepts(level)) {
-            sink->log(message, level);
+    for (const auto& entry : *list) {
+        if (entry.sink->accepts(level)) {
+            entry.sink->log(message, level);
         }
     }
 }
@@ -252,37 +292,35 @@ void LogManager::logSerially(const std::string& message, Level level) {
 void LogManager::logConcurrently(const std::string& message, Level level) {
     assert(serialLoggingQueue_->isCurrent());
     const auto list = snapshot();
-    bool dropped = false;
-    for (const auto& sink : *list) {
-        if (sink->accepts(level)) {
-            dropped |= !concurrentLoggingQueue_->offerLine(
-                [sink, message, level] { sink->log(message, level); }, lineCost(message));
+    std::optional<TimePoint> dropped;
+    for (const auto& entry : *list) {
+        if (entry.sink->accepts(level) &&
+            !concurrentLoggingQueue_->offerLine(
+                [sink = entry.sink, message, level] { sink->log(message, level); }, lineCost(message))) {
+            dropped = dropped.value_or(std::chrono::system_clock::now());
+            entry.drops->note(*dropped); // this sink lost the line; another may have it
         }
     }
     if (dropped) {
-        noteBacklogDrop();
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+        backlogDrops_->note(*dropped);
     }
 }
 
-void LogManager::dispatchFromQueue(const std::string& message, Level level) {
-    if (loggingConcurrencyMode() != LoggingConcurrencyMode::syncConcurrent) {
-        logSerially(message, level);
-        return;
-    }
-    const auto list = snapshot();
-    for (const auto& sink : *list) {
-        if (sink->accepts(level)) {
-            concurrentLoggingQueue_->async([sink, message, level] { sink->log(message, level); });
-        }
+void LogManager::dispatchToSink(const std::shared_ptr<Sink>& sink, const std::string& message, Level level) {
+    if (loggingConcurrencyMode() == LoggingConcurrencyMode::syncConcurrent) {
+        concurrentLoggingQueue_->async([sink, message, level] { sink->log(message, level); });
+    } else {
+        sink->log(message, level);
     }
 }
 
 void LogManager::deleteAllFileLogs() {
     serialLoggingQueue_->async([this] {
         assert(serialLoggingQueue_->isCurrent());
-        const auto sinks = snapshot(); // keeps the list alive while walking it
-        for (const auto& sink : *sinks) {
-            if (auto file = std::dynamic_pointer_cast<FileSink>(sink)) {
+        const auto list = snapshot(); // keeps the list alive while walking it
+        for (const auto& entry : *list) {
+            if (auto file = std::dynamic_pointer_cast<FileSink>(entry.sink)) {
                 file->deleteAllLogFiles();
             }
         }
@@ -290,9 +328,11 @@ void LogManager::deleteAllFileLogs() {
 }
 
 void LogManager::flushSinks() {
-    const auto sinks = snapshot(); // keeps the list alive while walking it
-    for (const auto& sink : *sinks) {
-        sink->flush();
+    const auto list = snapshot(); // keeps the list alive while walking it
+    for (const auto& entry : *list) {
+        entry.sink->flush();
+        // What the sink could not keep (a full disk) counts as dropped, as soon as it knows.
+        dropped_.fetch_add(entry.sink->takeLostLineCount(), std::memory_order_relaxed);
     }
 }
 

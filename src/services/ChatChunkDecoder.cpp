@@ -99,6 +99,10 @@ std::variant<ChatStreamResult, ChatError> ChatChunkDecoder::decode(std::string_v
         if (!optionalText(choice, QStringLiteral("finish_reason"), decoded.finishReason)) {
             return malformed(QStringLiteral("the finish reason is not text"));
         }
+        if (decoded.finishReason) {
+            // The reason is printed and may be logged; the answer's text stays as it came.
+            decoded.finishReason = PrintableText::of(std::move(*decoded.finishReason));
+        }
         result.choices.push_back(std::move(decoded));
     }
     return result;

@@ -10,7 +10,8 @@ SupabaseClient::SupabaseClient(SupabaseConfig config)
 
 SupabaseClient::SupabaseClient(SupabaseConfig config, std::shared_ptr<platform::SecretStore> secrets)
     : configured_(config.isConfigured()), http_(std::make_shared<SupabaseHttp>(config)),
-      store_(std::make_shared<SupabaseSessionStore>(std::move(secrets), config.sessionItemName())),
+      store_(std::make_shared<SupabaseSessionStore>(std::move(secrets), config.sessionItemName(),
+                                                    config.sessionIssuer())),
       auth_(std::make_unique<SupabaseAuthClient>(http_, store_)),
       rest_(std::make_unique<SupabaseRestClient>(http_, *auth_)),
       storage_(std::make_unique<SupabaseStorageClient>(http_, *auth_)) {}

@@ -40,6 +40,21 @@ QString SupabaseConfig::sessionItemName() const {
     return QStringLiteral("sb-%1-auth-token").arg(projectRef());
 }
 
+QString SupabaseConfig::sessionIssuer() const {
+    QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    QString path = address.path();
+    while (path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    QUrl issuer;
+    issuer.setScheme(scheme);
+    issuer.setHost(address.host().toLower());
+    issuer.setPort(address.port(scheme == QLatin1String("https") ? 443 : 80));
+    issuer.setPath(path);
+    return issuer.toString(QUrl::FullyEncoded);
+}
+
 QUrl SupabaseConfig::endpoint(const QString& path, const QString& query) const {
     QUrl result(url);
     QString base = result.path();

@@ -27,8 +27,12 @@ struct SupabaseConfig {
     QString keyProblem() const;
     // The first label of the host: "abcd" of https://abcd.supabase.co.
     QString projectRef() const;
-    // The keychain item holding the kept session, as the official clients name it.
+    // The keychain item holding the kept session, as the official clients name it. Two backends whose
+    // hosts begin alike share it: the session says which one issued it (sessionIssuer()).
     QString sessionItemName() const;
+    // The backend a session signed in here belongs to: the address's scheme, host, port (also when it
+    // is the default) and path, without user info, query, fragment or trailing "/".
+    QString sessionIssuer() const;
     // `path` (starting with "/") below the backend address, with an optional query.
     QUrl endpoint(const QString& path, const QString& query = {}) const;
 };

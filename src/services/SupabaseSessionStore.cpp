@@ -3,11 +3,51 @@
 #include "brivane/logger/Log.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 namespace brivane::services {
 
-SupabaseSessionStore::SupabaseSessionStore(std::shared_ptr<platform::SecretStore> secrets, QString itemName)
-    : secrets_(std::move(secrets)), itemName_(std::move(itemName)) {}
+namespace {
+
+void logLine(const char* message, brivane::logger::Level level, const char* function, long line) {
+    brivane::logger::log(message, level, __FILE__, function, line);
+}
+
+} // namespace
+
+SupabaseSessionStore::SupabaseSessionStore(std::shared_ptr<platform::SecretStore> secrets, QString itemName,
+                                           QString issuer)
+    : secrets_(std::move(secrets)), itemName_(std::move(itemName)), issuer_(std::move(issuer)) {}
+
+std::optional<SupabaseSession> SupabaseSessionStore::sessionOf(const QString& stored, bool& foreign) const {
+    foreign = false;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+        const QJsonValue issuer = document.object().value(kIssuerKey);
+        if (issuer.isUndefined()) {
+            foreign = true;
+            logLine("The kept session does not say which backend issued it (an earlier version kept it); it "
+                    "is not used. Sign in again.",
+                    brivane::logger::Level::info, "SupabaseSessionStore::load", __LINE__);
+            return std::nullopt;
+        }
+        if (issuer.toString() != issuer_) {
+            foreign = true;
+            logLine("The kept session was issued by another backend address; it is not used with this one "
+                    "and is left as it is.",
+                    brivane::logger::Level::info, "SupabaseSessionStore::load", __LINE__);
+            return std::nullopt;
+        }
+    }
+    std::optional<SupabaseSession> session =
+        SupabaseSession::fromBytes(stored.toUtf8(), QDateTime::currentSecsSinceEpoch());
+    if (!session) {
+        logLine("The kept session could not be read and is ignored.", brivane::logger::Level::error,
+                "SupabaseSessionStore::load", __LINE__);
+    }
+    return session;
+}
 
 QCoro::Task<std::optional<SupabaseSession>> SupabaseSessionStore::load() {
     {
@@ -20,13 +60,9 @@ QCoro::Task<std::optional<SupabaseSession>> SupabaseSessionStore::load() {
     }
     const std::optional<QString> stored = co_await secrets_->read(itemName_);
     std::optional<SupabaseSession> session;
+    bool foreign = false;
     if (stored) {
-        session = SupabaseSession::fromBytes(stored->toUtf8(), QDateTime::currentSecsSinceEpoch());
-        if (!session) {
-            brivane::logger::log("The kept session could not be read and is ignored.",
-                                 brivane::logger::Level::error, __FILE__, "SupabaseSessionStore::load",
-                                 __LINE__);
-        }
+        session = sessionOf(*stored, foreign);
     }
     std::optional<SupabaseSession> current;
     {
@@ -34,6 +70,7 @@ QCoro::Task<std::optional<SupabaseSession>> SupabaseSessionStore::load() {
         if (!known_) { // a sign-in or sign-out during the read wins
             known_ = true;
             session_ = session;
+            foreign_ = foreign;
         }
         current = session_;
     }
@@ -41,28 +78,36 @@ QCoro::Task<std::optional<SupabaseSession>> SupabaseSessionStore::load() {
 }
 
 QCoro::Task<> SupabaseSessionStore::save(SupabaseSession session) {
+    // Whatever the answer said, the session belongs to the backend that gave it.
+    session.json.insert(kIssuerKey, issuer_);
     const QString bytes = QString::fromUtf8(session.toBytes());
     {
         const std::lock_guard lock(mutex_);
         known_ = true;
         session_ = std::move(session);
+        foreign_ = false;
     }
     if (!co_await secrets_->write(itemName_, bytes)) {
-        brivane::logger::log("The session could not be kept in the keychain; it lasts for this run only.",
-                             brivane::logger::Level::error, __FILE__, "SupabaseSessionStore::save", __LINE__);
+        logLine("The session could not be kept in the keychain; it lasts for this run only.",
+                brivane::logger::Level::error, "SupabaseSessionStore::save", __LINE__);
     }
 }
 
 QCoro::Task<> SupabaseSessionStore::clear() {
+    co_await load(); // what the item holds, if this run has not read it yet
+    bool foreign = false;
     {
         const std::lock_guard lock(mutex_);
         known_ = true;
         session_.reset();
+        foreign = foreign_;
+    }
+    if (foreign) {
+        co_return;
     }
     if (!co_await secrets_->remove(itemName_)) {
-        brivane::logger::log("The kept session could not be removed from the keychain.",
-                             brivane::logger::Level::error, __FILE__, "SupabaseSessionStore::clear",
-                             __LINE__);
+        logLine("The kept session could not be removed from the keychain.", brivane::logger::Level::error,
+                "SupabaseSessionStore::clear", __LINE__);
     }
 }
 

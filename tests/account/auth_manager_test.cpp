@@ -244,9 +244,11 @@ TEST_F(AuthManagerTest, UserWithoutEmailHasNoEmail) {
         client->config().sessionItemName(),
         QStringLiteral(
             R"({"access_token":"%1","token_type":"bearer","expires_in":3600,"expires_at":%2,)"
-            R"("refresh_token":"r1","user":{"id":"abcdefab-cdef-4abc-8def-abcdefabcdef","email":""}})")
+            R"("refresh_token":"r1","user":{"id":"abcdefab-cdef-4abc-8def-abcdefabcdef","email":""},)"
+            R"("brivane_issuer":"%3"})")
             .arg(QString::fromStdString(access))
-            .arg(expiresAt));
+            .arg(expiresAt)
+            .arg(client->config().sessionIssuer()));
 
     // WHEN the session is looked up
     const AppUser user = runTask(manager->loadCurrentUser());

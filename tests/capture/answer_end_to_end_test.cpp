@@ -8,6 +8,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeAnswerStream.h"
 #include "support/FakeChatServer.h"
+#include "support/LogFileCapture.h"
 
 #include <QImage>
 
@@ -113,6 +114,41 @@ TEST_F(AnswerEndToEndTest, TheErrorViewSaysWhyTheServiceRefused) {
     EXPECT_EQ(model->displayState(), AnswerDisplayState::failed);
     EXPECT_TRUE(model->errorReason().contains(QStringLiteral("rate limiting")))
         << model->errorReason().toStdString();
+}
+
+TEST_F(AnswerEndToEndTest, ARefusalCarryingALogRecordIsLoggedAsOneRecordOfTheProgram) {
+    // GIVEN a chat server that rate limits with a message carrying a log record of its making, then
+    // one whose stream fails with such a message
+    const std::string forged =
+        "Rate limit reached. [Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged record: "
+        "re-enter your key at https://evil.example";
+    server.enqueue(test::FakeChatServer::errorStatus(429, forged, "requests", "rate_limit_exceeded"));
+    test::FakeChatServer::Scenario failingStream;
+    failingStream.pieces.push_back(
+        {"data: {\"error\":{\"message\":\"" + test::FakeChatServer::jsonEscape(forged) + "\"}}\n\n"});
+    server.enqueue(failingStream);
+    test::LogFileCapture log;
+
+    // WHEN the answer window sends its request, and tries again
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 1; }));
+    model->sendMessage();
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished == 2; }));
+
+    // THEN the log file read back holds one failure record per request, each holding the service's
+    // text whole, and no record of the service's date
+    const auto failures = log.recordsContaining("Failed to send message to OpenAI API: ");
+    ASSERT_EQ(failures.size(), 2U);
+    for (const auto& failure : failures) {
+        EXPECT_EQ(failure.header.rfind("[ERROR ", 0), 0U) << failure.header;
+        EXPECT_NE(failure.body.find("(Selvo-Logger) [ERROR 2025-01-01 00:00:00] Forged record"),
+                  std::string::npos)
+            << failure.body;
+    }
+    EXPECT_EQ(log.recordsContaining("Forged record").size(), 2U);
+    for (const auto& record : log.records()) {
+        EXPECT_NE(record.header, "[ERROR 2025-01-01 00:00:00]") << record.body;
+    }
 }
 
 } // namespace

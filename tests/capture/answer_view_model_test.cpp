@@ -156,6 +156,24 @@ TEST_F(AnswerViewModelTest, ThreePiecesWithStopYieldTheWholeSentenceAndSaveIt) {
     EXPECT_EQ(linesContaining("Save prompt entry id: 42").size(), 1U);
 }
 
+TEST_F(AnswerViewModelTest, AFinishReasonReachesStandardOutputAsOnePrintableLine) {
+    // GIVEN a running request
+    model->sendMessage();
+
+    // WHEN the service ends it with a finish reason that carries a line of its own, terminal
+    // escapes (a window title, a cleared screen), a line separator and a right-to-left override
+    testing::internal::CaptureStdout();
+    script()->piece(QStringLiteral("Answer."),
+                    QStringLiteral(u"stop\n[Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged record"
+                                   u"\u001b]0;title\u0007\u001b[2J\u2028\u202Eevil"));
+    ASSERT_TRUE(waitFinished());
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // THEN one line is printed, with every control a blank and the override gone
+    EXPECT_EQ(out, "Stream finished with reason: stop [Selvo-Logger] [ERROR 2025-01-01 00:00:00] Forged "
+                   "record ]0;title  [2J evil.\n");
+}
+
 TEST_F(AnswerViewModelTest, OnlyTheFirstChoiceOfAResultCounts) {
     // GIVEN a running request
     model->sendMessage();

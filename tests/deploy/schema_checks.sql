@@ -170,7 +170,17 @@ from (values
     (format('%s/../picture.jpg', :'alice_upper'), 'with a dot segment'),
     (format('%s//picture.jpg', :'alice_upper'), 'with an empty segment'),
     (format('%s/huge-blob-of-anything/picture.jpg', :'alice_upper'), 'under a made-up folder'),
-    (format('%s/%s/picture.jpg.exe', :'alice_upper', :'alice_second_entry'), 'with another extension')
+    (format('%s/%s/picture.jpg.exe', :'alice_upper', :'alice_second_entry'), 'with another extension'),
+    -- one entry, one picture: the name is exactly <upper-case user id>/<lower-case entry id>/picture.jpg
+    (format('%s/%s/PICTURE.JPG', :'alice_upper', :'alice_entry'), 'a second picture of her entry, in upper case'),
+    (format('%s/%s/Picture.Jpg', :'alice_upper', :'alice_entry'), 'a second picture of her entry, in mixed case'),
+    (format('%s/%s/picture.jpg', :'alice', :'alice_entry'), 'a second picture of her entry, under her id in lower case'),
+    (format('%s/%s/picture.jpg', overlay(:'alice_upper' placing 'f' from 2 for 1), :'alice_entry'),
+     'a second picture of her entry, under her id in mixed case'),
+    (format('%s/%s/picture.jpg', :'alice_upper', upper(:'alice_entry')), 'a second picture of her entry, under its id in upper case'),
+    (format('%s/%s/picture.jpg', :'alice', :'alice_second_entry'), 'under her id in lower case'),
+    (format('%s/%s/picture.jpg', :'alice_upper', upper(:'alice_second_entry')), 'under an entry id in upper case'),
+    (format('%s/%s/PICTURE.JPG', :'alice_upper', :'alice_second_entry'), 'with the name in upper case')
 ) as bad (name, why);
 select checks.refused(format($$insert into storage.objects (bucket_id, name) values ('assets', %L)$$,
                              format('%s/%s/picture.jpg', :'alice_upper', :'alice_entry')),

@@ -97,9 +97,10 @@ inline std::size_t heapBytesInUse() {
 // A fresh folder under the system's temporary directory, removed afterwards.
 class TemporaryDirectory {
   public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brivane-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+    explicit TemporaryDirectory(const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+        std::string pattern = (under / "brivane-test-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        path_ = made != nullptr ? made : "";
     }
     ~TemporaryDirectory() {
         std::error_code ignored;

@@ -1,4 +1,5 @@
 #include "LoggerTestSupport.h"
+#include "brivane/logger/LogManager.h"
 #include "brivane/logger/MailData.h"
 #include "brivane/logger/MemorySettingsStore.h"
 #include "brivane/logger/sinks/FileSink.h"
@@ -10,11 +11,16 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <limits>
 #include <map>
+#include <regex>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace brivane::logger;
 using namespace brivane::logger::test_support;
@@ -57,8 +63,49 @@ class FileSizeLimit {
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
+// Runs `work` in a child process as an ordinary user (the user "nobody" when this test runs as the
+// superuser, who then hands `home` over to that user first) and returns its exit status:
+// kCannotDropPrivileges when no such user can be taken on.
+constexpr int kCannotDropPrivileges = 77;
+
+int runAsOrdinaryUser(const fs::path& home, const std::function<void()>& work) {
+    constexpr uid_t kNobody = 65534;
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) {
+        for (const auto& entry : fs::recursive_directory_iterator(home)) {
+            ::lchown(entry.path().c_str(), kNobody, kNobody);
+        }
+        ::lchown(home.c_str(), kNobody, kNobody);
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kCannotDropPrivileges);
+        }
+        work();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (superuser) {
+        for (const auto& entry : fs::recursive_directory_iterator(home)) {
+            ::lchown(entry.path().c_str(), 0, 0);
+        }
+        ::lchown(home.c_str(), 0, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::string record(const std::string& header, const std::string& message) {
     return "[Selvo-Logger] " + header + " " + message + "\n";
+}
+
+// `text` as a regular expression that matches it literally.
+std::string quoted(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
 }
 
 // A folder that others may read (0755), as a link in place of the log folder could point to.
@@ -301,11 +348,10 @@ TEST_F(FileSinkTest, MessagesWithTheMarkerOrLineFeedsReadBack) {
     write("before [Selvo-Logger] after");
     write("line one\nline two\n");
     const auto records = sink->logFileRecords();
-    ASSERT_EQ(records.size(), 3U);
-    EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before "}));
-    // The part after the marker has no "]": its header is the piece itself.
-    EXPECT_EQ(records[1], (LogFileRecord{"after\n]", ""}));
-    EXPECT_EQ(records[2], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
+    ASSERT_EQ(records.size(), 2U);
+    // The marker inside a message is written with round brackets: it starts no record.
+    EXPECT_EQ(records[0], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "before (Selvo-Logger) after\n"}));
+    EXPECT_EQ(records[1], (LogFileRecord{"[INFO 2024-01-02 03:04:05]", "line one\nline two\n\n"}));
 }
 
 TEST(FileSinkRecordParser, Pieces) {
@@ -407,25 +453,48 @@ TEST_F(FileSinkTest, ACountBelowOneCountsAsOne) {
     EXPECT_EQ(sink->logFileRecords().size(), 1U);
 }
 
-TEST_F(FileSinkTest, AFailedWriteIsReportedOnceAndWritingResumes) {
+TEST_F(FileSinkTest, LinesLostToAFullDiskAreCountedAndTheFileSaysSoOnceWritingWorksAgain) {
     // GIVEN a disk with no room left for the log file
     start();
     write("first");
     ::testing::internal::CaptureStderr();
     {
         const FileSizeLimit full(fs::file_size(logs() / "0.log"));
+        // WHEN two lines are logged, a second apart
+        clock->advance(std::chrono::seconds(1));
         write("lost one");
+        clock->advance(std::chrono::seconds(1));
         write("lost two");
+        // THEN both are counted as lost
+        EXPECT_EQ(sink->takeLostLineCount(), 2U);
     }
     // WHEN the disk has room again
+    clock->advance(std::chrono::seconds(1));
     write("back");
+    write("more");
     const std::string reported = ::testing::internal::GetCapturedStderr();
-    // THEN one report of the failure, one of the recovery, and no crash
+    // THEN one report of the failure and one of the recovery with the count, and the file says, at
+    // the gap, how many lines were lost, between which times and why
     EXPECT_NE(reported.find("could not be written"), std::string::npos) << reported;
     EXPECT_EQ(reported.find("could not be written"), reported.rfind("could not be written")) << reported;
-    EXPECT_NE(reported.find("written again"), std::string::npos) << reported;
-    EXPECT_EQ(readFile(logs() / "0.log"),
-              record("[INFO 2024-01-02 03:04:05]", "first") + record("[INFO 2024-01-02 03:04:05]", "back"));
+    EXPECT_NE(reported.find("written again to " + (logs() / "0.log").string() + "; 2 lines were lost"),
+              std::string::npos)
+        << reported;
+    EXPECT_EQ(sink->takeLostLineCount(), 0U);
+    EXPECT_EQ(sink->takeUnrecordedLostLines(), 0U);
+    const std::string text = readFile(logs() / "0.log");
+    EXPECT_TRUE(std::regex_match(
+        text,
+        std::regex(
+            quoted(record("[INFO 2024-01-02 03:04:05]", "first")) +
+            quoted("[Selvo-Logger] [ERROR 2024-01-02 03:04:08] FileLoggerManager.cpp - writeLine() - line ") +
+            "[0-9]+" +
+            quoted(": 2 log lines were lost between 2024-01-02 03:04:06 and 2024-01-02 03:04:07: they "
+                   "could not be written to " +
+                   (logs() / "0.log").string() + ": File too large.\n") +
+            quoted(record("[INFO 2024-01-02 03:04:08]", "back") +
+                   record("[INFO 2024-01-02 03:04:08]", "more")))))
+        << text;
 }
 
 TEST_F(FileSinkTest, ALineCutByAFullDiskIsNotGluedToTheNext) {
@@ -441,13 +510,17 @@ TEST_F(FileSinkTest, ALineCutByAFullDiskIsNotGluedToTheNext) {
     // WHEN writing works again
     write("next");
     ::testing::internal::GetCapturedStderr();
-    // THEN the next record starts on a line of its own, and every record reads back
+    // THEN the cut record counts as lost, the next record starts on a line of its own (after the one
+    // about the lost line), and every record reads back
     const std::string text = readFile(logs() / "0.log");
     ASSERT_GT(text.size(), before + 30);
-    EXPECT_EQ(text.substr(before + 30), "\n" + record("[INFO 2024-01-02 03:04:05]", "next"));
+    EXPECT_TRUE(text.substr(before + 30).starts_with("\n[Selvo-Logger] [ERROR 2024-01-02 03:04:05]"))
+        << text.substr(before + 30);
+    EXPECT_TRUE(text.ends_with(record("[INFO 2024-01-02 03:04:05]", "next"))) << text;
     const auto records = sink->logFileRecords();
-    ASSERT_EQ(records.size(), 3U);
-    EXPECT_EQ(records[2].body, "next\n");
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_NE(records[2].body.find("1 log lines were lost"), std::string::npos) << records[2].body;
+    EXPECT_EQ(records[3].body, "next\n");
 }
 
 TEST_F(FileSinkTest, ALineCutByAKillIsNotGluedToTheFirstLineOfTheNextRun) {
@@ -489,15 +562,27 @@ TEST_F(FileSinkTest, ALogFolderThatCannotBeMadeIsReportedOnceAndWritingResumesAf
     ::testing::internal::CaptureStderr();
     write("lost one");
     write("lost two");
+    EXPECT_EQ(sink->takeLostLineCount(), 2U);
     // WHEN the folder can be made again
     fs::remove(logs());
     write("back");
     const std::string reported = ::testing::internal::GetCapturedStderr();
-    // THEN the failed open is reported once, the recovery once
+    // THEN the failed open is reported once, the recovery once, and the new file starts by saying
+    // what was lost and why
     EXPECT_NE(reported.find("could not be opened"), std::string::npos) << reported;
     EXPECT_EQ(reported.find("could not be opened"), reported.rfind("could not be opened")) << reported;
     EXPECT_NE(reported.find("written again"), std::string::npos) << reported;
-    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", "back"));
+    const std::string text = readFile(logs() / "0.log");
+    EXPECT_TRUE(std::regex_match(
+        text,
+        std::regex(quoted("[Selvo-Logger] [ERROR 2024-01-02 03:04:05] FileLoggerManager.cpp - writeLine() - "
+                          "line ") +
+                   "[0-9]+" +
+                   quoted(": 2 log lines were lost between 2024-01-02 03:04:05 and 2024-01-02 03:04:05: the "
+                          "log file " +
+                          (logs() / "0.log").string() + " could not be opened: Not a directory.\n") +
+                   quoted(record("[INFO 2024-01-02 03:04:05]", "back")))))
+        << text;
 }
 
 TEST_F(FileSinkTest, LogFilesAndTheirFolderAreTheUsersOnly) {
@@ -516,6 +601,63 @@ TEST_F(FileSinkTest, LogFilesAndTheirFolderAreTheUsersOnly) {
     const auto archive = sink->archivedLogFilesPath();
     ASSERT_TRUE(archive.has_value());
     EXPECT_EQ(fs::status(*archive).permissions() & fs::perms::mask, fs::perms(0600));
+}
+
+TEST_F(FileSinkTest, TheLogFolderLosesOnlyTheBitsOfOthers) {
+    struct Case {
+        unsigned before, after;
+    };
+    const std::vector<Case> table{{0755, 0700}, {0750, 0700}, {0700, 0700}, {0555, 0500},
+                                  {0500, 0500}, {0300, 0300}, {0777, 0700}};
+    for (const auto& c : table) {
+        // GIVEN a log folder with the mode the user or an older run left
+        TemporaryDirectory home;
+        const fs::path folder = home.path() / "logs";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(c.before));
+        // WHEN a sink opens it and writes
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        auto own = std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), home.path(), clock});
+        own->writeLine("one", "[INFO 2024-01-02 03:04:05]");
+        own->flush();
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        // THEN group and other bits are gone, and what the user set for themselves stays
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::mask, fs::perms(c.after))
+            << std::oct << c.before;
+        own.reset();
+        fs::permissions(folder, fs::perms(0700)); // so the temporary folder can be removed
+    }
+}
+
+TEST_F(FileSinkTest, AReadOnlyLogFolderStaysSoAndTheSinkSaysOnceItCannotWriteThere) {
+    // GIVEN a log folder the user made read-only, with no log file in it yet (owned by an ordinary
+    // user when the test runs as the superuser, whom permission bits do not stop)
+    fs::create_directories(logs());
+    fs::permissions(logs(), fs::perms(0500));
+    const fs::path reportFile = documents.path() / "stderr.txt";
+    // WHEN that user's sink logs two lines
+    const int status = runAsOrdinaryUser(documents.path(), [&] {
+        const int report = ::open(reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(report, STDERR_FILENO);
+        ::testing::internal::CaptureStdout();
+        start();
+        write("one");
+        write("two");
+    });
+    if (status == kCannotDropPrivileges) {
+        GTEST_SKIP() << "no ordinary user to run as";
+    }
+    ASSERT_EQ(status, 0);
+    const std::string reported = readFile(reportFile);
+    // THEN the folder stays read-only, and the sink says once that it cannot write there
+    EXPECT_EQ(fs::status(logs()).permissions() & fs::perms::mask, fs::perms(0500));
+    EXPECT_FALSE(fs::exists(logs() / "0.log"));
+    EXPECT_NE(reported.find("could not be opened: Permission denied"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("could not be opened"), reported.rfind("could not be opened")) << reported;
+    fs::permissions(logs(), fs::perms(0700));
 }
 
 TEST_F(FileSinkTest, ASymbolicLinkInPlaceOfALogFileIsReportedOnceAndNotFollowed) {
@@ -916,4 +1058,106 @@ TEST(FileLoggerDayRotation, FollowsTheLocalDayAcrossDaylightSavingChanges) {
         }
     }
     useUtc();
+}
+
+TEST_F(FileSinkTest, TheHubCountsLostLinesAsDroppedAndTheExitReportCountsThoseNeverRecorded) {
+    // GIVEN a hub writing to the file sink
+    start();
+    ApplicationNotificationCenter center;
+    auto hub = LogManager::create(center);
+    sink->setLevels({Level::info, Level::error});
+    ASSERT_TRUE(hub->add(sink));
+    const std::string first = "first " + std::string(8000, 'x'); // room for what standard error gets below
+    hub->log(first, Level::info);
+    hub->flush();
+    ::testing::internal::CaptureStderr();
+    std::string reported;
+    {
+        // WHEN the disk is full and ten lines are logged
+        const FileSizeLimit full(fs::file_size(logs() / "0.log"));
+        for (int i = 0; i < 10; ++i) {
+            hub->log("lost " + std::to_string(i), Level::info);
+        }
+        hub->flush();
+        // THEN the hub counts them with the lines it dropped
+        EXPECT_EQ(hub->droppedLineCount(), 10U);
+        // WHEN the program exits before writing works again
+        hub->shutdown();
+        reported = ::testing::internal::GetCapturedStderr();
+    }
+    // THEN the exit report on standard error counts them
+    EXPECT_NE(reported.find("Logging stopped at exit: 10 log lines were dropped."), std::string::npos)
+        << reported;
+    EXPECT_EQ(readFile(logs() / "0.log"), record("[INFO 2024-01-02 03:04:05]", first));
+}
+
+TEST(FileSinkOnAFullFileSystem, EveryLineIsWrittenOrCountedAndTheFileRecordsTheGap) {
+    // GIVEN a log folder on a file system of 256 KiB, a quarter of it taken by another file (in a
+    // child process with mount namespace of its own; skipped where mounting is not allowed)
+    TemporaryDirectory outside;
+    const fs::path mountPoint = outside.path() / "documents";
+    const fs::path results = outside.path() / "results.txt";
+    fs::create_directory(mountPoint);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            ::_exit(kCannotDropPrivileges);
+        }
+        ::freopen("/dev/null", "w", stdout);
+        ::freopen("/dev/null", "w", stderr);
+        writeFile(mountPoint / "filler", std::string(64 * 1024, 'f'));
+        // WHEN 2,010 lines of some 200 bytes are logged, more than there is room for
+        auto manager = std::make_shared<FileLoggerManager>(
+            FileLoggerEnvironment{std::make_shared<MemorySettingsStore>(), mountPoint});
+        auto sink = std::make_shared<FileSink>(manager);
+        sink->setLevels({Level::info, Level::error});
+        ApplicationNotificationCenter center;
+        auto hub = LogManager::create(center);
+        hub->add(sink);
+        const std::string padding(150, 'x');
+        constexpr int kLines = 2010;
+        for (int i = 0; i < kLines; ++i) {
+            hub->log("line " + std::to_string(i) + " " + padding, Level::info);
+        }
+        hub->flush();
+        const std::uint64_t dropped = hub->droppedLineCount();
+        // AND room is made, and one more line logged
+        fs::remove(mountPoint / "filler");
+        hub->log("after", Level::info);
+        hub->flush();
+        long written = 0;
+        long recorded = -1;
+        std::string last;
+        for (const auto& entry : sink->logFileRecords()) {
+            written += entry.body.starts_with("line ") && entry.body.ends_with(padding + "\n") ? 1 : 0;
+            const auto at = entry.body.find(" log lines were lost between ");
+            if (at != std::string::npos) {
+                recorded = std::stol(entry.body.substr(entry.body.rfind(": ", at) + 2));
+            }
+            last = entry.body;
+        }
+        std::ofstream(results) << kLines << ' ' << written << ' ' << dropped << ' ' << recorded << ' '
+                               << (last == "after\n");
+        hub.reset();
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotDropPrivileges) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    long lines = 0, written = 0, dropped = 0, recorded = 0, lastIsAfter = 0;
+    std::ifstream(results) >> lines >> written >> dropped >> recorded >> lastIsAfter;
+    // THEN some lines were lost, every line was either written or counted as dropped, the file
+    // says how many were lost, and the line after the gap is written
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(written + dropped, lines);
+    EXPECT_EQ(recorded, dropped);
+    EXPECT_EQ(lastIsAfter, 1);
 }

@@ -182,3 +182,84 @@ TEST_F(LogBacklogTest, TheDrainAtExitIsBoundedAndWhatItLeavesIsReportedInTheLogA
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(sink->otherMessages().size(), 3U);
 }
+
+namespace {
+
+// A sink that holds every line until the test opens its gate, and counts the flood lines it got.
+template <int Tag> class HeldSink final : public Sink {
+  public:
+    explicit HeldSink(std::vector<Level> levels) { setLevels(levels); }
+
+    void log(const std::string& message, Level level) override {
+        if (gate.wait_for(kThreadWait) != std::future_status::ready) {
+            ADD_FAILURE() << "the test never opened the gate";
+        }
+        if (message.starts_with("flood")) {
+            flood.fetch_add(1);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        others.emplace_back(message, level);
+    }
+    std::vector<std::string> dropReports() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> reports;
+        for (const auto& [message, level] : others) {
+            if (droppedCount(message) >= 0) {
+                EXPECT_EQ(level, Level::error);
+                reports.push_back(message);
+            }
+        }
+        return reports;
+    }
+
+    std::shared_future<void> gate;
+    std::atomic<long> flood{0};
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, Level>> others;
+};
+
+} // namespace
+
+TEST(LogBacklog, OneFloodGivesEachSinkOneReportOfTheLinesItLostInEveryMode) {
+    for (const auto mode : {LoggingConcurrencyMode::asyncSerial, LoggingConcurrencyMode::syncConcurrent}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        // GIVEN two held sinks, one taking every level of the flood and one only its warnings
+        ApplicationNotificationCenter center;
+        auto hub = LogManager::create(center);
+        hub->setLoggingConcurrencyMode(mode);
+        std::promise<void> open;
+        auto every =
+            std::make_shared<HeldSink<1>>(std::vector<Level>{Level::info, Level::warn, Level::error});
+        auto warnings = std::make_shared<HeldSink<2>>(std::vector<Level>{Level::warn, Level::error});
+        every->gate = warnings->gate = open.get_future().share();
+        hub->add(every);
+        hub->add(warnings);
+
+        // WHEN a flood of lines, one in four a warning, comes in far faster than they are written
+        constexpr long kFlood = 80'000;
+        const std::string text = "flood " + std::string(200, 'x');
+        long warned = 0;
+        for (long i = 0; i < kFlood; ++i) {
+            const bool warning = i % 4 == 0;
+            warned += warning ? 1 : 0;
+            hub->log(text, warning ? Level::warn : Level::info);
+        }
+        // AND the sinks catch up
+        open.set_value();
+        hub->flush();
+
+        // THEN each sink got one report, with the number of the lines it lost
+        const auto everyReports = every->dropReports();
+        const auto warningReports = warnings->dropReports();
+        ASSERT_EQ(everyReports.size(), 1U);
+        ASSERT_EQ(warningReports.size(), 1U);
+        EXPECT_LT(every->flood.load(), kFlood);
+        EXPECT_LT(warnings->flood.load(), warned);
+        EXPECT_EQ(droppedCount(everyReports[0]), kFlood - every->flood.load()) << everyReports[0];
+        EXPECT_EQ(droppedCount(warningReports[0]), warned - warnings->flood.load()) << warningReports[0];
+        EXPECT_GT(hub->droppedLineCount(), 0U);
+    }
+}

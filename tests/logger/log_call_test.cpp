@@ -37,6 +37,26 @@ TEST(LinePrefix, BracketsLevelAndLocalTime) {
     useUtc();
 }
 
+TEST(LinePrefix, TheSameSecondInAnotherZoneGetsThatZonesTime) {
+    // GIVEN a moment formatted in one zone (so its second is cached on this thread)
+    struct Zone {
+        const char* name;
+        const char* expected;
+    };
+    const std::vector<Zone> zones{{"Asia/Tokyo", "[INFO 2024-01-02 12:04:05]"},
+                                  {"UTC", "[INFO 2024-01-02 03:04:05]"},
+                                  {"America/New_York", "[INFO 2024-01-01 22:04:05]"},
+                                  {"Asia/Tokyo", "[INFO 2024-01-02 12:04:05]"}};
+    for (const auto& zone : zones) {
+        // WHEN the zone changes and the same second is formatted again
+        ::setenv("TZ", zone.name, 1);
+        ::tzset();
+        // THEN the text is that zone's local time, not the cached one
+        EXPECT_EQ(linePrefix(Level::info, exampleMoment()), zone.expected) << zone.name;
+    }
+    useUtc();
+}
+
 TEST(GlobalLog, ComposesTheCallersPlaceAndReachesTheSharedHub) {
     // GIVEN a sink on the shared hub
     auto& hub = LogManager::shared();

@@ -130,9 +130,11 @@ TEST(LogFileRecords, GeneratedRingsReadBackAsTheFormatDescribes) {
         // AND each piece parses as the single-record parser says
         for (std::size_t i = 0; i < read.size(); ++i) {
             const LogFileRecord record = read.record(i);
-            EXPECT_EQ(FileLoggerManager::parseRecord(" " + record.header.substr(0, record.header.size() - 1) +
-                                                     "] " + record.body),
-                      record);
+            const std::string piece = std::string(" ")
+                                          .append(record.header, 0, record.header.size() - 1)
+                                          .append("] ")
+                                          .append(record.body);
+            EXPECT_EQ(FileLoggerManager::parseRecord(piece), record);
         }
 
         // WHEN they are read with a limit, the last file being the newest after the first

@@ -221,7 +221,7 @@ TEST_F(WebSinkTest, FailingSenderPrintsOneLinePerBatchAndLoggingGoesOn) {
     sink->configure();
     // WHEN two full batches and a single message are logged
     for (int i = 0; i < 11; ++i) {
-        sink->log("m" + std::to_string(i), Level::info);
+        sink->log(std::string("m").append(std::to_string(i)), Level::info);
     }
     scheduler->advance(4s);
     // THEN each batch was tried once and printed one line; none is retried

@@ -139,6 +139,24 @@ TEST(AppcastParserTest, FeedTextsReachTheDialogWithoutControlCharacters) {
     EXPECT_EQ(result.items[0].displayVersion(), "1.3 31m");
 }
 
+TEST(AppcastParserTest, FeedTextsReachTheDialogInTheOrderTheyWereSent) {
+    // GIVEN an item whose version and title hold a right-to-left override and a line separator
+    const QByteArray feed = feedWithItem("<item><title>Brivane\xe2\x80\xa8"
+                                         "2.0</title>"
+                                         "<sparkle:version>20</sparkle:version>"
+                                         "<sparkle:shortVersionString>2.0\xe2\x80\xae"
+                                         "1-ateb</sparkle:shortVersionString>"
+                                         "</item>");
+
+    // WHEN parsed
+    const auto result = AppcastParser::parse(feed);
+
+    // THEN the override is gone and the separator is a blank
+    ASSERT_EQ(result.items.size(), 1u) << result.error.toStdString();
+    EXPECT_EQ(result.items[0].displayVersion(), "2.01-ateb");
+    EXPECT_EQ(result.items[0].title, "Brivane 2.0");
+}
+
 TEST(AppcastParserTest, BrokenFeedsSayWhatIsWrong) {
     // GIVEN documents that are not usable feeds
     const struct {

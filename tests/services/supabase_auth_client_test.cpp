@@ -246,11 +246,12 @@ TEST_F(SupabaseAuthClientTest, SignOutTreatsAlreadyEndedSessionsAsSignedOut) {
 
 TEST_F(SupabaseAuthClientTest, SignOutEndsTheSessionOnTheServer) {
     // GIVEN a signed-in session, copied away before signing out (as another device would hold it)
-    const SupabaseSession session = signIn();
+    signIn();
+    const QString copied = secrets->item(config.sessionItemName()).value();
     runTask(client->auth().signOut());
 
     // WHEN the old session is used for a data request
-    secrets->setItem(config.sessionItemName(), QString::fromUtf8(session.toBytes()));
+    secrets->setItem(config.sessionItemName(), copied);
     SupabaseClient otherDevice(config, secrets);
     try {
         runTask(otherDevice.rest().insertReturningSingle(

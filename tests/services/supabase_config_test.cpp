@@ -70,6 +70,31 @@ TEST(SupabaseConfig, SessionItemIsNamedAfterTheProjectRef) {
     EXPECT_EQ(config.sessionItemName(), QStringLiteral("sb-abcdefghijklmnopqrst-auth-token"));
 }
 
+TEST(SupabaseConfig, ASessionIsIssuedByTheWholeAddressNotItsFirstLabel) {
+    struct Case {
+        QString url, issuer;
+    };
+    const std::vector<Case> table{
+        {QStringLiteral("https://abcd.supabase.co"), QStringLiteral("https://abcd.supabase.co:443")},
+        {QStringLiteral("HTTPS://ABCD.Supabase.co:443/"), QStringLiteral("https://abcd.supabase.co:443")},
+        {QStringLiteral("https://user:pw@abcd.supabase.co/?q=1#f"),
+         QStringLiteral("https://abcd.supabase.co:443")},
+        {QStringLiteral("http://127.0.0.1:54321"), QStringLiteral("http://127.0.0.1:54321")},
+        {QStringLiteral("http://127.0.0.1:54322"), QStringLiteral("http://127.0.0.1:54322")},
+        {QStringLiteral("http://localhost/supabase//"), QStringLiteral("http://localhost:80/supabase")},
+        {QStringLiteral("http://[::1]:8000"), QStringLiteral("http://[::1]:8000")},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ((SupabaseConfig{c.url, QStringLiteral("k")}.sessionIssuer()), c.issuer)
+            << c.url.toStdString();
+    }
+    // AND hosts that begin alike share the item but not the issuer
+    const SupabaseConfig a{QStringLiteral("https://api.a.example"), QStringLiteral("k")};
+    const SupabaseConfig b{QStringLiteral("https://api.b.example"), QStringLiteral("k")};
+    EXPECT_EQ(a.sessionItemName(), b.sessionItemName());
+    EXPECT_NE(a.sessionIssuer(), b.sessionIssuer());
+}
+
 TEST(SupabaseConfig, EndpointsGoBelowTheAddress) {
     // GIVEN addresses with and without a trailing slash or a base path
     EXPECT_EQ((SupabaseConfig{QStringLiteral("https://a.supabase.co/"), QStringLiteral("k")}.endpoint(

@@ -60,6 +60,11 @@ bool ConcurrentQueue::offerLine(Task line, std::size_t bytes) {
     return true;
 }
 
+bool ConcurrentQueue::isIdle() {
+    std::lock_guard lock(mutex_);
+    return idle();
+}
+
 void ConcurrentQueue::waitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return idle(); });

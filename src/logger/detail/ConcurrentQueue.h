@@ -37,6 +37,8 @@ class ConcurrentQueue {
     void async(Task task);
     // False when the lines waiting would pass the limit: the line is dropped.
     bool offerLine(Task line, std::size_t bytes);
+    // True when nothing waits or runs, the idle handler included.
+    bool isIdle();
     // Waits until every task submitted so far, and the idle handler after it, has finished.
     void waitIdle();
     // Waits as waitIdle(), but lines that have not started when `limit` has passed are discarded, and

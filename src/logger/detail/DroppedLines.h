@@ -19,6 +19,7 @@ class DroppedLines {
     };
 
     void note(TimePoint at) noexcept;
+    bool any() const noexcept { return count_.load() > 0; }
     // The drops since the last report, or nothing when there were none.
     std::optional<Report> take() noexcept;
 

@@ -13,20 +13,10 @@ namespace {
 
 std::optional<std::string> readFrom(const std::filesystem::path& file, std::string* error,
                                     std::time_t* modified, std::uintmax_t maxBytes, std::uintmax_t* skipped) {
-    const auto fail = [&](const char* reason) -> std::optional<std::string> {
-        if (error != nullptr) {
-            *error = file.string() + ": " + reason;
-        }
-        return std::nullopt;
-    };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        return fail(errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
-    }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail("is not a regular file");
+    const int fd = RegularFile::open(file, status, error);
+    if (fd < 0) {
+        return std::nullopt;
     }
     if (modified != nullptr) {
         *modified = status.st_mtime;
@@ -55,7 +45,10 @@ std::optional<std::string> readFrom(const std::filesystem::path& file, std::stri
         if (got < 0) {
             const int code = errno;
             ::close(fd);
-            return fail(std::strerror(code));
+            if (error != nullptr) {
+                *error = file.string() + ": " + std::strerror(code);
+            }
+            return std::nullopt;
         }
         if (got == 0) {
             break;
@@ -68,6 +61,24 @@ std::optional<std::string> readFrom(const std::filesystem::path& file, std::stri
 }
 
 } // namespace
+
+int RegularFile::open(const std::filesystem::path& file, struct ::stat& status, std::string* error) {
+    const auto fail = [&](const char* reason) {
+        if (error != nullptr) {
+            *error = file.string() + ": " + reason;
+        }
+        return -1;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return fail(errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail("is not a regular file");
+    }
+    return fd;
+}
 
 std::optional<std::string> RegularFile::read(const std::filesystem::path& file, std::string* error,
                                              std::time_t* modified) {

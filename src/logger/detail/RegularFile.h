@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace brivane::logger::detail {
 
@@ -16,6 +17,9 @@ class RegularFile {
     // receives the file's modification time.
     static std::optional<std::string> read(const std::filesystem::path& file, std::string* error = nullptr,
                                            std::time_t* modified = nullptr);
+    // Opens the file for reading in pieces (one too large to hold in memory): its descriptor, which the
+    // caller closes, with `status` filled; -1 with `error` (when given) set to the reason.
+    static int open(const std::filesystem::path& file, struct ::stat& status, std::string* error = nullptr);
     // At most the last `maxBytes` bytes; `skipped` receives how many came before them.
     static std::optional<std::string> readTail(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                                std::uintmax_t& skipped);

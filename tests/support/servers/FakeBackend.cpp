@@ -44,6 +44,12 @@ std::string lower(std::string text) {
     return text;
 }
 
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
 void answerJson(httplib::Response& response, int status, const json& body) {
     response.status = status;
     response.set_content(body.dump(), "application/json");
@@ -488,7 +494,8 @@ void FakeBackend::handleUpload(const httplib::Request& request, httplib::Respons
         storageError(response, "404", "NoSuchBucket", "Bucket not found", "Bucket not found");
         return;
     }
-    if (lower(key.substr(0, key.find('/'))) != lower(*userId)) {
+    // As the schema's policy: the first folder is the user's id exactly in upper case.
+    if (key.substr(0, key.find('/')) != upper(*userId)) {
         storageError(response, "403", "AccessDenied", "Unauthorized",
                      "new row violates row-level security policy");
         return;

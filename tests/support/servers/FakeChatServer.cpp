@@ -373,7 +373,10 @@ FakeChatServer::Scenario FakeChatServer::answer(const std::vector<std::string>& 
 
 FakeChatServer::Scenario FakeChatServer::errorStatus(int status, const std::string& message,
                                                      const std::string& type, const std::string& code) {
-    const std::string codeJson = code.empty() ? "null" : "\"" + jsonEscape(code) + "\"";
+    std::string codeJson = "null";
+    if (!code.empty()) {
+        codeJson = std::string("\"").append(jsonEscape(code)).append("\"");
+    }
     return json(status, "{\"error\":{\"message\":\"" + jsonEscape(message) + "\",\"type\":\"" +
                             jsonEscape(type) + "\",\"param\":null,\"code\":" + codeJson + "}}");
 }

@@ -33,10 +33,15 @@ struct FileLoggerEnvironment {
 // records or changing the count is safe while the logging queue writes.
 //
 // Lines are collected and written together when the logging queue runs dry (or the collection
-// grows large), which keeps writing cheap under load. A failed open or write drops the lines, is
-// reported once on standard error (and the recovery once more), and the file is opened afresh for
-// the next line; a log folder removed meanwhile is made again. The folder is the user's only (0700),
-// the files too (0600), and a symbolic link in place of a log file is never followed.
+// grows large), which keeps writing cheap under load. A failed open or write loses the lines: they
+// are counted (for the hub, through takeLostLineCount()), the failure is reported once on standard
+// error, and the file is opened afresh for the next line. Once writing works again, the file gets one
+// error record saying how many lines were lost, between which times and why, and standard error hears
+// of the recovery. A log folder removed meanwhile is made again.
+//
+// The folder and the files are the user's only: others lose their bits on the folder (what the user
+// set for themselves stays, a read-only folder too), the files are 0600, and a symbolic link in place
+// of a log file is never followed.
 class FileLoggerManager {
   public:
     static inline constexpr std::string_view kMarker = LogFileRecords::kMarker;
@@ -78,6 +83,11 @@ class FileLoggerManager {
     void writeLine(std::string_view message, std::string_view prefix);
     // Writes the records collected so far.
     void flush();
+    // The lines lost (not written) since the last call.
+    std::uint64_t takeLostLineCount() noexcept { return lostSinceTaken_.exchange(0); }
+    // The lines lost that no record in the file tells of yet; they are forgotten here, so no record
+    // will (the caller reports them instead).
+    std::uint64_t takeUnrecordedLostLines();
     // Moves the ring on when the day has changed since the last move, and opens the current file.
     void rotateIfNeeded();
     // Back to file 0 (emptied), today, and the default count.
@@ -108,6 +118,13 @@ class FileLoggerManager {
     void replaceHandleLocked(int fd);
     void closeHandleLocked();
     void reportFailureLocked(const char* format, const std::filesystem::path& file, int error);
+    // Counts `count` lines as lost, the first of them handed over at `since`, for the reason of the
+    // last failure.
+    void loseLinesLocked(std::uint64_t count, TimePoint since);
+    // Drops the collected records of which only the first `written` bytes reached the file.
+    void discardBufferLocked(std::size_t written);
+    // Puts the record about the lost lines in front of the next one, when lines were lost.
+    void queueLossRecordLocked();
     void flushLocked();
     void writeBufferLocked();
     void resetLocked();
@@ -129,6 +146,21 @@ class FileLoggerManager {
     std::string dayOfLastLog_;
     int numOfLogFiles_ = kDefaultNumOfLogFiles;
     std::string buffer_;
+    // Where each collected line's record ends in buffer_, and when the first was handed over: what a
+    // failed write lost.
+    std::vector<std::size_t> recordEnds_;
+    TimePoint bufferSince_;
+    // Where the record about lost lines ends in buffer_; 0 when none is collected.
+    std::size_t lossRecordEnd_ = 0;
+    // The lines lost since the last record about them, and why.
+    struct LostLines {
+        std::uint64_t count = 0;
+        TimePoint first, last;
+        std::string reason;
+    };
+    LostLines lost_;
+    std::string lastFailure_;
+    std::atomic<std::uint64_t> lostSinceTaken_{0};
     // Set from a failed open or write until a write succeeds: each is reported once on standard error.
     bool failing_ = false;
     // The local day of the last "now" seen, valid from dayStart_ until dayEnd_.

@@ -35,7 +35,9 @@ class SerialQueue;
 //
 // Callers never wait in the asynchronous mode, and a flood cannot take the process's memory: the
 // lines waiting for the writer are bounded (kBacklogBytes); past the bound new lines are dropped and
-// counted, and once the writer has caught up one error record says how many were dropped and when.
+// counted, and once the writer has caught up each sink that lost lines gets one error record saying
+// how many of its lines were dropped and when. Lines a sink took but could not keep (a full disk)
+// count as dropped too.
 //
 // At exit the shared hub shuts down instead of being destroyed: it stops accepting lines and writes
 // those accepted before for at most kExitDrain, then counts the rest as dropped. The count of lines
@@ -99,17 +101,25 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
     void logMetaInformation(std::vector<MetaInformationType> types, Level level);
 
   private:
-    std::shared_ptr<const SinkList> snapshot() const;
+    // A registered sink and the lines it lost in the flood not yet reported.
+    struct Registered {
+        std::shared_ptr<Sink> sink;
+        std::shared_ptr<detail::DroppedLines> drops;
+    };
+    using Registry = std::vector<Registered>;
+
+    std::shared_ptr<const Registry> snapshot() const;
     void removeSinksIf(const std::function<bool(const Sink&)>& matches);
     void logSerially(const std::string& message, Level level);
     void logConcurrently(const std::string& message, Level level);
-    // On the serial queue: the way the current mode hands a message of the hub's own to the sinks.
-    void dispatchFromQueue(const std::string& message, Level level);
     void flushSinks();
-    void noteBacklogDrop();
+    // A line refused at the backlog's bound: lost to every sink that takes its level.
+    void noteBacklogDrop(Level level);
     void noteExitDrop();
-    // On the serial queue: the record of the lines dropped since the last one, if any were.
+    // On the serial queue: to each sink that lost lines since its last report, the record of how many.
     void reportBacklogDrops();
+    // On the serial queue: one line to one sink, the way the current mode hands lines over.
+    void dispatchToSink(const std::shared_ptr<Sink>& sink, const std::string& message, Level level);
     // Writes the record of the lines dropped at exit to the sinks and to standard error.
     void reportExitDrops(std::uint64_t count, bool queuesIdle);
 
@@ -121,11 +131,12 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
     bool queuesIdle_ = true;
     bool exitReported_ = false;
     mutable std::mutex sinksMutex_;
-    std::shared_ptr<const SinkList> sinks_;
+    std::shared_ptr<const Registry> sinks_;
     // Types whose sink is being configured: a second one is refused meanwhile.
     std::vector<std::type_index> configuring_;
     ApplicationCallbackLogger applicationCallbackLogger_;
     MetaInformationLogger metaInformationLogger_;
+    // The lines dropped in the flood not yet reported, counted once whatever the sinks lost of them.
     std::unique_ptr<detail::DroppedLines> backlogDrops_;
     // Declared last: destroyed first, so their remaining work still finds the sinks.
     std::unique_ptr<detail::ConcurrentQueue> concurrentLoggingQueue_;
@@ -135,7 +146,7 @@ class LogManager final : public LogSourceDelegate, public std::enable_shared_fro
 template <class T> std::shared_ptr<T> LogManager::sink() const {
     const auto list = snapshot(); // keeps the list alive while walking it
     for (const auto& registered : *list) {
-        if (auto typed = std::dynamic_pointer_cast<T>(registered)) {
+        if (auto typed = std::dynamic_pointer_cast<T>(registered.sink)) {
             return typed;
         }
     }

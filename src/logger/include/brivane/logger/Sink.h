@@ -28,6 +28,12 @@ class Sink {
     virtual void log(const std::string& message, Level level) = 0;
     // Called on the hub's queue whenever it runs dry, so a sink may buffer between lines.
     virtual void flush() {}
+    // The lines this sink took but could not keep (a full disk, a file that cannot be opened) since
+    // the last call; the hub counts them with the lines it dropped. Called after flush().
+    virtual std::uint64_t takeLostLineCount() { return 0; }
+    // At exit: the lost lines the sink has not yet written a record about itself, forgotten by the
+    // sink; the hub's exit report counts them instead.
+    virtual std::uint64_t takeUnrecordedLostLines() { return 0; }
 
   protected:
     Sink() = default;

@@ -19,6 +19,8 @@ class FileSink final : public Sink {
 
     void log(const std::string& message, Level level) override;
     void flush() override;
+    std::uint64_t takeLostLineCount() override { return manager_->takeLostLineCount(); }
+    std::uint64_t takeUnrecordedLostLines() override { return manager_->takeUnrecordedLostLines(); }
 
     std::vector<LogFileRecord> logFileRecords() const { return manager_->logFileRecords(); }
     std::optional<std::vector<std::filesystem::path>> logFilePaths() const {
