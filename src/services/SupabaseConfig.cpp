@@ -41,7 +41,10 @@ QString SupabaseConfig::sessionItemName() const {
 }
 
 QString SupabaseConfig::sessionIssuer() const {
-    QUrl address(url);
+    return issuerOf(QUrl(url));
+}
+
+QString SupabaseConfig::issuerOf(const QUrl& address) {
     const QString scheme = address.scheme().toLower();
     QString path = address.path();
     while (path.endsWith(QLatin1Char('/'))) {

@@ -33,6 +33,8 @@ struct SupabaseConfig {
     // The backend a session signed in here belongs to: the address's scheme, host, port (also when it
     // is the default) and path, without user info, query, fragment or trailing "/".
     QString sessionIssuer() const;
+    // The same form for any address, so that two spellings of one backend compare equal.
+    static QString issuerOf(const QUrl& address);
     // `path` (starting with "/") below the backend address, with an optional query.
     QUrl endpoint(const QString& path, const QString& query = {}) const;
 };

@@ -1,9 +1,11 @@
 #include "services/SupabaseSessionStore.h"
 
 #include "brivane/logger/Log.h"
+#include "services/SupabaseConfig.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QStringList>
 
 namespace brivane::services {
 
@@ -11,6 +13,29 @@ namespace {
 
 void logLine(const char* message, brivane::logger::Level level, const char* function, long line) {
     brivane::logger::log(message, level, __FILE__, function, line);
+}
+
+// The backend an access token names as its issuer ("iss": "<backend>/auth/v1", as the auth service
+// writes it), in SupabaseConfig::issuerOf's form; empty when the token names none.
+QString tokenIssuer(const QJsonValue& accessToken) {
+    const QStringList parts = accessToken.toString().split(QLatin1Char('.'));
+    if (parts.size() != 3) {
+        return {};
+    }
+    const QByteArray payload = QByteArray::fromBase64(
+        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QJsonValue claim = QJsonDocument::fromJson(payload).object().value(QLatin1String("iss"));
+    QString issuer = claim.toString();
+    const QLatin1String authPath("/auth/v1");
+    if (!issuer.endsWith(authPath)) {
+        return {};
+    }
+    issuer.chop(authPath.size());
+    const QUrl address(issuer, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty()) {
+        return {};
+    }
+    return SupabaseConfig::issuerOf(address);
 }
 
 } // namespace
@@ -25,14 +50,16 @@ std::optional<SupabaseSession> SupabaseSessionStore::sessionOf(const QString& st
     const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
         const QJsonValue issuer = document.object().value(kIssuerKey);
-        if (issuer.isUndefined()) {
+        // An earlier version kept no address: its access token still names the backend that issued it.
+        const bool keptBefore = issuer.isUndefined();
+        if (keptBefore && tokenIssuer(document.object().value(QLatin1String("access_token"))) != issuer_) {
             foreign = true;
-            logLine("The kept session does not say which backend issued it (an earlier version kept it); it "
-                    "is not used. Sign in again.",
+            logLine("The kept session, kept by an earlier version, does not name this backend as its "
+                    "issuer; it is not used with it and is left as it is. Sign in again.",
                     brivane::logger::Level::info, "SupabaseSessionStore::load", __LINE__);
             return std::nullopt;
         }
-        if (issuer.toString() != issuer_) {
+        if (!keptBefore && issuer.toString() != issuer_) {
             foreign = true;
             logLine("The kept session was issued by another backend address; it is not used with this one "
                     "and is left as it is.",

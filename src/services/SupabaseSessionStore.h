@@ -17,9 +17,10 @@ namespace brivane::services {
 //
 // The item is named after the backend host's first label, so backends at 127.0.0.1:PA and :PB, or at
 // api.a.example and api.b.example, share it. The kept JSON therefore also says which backend issued
-// the session (kIssuerKey), and a session of another backend, or one kept before sessions said so,
-// reads as no session: none of its tokens is sent anywhere, and the item is left as it is (a sign-in
-// here replaces it).
+// the session (kIssuerKey), and a session of another backend reads as no session: none of its tokens
+// is sent anywhere, and the item is left as it is (a sign-in here replaces it). A session kept before
+// sessions said so is this backend's when its access token names it as issuer, as the auth service
+// writes it; it then keeps working, and says so from its next renewal on.
 class SupabaseSessionStore {
   public:
     static constexpr QLatin1String kIssuerKey{"brivane_issuer"};

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using brivane::services::SupabaseClient;
@@ -131,29 +133,77 @@ TEST_F(SupabaseSessionBackendTest, HostsWithTheSameFirstLabelKeepTheirSessionsAp
     EXPECT_EQ(lookupFailure(atB), SupabaseError::Kind::NoSession);
 }
 
-TEST_F(SupabaseSessionBackendTest, ASessionKeptWithoutItsAddressIsNotUsedAndLeftUntilTheNextSignIn) {
-    // GIVEN a session kept by an earlier version, which did not say where it came from, about to run out
-    auto client = startWith(first);
-    const QJsonObject old{{"access_token", QString::fromStdString(first.issueAccessToken(
-                                               TestAccounts::kAlice.id, std::chrono::seconds(10)))},
+// A session as an earlier version kept it: without the address of the backend that issued it.
+QString keptBeforeAddresses(const std::string& accessToken) {
+    const QJsonObject old{{"access_token", QString::fromStdString(accessToken)},
                           {"refresh_token", "refresh-old"},
                           {"expires_at", static_cast<double>(QDateTime::currentSecsSinceEpoch() + 10)},
                           {"user", QJsonObject{{"id", QString::fromStdString(TestAccounts::kAlice.id)}}}};
-    const QString oldItem = QString::fromUtf8(QJsonDocument(old).toJson(QJsonDocument::Compact));
-    secrets->setItem(client->config().sessionItemName(), oldItem);
+    return QString::fromUtf8(QJsonDocument(old).toJson(QJsonDocument::Compact));
+}
 
-    // WHEN the program looks it up and signs out
-    EXPECT_EQ(lookupFailure(*client), SupabaseError::Kind::NoSession);
-    runTask(client->auth().signOut());
+TEST_F(SupabaseSessionBackendTest, ASessionKeptBeforeWhoseTokenNamesThisBackendKeepsWorking) {
+    // GIVEN a session about to run out, kept as an earlier version kept it (without the backend's
+    // address); its access token names the first backend as its issuer
+    first.setTokenLifetime(std::chrono::seconds(10));
+    auto atFirst = startWith(first);
+    signInAt(*atFirst);
+    QJsonObject old = QJsonDocument::fromJson(keptItem(*atFirst).value_or(QString()).toUtf8()).object();
+    ASSERT_TRUE(old.contains(brivane::services::SupabaseSessionStore::kIssuerKey));
+    old.remove(brivane::services::SupabaseSessionStore::kIssuerKey);
+    secrets->setItem(atFirst->config().sessionItemName(),
+                     QString::fromUtf8(QJsonDocument(old).toJson(QJsonDocument::Compact)));
 
-    // THEN nothing was sent, and the item is still there
-    EXPECT_TRUE(first.requests().empty());
-    EXPECT_EQ(keptItem(*client), oldItem);
+    // WHEN the program starts again with that backend and looks the session up
+    auto again = startWith(first);
+    // THEN the user is still signed in: the session was renewed there
+    EXPECT_EQ(lookupFailure(*again), std::nullopt);
+    EXPECT_EQ(first.requestsTo("POST /auth/v1/token").size(), 2U);
 
-    // AND signing in replaces it with a session that a later start finds
-    signInAt(*client);
-    EXPECT_NE(keptItem(*client), oldItem);
-    EXPECT_EQ(lookupFailure(*startWith(first)), std::nullopt);
+    // AND the renewed session says where it came from, so another backend never finds it
+    const std::optional<QString> renewed = keptItem(*again);
+    ASSERT_TRUE(renewed.has_value());
+    EXPECT_EQ(QJsonDocument::fromJson(renewed->toUtf8())
+                  .object()
+                  .value(brivane::services::SupabaseSessionStore::kIssuerKey)
+                  .toString(),
+              again->config().sessionIssuer());
+    EXPECT_EQ(lookupFailure(*startWith(second)), SupabaseError::Kind::NoSession);
+    EXPECT_TRUE(second.requests().empty());
+}
+
+TEST_F(SupabaseSessionBackendTest, ASessionKeptBeforeIsNotSentToABackendItsTokenDoesNotName) {
+    struct Case {
+        const char* what;
+        std::string accessToken;
+    };
+    const std::vector<Case> cases{
+        {"a token the other backend issued",
+         second.issueAccessToken(TestAccounts::kAlice.id, std::chrono::seconds(10))},
+        {"a token that is no JWT", "opaque-access-token"},
+        {"a JWT naming no issuer", "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // GIVEN a session kept by an earlier version whose token does not name the first backend
+        auto client = startWith(first);
+        const QString oldItem = keptBeforeAddresses(c.accessToken);
+        secrets->setItem(client->config().sessionItemName(), oldItem);
+        const std::size_t requestsBefore = first.requests().size();
+
+        // WHEN the program, started with the first backend, looks it up and signs out
+        EXPECT_EQ(lookupFailure(*client), SupabaseError::Kind::NoSession);
+        runTask(client->auth().signOut());
+
+        // THEN nothing was sent, and the item is still there
+        EXPECT_EQ(first.requests().size(), requestsBefore);
+        EXPECT_EQ(keptItem(*client), oldItem);
+
+        // AND signing in replaces it with a session that a later start finds
+        signInAt(*client);
+        EXPECT_NE(keptItem(*client), oldItem);
+        EXPECT_EQ(lookupFailure(*startWith(first)), std::nullopt);
+    }
 }
 
 TEST_F(SupabaseSessionBackendTest, ASignInAnswerCannotNameTheBackendItsSessionIsKeptFor) {

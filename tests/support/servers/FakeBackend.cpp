@@ -222,7 +222,9 @@ std::string FakeBackend::issueAccessToken(const std::string& userId, std::chrono
 
 FakeBackend::Issued FakeBackend::newSession(const std::string& userId, std::chrono::seconds lifetime) {
     const std::string sessionId = newUuid();
-    Issued issued{signedToken({{"sub", userId},
+    // The auth service names itself as the issuer, as "<address>/auth/v1".
+    Issued issued{signedToken({{"iss", url().toStdString() + "/auth/v1"},
+                               {"sub", userId},
                                {"role", "authenticated"},
                                {"session_id", sessionId},
                                {"exp", nowSeconds() + lifetime.count()}}),
