@@ -140,14 +140,15 @@ void LogManager::reportExitDrops(std::uint64_t count, bool queuesIdle) {
 
 void LogManager::noteBacklogDrop(Level level) {
     const auto at = std::chrono::system_clock::now();
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    backlogDrops_->note(at);
+    // The sinks' counts first: a report that finds the flood's count finds theirs too.
     const auto list = snapshot();
     for (const auto& entry : *list) {
         if (entry.sink->accepts(level)) {
             entry.drops->note(at);
         }
     }
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    backlogDrops_->note(at);
 }
 
 void LogManager::noteExitDrop() {
