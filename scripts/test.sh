@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug configuration (AddressSanitizer, UBSan) and runs every
-# test through CTest, inside a private session bus with an unlocked keyring. Then builds every target
-# of the release configuration as well: its layers are static libraries, so a target that links only
-# one way fails here.
+# Installs what is missing, builds the debug configuration (AddressSanitizer, UBSan) and every target of
+# the release configuration (its layers are static libraries, so a target that links only one way fails
+# here), then runs every test of the debug build through CTest, inside a private session bus with an
+# unlocked keyring.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh --tests
@@ -10,8 +10,6 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake --preset debug -DBRIVANE_WERROR="$werror" >/dev/null
 cmake --build --preset debug
-status=0
-dbus-run-session -- bash scripts/with-keyring.sh ctest --preset debug -j "$(nproc)" "$@" || status=$?
 cmake --preset release -DBRIVANE_WERROR="$werror" >/dev/null
-cmake --build --preset release || status=$?
-exit "$status"
+cmake --build --preset release
+exec dbus-run-session -- bash scripts/with-keyring.sh ctest --preset debug -j "$(nproc)" "$@"
