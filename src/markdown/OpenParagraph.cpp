@@ -453,7 +453,7 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     MarkdownWriter writer(*page, place_.position, false);
     writer.setPageSource(&pager);
     if (container_ == Container::Quote) {
-        writer.beginTopLevelQuote();
+        writer.beginTopLevelQuote(true);
     } else if (container_ == Container::ListItem) {
         writer.resumeTopLevelList(tight_);
     }
