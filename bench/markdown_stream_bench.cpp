@@ -6,12 +6,14 @@
 // 1 MB. The machine is shared, so after a warm-up each size runs twice, in turn: the total is the
 // lower one, the worst frame the worse one.
 // `--shapes [shape]` runs only that part (or one shape of it).
-// `--pace [shape]` replays every shape at a real service's pace instead: tokens of 3 to 4
+// `--pace [shape [64k]]` replays every shape at a real service's pace instead: tokens of 3 to 4
 // characters at 60 tokens/s, frames as the stream renderer's own frame rule times them, on a
 // simulated clock (nothing sleeps: the clock moves by the time each frame took). It prints the
 // main thread's busy share of the stream's time and the worst frame for 64 KB, and the cost per
 // frame of the last 64 KB of a 1 MB answer against its first 64 KB (the part in between is
-// streamed in large pieces).
+// streamed in large pieces); `64k` stops after the 64 KB.
+// `--completion` times the end of an answer of 64 KB, 1 MB and 4 MB in the answer view: its scroll
+// bar switched on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +28,11 @@
 
 #include "markdown/MarkdownRenderer.h"
 #include "markdown/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownView.h"
 
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownStreamRenderer;
+using brivane::markdown::MarkdownView;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -152,6 +156,38 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
         text = QStringLiteral("- first item\n- ");
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("Line %1 of a long item with some words.\n  ").arg(n);
+        }
+    } else if (std::strcmp(shape, "itemtable") == 0) {
+        // A table in a list item.
+        text = QStringLiteral("- first item\n- the table:\n\n  | Name | Value | Note |\n  |---|---:|---|\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("  | row %1 | %2 | some *note* text |\n").arg(n).arg(n * 7);
+        }
+    } else if (std::strcmp(shape, "quotetable") == 0) {
+        // A table in a quote.
+        text = QStringLiteral("> The table:\n>\n> | Name | Value | Note |\n> |---|---:|---|\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> | row %1 | %2 | some *note* text |\n").arg(n).arg(n * 7);
+        }
+    } else if (std::strcmp(shape, "quotequote") == 0) {
+        // Paragraphs of a few lines in a quote in a quote.
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> > Line %1 of a quoted answer with some words.\n").arg(n);
+            if (n % 6 == 0) {
+                text += QStringLiteral("> >\n");
+            }
+        }
+    } else if (std::strcmp(shape, "quotelaterline") == 0) {
+        // A quoted paragraph whose second line is one long line.
+        text = QStringLiteral("> The first line of the quote.\n> ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Word %1 of a quoted answer on one line. ").arg(n);
+        }
+    } else if (std::strcmp(shape, "nesteditem") == 0) {
+        // One paragraph of many lines in an item of a list in a list item.
+        text = QStringLiteral("- first item\n  - ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Line %1 of a long item with some words.\n    ").arg(n);
         }
     } else if (std::strcmp(shape, "cyrillic") == 0) {
         for (int n = 1; text.size() < bytes; ++n) {
@@ -406,10 +442,12 @@ class PacedStream {
 };
 
 constexpr const char* kPacedShapes[] = {
-    "table",        "paragraph", "token", "fences", "list",   "numbered", "quote", "quoteline", "itempara",
-    "onelinequote", "cyrillic",  "cjk",   "digits", "base64", "url",      "html",  "star",      "nostar"};
+    "table",     "paragraph",  "token",      "fences",         "list",      "numbered",
+    "quote",     "quoteline",  "itempara",   "onelinequote",   "cyrillic",  "cjk",
+    "digits",    "base64",     "url",        "html",           "star",      "nostar",
+    "itemtable", "quotetable", "quotequote", "quotelaterline", "nesteditem"};
 
-void benchPace(const char* only) {
+void benchPace(const char* only, bool smallOnly) {
     std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"
                 "simulated clock. 64 KB: main-thread time against the stream's time, and the worst frame;\n"
                 "1 MB: milliseconds per frame of its first and last 64 KB.\n",
@@ -424,6 +462,12 @@ void benchPace(const char* only) {
         const qsizetype part = 64 * 1024;
         PacedStream stream;
         const PacedStream::Part first = stream.paced(text, 0, part);
+        if (smallOnly) {
+            std::printf("%-12s %9.1f %9.1f %6.0f%% %10.1f\n", shape, first.busy, first.elapsed,
+                        100 * first.busy / first.elapsed, first.worst * 1000);
+            std::fflush(stdout);
+            continue;
+        }
         stream.fastForward(text, part, text.size() - part);
         const PacedStream::Part last = stream.paced(text, text.size() - part, text.size());
         const double firstPerFrame = first.busy / std::max(1, first.frames) * 1000;
@@ -437,6 +481,37 @@ void benchPace(const char* only) {
         "\nGoals: busy share at most 25%% and every frame under 50 ms at 64 KB; the last 64 KB of 1 MB\n"
         "cost no more per frame than the first (last/1st about 1).\n");
 }
+// The end of an answer: the view has shown the whole answer without its scroll bar, as while it
+// streams, and then switches the bar on, as the answer view does at completion. Timed: the
+// switch and everything it sets off until the event loop is idle, and the content height read
+// after it (which lays out whatever the switch left to lay out).
+void benchCompletion() {
+    std::printf("Completing an answer: the scroll bar switched on once the whole answer is shown.\n");
+    std::printf("%-14s %8s %14s\n", "answer", "pages", "completion ms");
+    for (const qsizetype bytes : {qsizetype(64 * 1024), qsizetype(1024 * 1024), qsizetype(4 * 1024 * 1024)}) {
+        MarkdownView view;
+        view.resize(kTextWidth + 2 * MarkdownView::kMargin, 600);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.show();
+        const QString text = answerOfSize(bytes);
+        for (qsizetype at = 0; at < text.size(); at += MarkdownStreamRenderer::kMaxBytesPerFrame) {
+            view.appendMarkdown(QStringView(text).mid(at, MarkdownStreamRenderer::kMaxBytesPerFrame));
+            view.flushMarkdown();
+        }
+        (void)view.contentHeight();
+        QApplication::processEvents();
+        const auto begin = Clock::now();
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QApplication::processEvents();
+        (void)view.contentHeight();
+        const double completion = secondsSince(begin);
+        std::printf("%-14lld %8d %14.1f\n", static_cast<long long>(bytes), view.pageCount(),
+                    completion * 1000);
+        std::fflush(stdout);
+    }
+    std::printf(
+        "\nGoal: completing costs no more than one frame (under 50 ms) whatever the answer's length.\n");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -444,7 +519,11 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--pace") == 0) {
-        benchPace(argc > 2 ? argv[2] : nullptr);
+        benchPace(argc > 2 ? argv[2] : nullptr, argc > 3 && std::strcmp(argv[3], "64k") == 0);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--completion") == 0) {
+        benchCompletion();
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--shapes") == 0) {

@@ -174,9 +174,10 @@ bool MarkdownStreamRenderer::continueAtEnd() {
         }
         paragraph_.reset();
     }
-    // A list or quote writes its last blocks again, and says what a paragraph that ends it keeps.
-    if ((list_ && list_->take(shownText(), pager_, paragraph_)) ||
-        (quote_ && quote_->take(shownText(), pager_, paragraph_))) {
+    // A list or quote writes its last blocks again, and says what a paragraph or a table that ends
+    // it keeps.
+    if ((list_ && list_->take(shownText(), pager_, paragraph_, table_)) ||
+        (quote_ && quote_->take(shownText(), pager_, paragraph_, table_))) {
         return true;
     }
     table_.reset();
@@ -313,7 +314,8 @@ void MarkdownStreamRenderer::keepAtEnd(cmark_node* last, const MarkdownWriter& w
         paragraph_ = OpenParagraph::keptInContainer(
             last, writer, OpenParagraph::Parsed{tail, lines, 1, tailStart}, shownText(), pager_);
     }
-    table_ = OpenTable::atEnd(last, writer.lastTable(), tail, lines, tailStart);
+    table_ =
+        OpenTable::atEnd(last, writer.lastTable(), writer.lastTableInTightList(), tail, lines, tailStart);
 }
 
 } // namespace brivane::markdown

@@ -211,7 +211,7 @@ void MarkdownWriter::removeLastLine(QTextDocument& document, int characters) {
 
 std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document, QTextTable* table,
                                                          cmark_node* tableNode, int firstRow, bool firstPart,
-                                                         PageSource* pages) {
+                                                         PageSource* pages, bool inQuote) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
@@ -221,6 +221,9 @@ std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document
     }
     MarkdownWriter writer(document, table->lastPosition(), false);
     writer.pages_ = pages;
+    if (inQuote) {
+        writer.enterQuote();
+    }
     writer.table_.table = table;
     writer.setTableColumns(tableNode);
     writer.table_.row = table->rows() - 1;
@@ -247,7 +250,7 @@ std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document
 }
 
 void MarkdownWriter::writeTableRowAgain(QTextDocument& document, QTextTable* table, int row,
-                                        cmark_node* tableNode, cmark_node* rowNode) {
+                                        cmark_node* tableNode, cmark_node* rowNode, bool inQuote) {
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         QTextCursor cursor = cell.firstCursorPosition();
@@ -255,6 +258,9 @@ void MarkdownWriter::writeTableRowAgain(QTextDocument& document, QTextTable* tab
         cursor.removeSelectedText();
     }
     MarkdownWriter writer(document, table->cellAt(row, 0).firstCursorPosition().position(), false);
+    if (inQuote) {
+        writer.enterQuote();
+    }
     writer.table_.table = table;
     writer.setTableColumns(tableNode);
     writer.table_.rows = table->rows();
@@ -324,6 +330,10 @@ const std::vector<QTextTable*>& MarkdownWriter::lastTable() const {
     return lastTable_;
 }
 
+bool MarkdownWriter::lastTableInTightList() const {
+    return tableInTightList_;
+}
+
 void MarkdownWriter::writeTopLevel(cmark_node* block) {
     lastTable_.clear();
     breaks_.clear();
@@ -382,6 +392,7 @@ void MarkdownWriter::resumeTopLevelList(bool tight) {
 }
 
 void MarkdownWriter::writeListItem(cmark_node* item) {
+    lastTable_.clear();
     walk(item);
 }
 
@@ -435,6 +446,7 @@ void MarkdownWriter::writeQuoteChild(cmark_node* child) {
         goOnOnNewPage();
     }
     ++quoteChildren_;
+    lastTable_.clear();
     walk(child);
 }
 
@@ -982,6 +994,7 @@ void MarkdownWriter::enterTable(cmark_node* node) {
     format.setAlignment(Qt::AlignLeft);
     table_.table = cursor_.insertTable(table_.rows, columns, format);
     lastTable_ = {table_.table};
+    tableInTightList_ = !lists_.empty() && lists_.back().tight;
     fresh_ = false;
 }
 

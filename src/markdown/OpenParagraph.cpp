@@ -172,11 +172,6 @@ bool linesMatchBreaks(cmark_node* paragraph, const MarkdownWriter& writer,
     return static_cast<int>(breaks) == lines - 1 && breaksAtTopLevel(paragraph).size() == breaks;
 }
 
-// Whether `prefix`, the start of a list item's line before its text, is only a marker and spaces.
-bool isItemMarker(std::string_view prefix) {
-    return !prefix.empty() && prefix.find_first_not_of(" -+*.)0123456789") == std::string_view::npos;
-}
-
 } // namespace
 
 std::optional<OpenParagraph> OpenParagraph::kept(cmark_node* paragraph, const MarkdownWriter& writer,
@@ -235,20 +230,14 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
     }
     if (container == Container::ListItem) {
         // The item's marker is what its first line holds before the text of its first paragraph.
-        cmark_node* const first = cmark_node_first_child(item);
-        const int line = cmark_node_get_start_line(item);
-        if (cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(first) != line ||
-            line < 1 || line > parsed.lines.count()) {
+        const std::optional<std::string_view> marker =
+            MarkdownParser::itemMarker(item, parsed.text, parsed.lines);
+        if (!marker || cmark_node_get_type(cmark_node_first_child(item)) != CMARK_NODE_PARAGRAPH) {
             return std::nullopt;
         }
-        const size_t lineStart = parsed.lines.start(line);
-        const std::string_view marker = parsed.text.substr(
-            lineStart, static_cast<size_t>(std::max(0, cmark_node_get_start_column(first) - 1)));
-        if (!isItemMarker(marker) || lineStart + marker.size() > parsed.lines.end(line)) {
-            return std::nullopt;
-        }
-        keeps->marker_ = std::string(marker);
-        keeps->itemLineBytes_ = parsed.offset + static_cast<qsizetype>(lineStart);
+        keeps->marker_ = std::string(*marker);
+        keeps->itemLineBytes_ =
+            parsed.offset + static_cast<qsizetype>(parsed.lines.start(cmark_node_get_start_line(item)));
         keeps->tight_ = writer.lastParagraphInTightList();
     }
     if (!keeps->keepIn(container, shown)) {

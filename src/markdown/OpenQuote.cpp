@@ -51,7 +51,8 @@ bool OpenQuote::goesOnAs(cmark_node* quote, const MarkdownPager& pager) const {
     return block != nullptr && cmark_node_get_start_line(block) == startLine_ && pager.holds(place_);
 }
 
-bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph) {
+bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph,
+                     std::optional<OpenTable>& table) {
     if (blockBytes_ <= pager.settledBytes() || blockBytes_ > static_cast<qsizetype>(shown.size()) ||
         !pager.holds(place_)) {
         return false;
@@ -77,6 +78,8 @@ bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional
     edit.endEditBlock();
     paragraph = OpenParagraph::keptInContainer(
         quote, writer, OpenParagraph::Parsed{source, lines, 1, blockBytes_}, shown, pager);
+    table = OpenTable::atEnd(quote, writer.lastTable(), writer.lastTableInTightList(), source, lines,
+                             blockBytes_);
     *this = *kept;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cmark-gfm.h>
 
 #include "markdown/OpenParagraph.h"
+#include "markdown/OpenTable.h"
 #include "markdown/PagePlace.h"
 
 namespace brivane::markdown {
@@ -38,9 +39,10 @@ class OpenQuote {
 
     // Takes the shown text when the blocks after the kept ones, parsed alone, are still one quote
     // that nothing follows: writes them again after the kept blocks and keeps the complete ones,
-    // and `paragraph` what a paragraph that ends the quote keeps. False: the tail must be written
-    // again.
-    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph);
+    // `paragraph` what a paragraph that ends the quote keeps and `table` what a table there
+    // keeps. False: the tail must be written again.
+    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph,
+              std::optional<OpenTable>& table);
 
   private:
     OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place);

@@ -974,6 +974,77 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
 }
 
+TEST(MarkdownStreamRendererTest, ATableInAListItemOrAQuoteKeepsItsCompleteRows) {
+    // The table's header line begins with `first`, its other lines with `rest`.
+    const auto tableOf = [](const QString& first, const QString& rest, int rows) {
+        QString text = first + QStringLiteral("| name | value |\n") + rest + QStringLiteral("|---|--:|\n");
+        for (int row = 1; row <= rows; ++row) {
+            text += rest + QStringLiteral("| r%1 | *%2* |\n").arg(row).arg(row * 7);
+        }
+        return text;
+    };
+    const int rows = MarkdownRenderer::kFirstTablePart + 2 * MarkdownRenderer::kTableChunkRows + 3;
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the second item of a list", QStringLiteral("- first\n- the table:\n\n") +
+                                          tableOf(QStringLiteral("  "), QStringLiteral("  "), rows)},
+        {"an item that begins with it",
+         QStringLiteral("- first\n") + tableOf(QStringLiteral("- "), QStringLiteral("  "), rows)},
+        {"a numbered item with a wide marker",
+         QStringLiteral("1. first\n2. second\n\n10.  the table:\n\n") +
+             tableOf(QStringLiteral("      "), QStringLiteral("     "), rows)},
+        {"a quote after a paragraph",
+         QStringLiteral("> The table:\n>\n") + tableOf(QStringLiteral("> "), QStringLiteral("> "), rows)},
+        {"a quote that begins with it", tableOf(QStringLiteral(">"), QStringLiteral(">"), rows)},
+        {"a quote after a paragraph line",
+         QStringLiteral("> The table:\n") + tableOf(QStringLiteral("> "), QStringLiteral("> "), rows)},
+    };
+    for (const Case& item : cases) {
+        // GIVEN a long table that ends a list item or a quote, streamed in small pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        QPointer<QTextTable> first;
+        bool marked = false;
+        QString received;
+        for (const QString& piece : cut(item.text, {7, 5, 11})) {
+            // WHEN each piece is shown
+            stream.append(piece);
+            stream.flush();
+            received += piece;
+            QTextTable* shown = nullptr;
+            for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+                shown = shown != nullptr ? shown : qobject_cast<QTextTable*>(frame);
+            }
+            if (!marked && shown != nullptr && shown->rows() > 4) {
+                first = shown;
+                marked = true;
+                // its first body row, complete by now
+                shown->cellAt(1, 0).firstCursorPosition().block().setUserState(7);
+            }
+            // THEN the table shown once it had complete rows is never written again: it stays, and
+            // its first body row as first written
+            if (marked) {
+                ASSERT_FALSE(first.isNull()) << item.name << ", after " << received.size() << " characters";
+                ASSERT_EQ(shown, first.data()) << item.name << ", after " << received.size() << " characters";
+                ASSERT_EQ(shown->cellAt(1, 0).firstCursorPosition().block().userState(), 7) << item.name;
+            }
+        }
+        ASSERT_FALSE(first.isNull()) << item.name;
+        EXPECT_EQ(first->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("r1"))
+            << item.name;
+        // AND the document equals the one-shot render, also after every frame and once text follows
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name, item.text);
+        const QString after = item.text.startsWith(QLatin1Char('>'))
+                                  ? QStringLiteral(">\n> more quoted text\n\nafter\n")
+                                  : QStringLiteral("\n  more of the item\n- next item\n\nafter\n");
+        expectOnEveryPageSize(std::string(item.name) + ", then text", item.text + after);
+    }
+}
+
 TEST(MarkdownStreamRendererTest, ALongTableGoesOnOnPagesThatReadAsTheOneShotDocument) {
     // GIVEN small pages and an answer with two long tables, text between them, and rows that
     // change the table (a longer header cell, a row that is not complete yet)
