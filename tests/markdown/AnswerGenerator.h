@@ -36,17 +36,7 @@ class AnswerGenerator {
         if (chance(30)) {
             text += block().left(number(1, 40));
         }
-        // Some services end their lines with CRLF, all of them or now and then.
-        if (chance(10)) {
-            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        } else if (chance(5)) {
-            for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 2)) {
-                if (chance(50)) {
-                    text.insert(at++, u'\r');
-                }
-            }
-        }
-        return text;
+        return withLineEnds(text, 10);
     }
 
     // A short answer of at least `characters` characters made mostly of containers nested line by
@@ -76,10 +66,7 @@ class AnswerGenerator {
         if (chance(30)) {
             text += referenceDefinition();
         }
-        if (chance(20)) {
-            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        }
-        return text;
+        return withLineEnds(text, 20);
     }
 
     // Where the frames of a stream of `length` characters end, in order; the last is `length`.
@@ -115,6 +102,21 @@ class AnswerGenerator {
             at -= choice.weight;
         }
         return {};
+    }
+
+    // Some services end their lines with CRLF: all of them (`percent` of the answers), or now and
+    // then (half as many answers).
+    QString withLineEnds(QString text, int percent) {
+        if (chance(percent)) {
+            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        } else if (chance(percent / 2)) {
+            for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+                if (chance(50)) {
+                    text.insert(at++, u'\r');
+                }
+            }
+        }
+        return text;
     }
 
     QString block() {
