@@ -33,6 +33,8 @@ class OpenQuote {
 
     int blocks() const;
     const PagePlace& place() const;
+    // Whether the kept blocks show anything (an empty quote in a quote shows nothing).
+    bool shows() const;
 
     // Whether the tail's first block `quote` goes on from the kept blocks.
     bool goesOnAs(cmark_node* quote, const MarkdownPager& pager) const;
@@ -45,12 +47,13 @@ class OpenQuote {
               std::optional<OpenTable>& table);
 
   private:
-    OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place);
+    OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place, bool shows);
 
     int blocks_;
     int startLine_;        // line of the first block still written, in the tail
     qsizetype blockBytes_; // where that line begins in the source
     PagePlace place_;
+    bool shows_;
 };
 
 } // namespace brivane::markdown
