@@ -2,10 +2,12 @@
 #include <QTextDocument>
 
 #include "markdown/MarkdownRenderer.h"
+#include "markdown/ParagraphFlow.h"
 
 namespace brivane::markdown {
 
-MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrowser(parent) {
+MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent)
+    : QTextBrowser(parent), flow_(new ParagraphFlow(document, this)) {
     // The widget font becomes the document's default font whenever it changes.
     setFont(MarkdownRenderer::baseFont());
     setDocument(document);
@@ -25,8 +27,14 @@ qreal MarkdownPage::heightAt(int width) const {
     if (text->textWidth() != width) {
         text->setTextWidth(width);
     }
+    flow_->update();
     // size() lays out whatever is still pending.
     return text->size().height();
+}
+
+void MarkdownPage::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    flow_->update();
 }
 
 } // namespace brivane::markdown
