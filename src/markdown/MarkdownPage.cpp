@@ -1,5 +1,7 @@
 #include "markdown/MarkdownPage.h"
+#include <QMouseEvent>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "markdown/MarkdownRenderer.h"
 #include "markdown/ParagraphFlow.h"
@@ -30,6 +32,19 @@ qreal MarkdownPage::heightAt(int width) const {
     flow_->update();
     // size() lays out whatever is still pending.
     return text->size().height();
+}
+
+void MarkdownPage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !textCursor().hasSelection() &&
+        anchorAt(event->pos()).isEmpty()) {
+        const QString href = flow_->joinedAnchorAt(event->position());
+        if (!href.isEmpty()) {
+            event->accept();
+            emit anchorClicked(QUrl(href));
+            return;
+        }
+    }
+    QTextBrowser::mouseReleaseEvent(event);
 }
 
 void MarkdownPage::resizeEvent(QResizeEvent* event) {

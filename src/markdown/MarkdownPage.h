@@ -24,6 +24,8 @@ class MarkdownPage : public QTextBrowser {
   protected:
     // The text width follows the page's width: the paragraphs are joined again at the new one.
     void resizeEvent(QResizeEvent* event) override;
+    // A link on a line that two blocks share is clicked as any other.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     ParagraphFlow* flow_;

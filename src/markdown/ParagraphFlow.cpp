@@ -87,6 +87,33 @@ void ParagraphFlow::join(const QTextBlock& before, const QTextBlock& block) {
     setJoin(before, block, end - left, last.height());
 }
 
+QString ParagraphFlow::joinedAnchorAt(const QPointF& point) const {
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    const int position = layout->hitTest(point, Qt::FuzzyHit);
+    if (position < 0) {
+        return {};
+    }
+    const QTextBlock block = document_->findBlock(position).next();
+    if (!block.isValid() || !block.blockFormat().hasProperty(QTextFormat::TextIndent) ||
+        !block.blockFormat().hasProperty(MarkdownRenderer::kParagraphGoesOnProperty) ||
+        block.layout() == nullptr || block.layout()->lineCount() == 0) {
+        return {};
+    }
+    const QRectF rect = layout->blockBoundingRect(block);
+    const QTextLine first = block.layout()->lineAt(0);
+    const QPointF at = point - rect.topLeft();
+    if (at.y() < first.y() || at.y() >= first.y() + first.height() || at.x() < first.x() ||
+        at.x() > first.x() + first.naturalTextWidth()) {
+        return {};
+    }
+    const int inBlock = first.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + inBlock);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
 // `indent` 0: the two blocks stand one below the other, as Qt lays them out.
 void ParagraphFlow::setJoin(const QTextBlock& before, const QTextBlock& block, qreal indent, qreal overlap) {
     QTextBlockFormat above = before.blockFormat();

@@ -24,6 +24,10 @@ class ParagraphFlow : public QObject {
 
     // Joins the blocks that need it, at the document's text width; it lays them out to do so.
     void update();
+    // The link address at `point` (document coordinates) on the first line of a joined block,
+    // which Qt's own hit test never reaches (the block before it covers that line); empty
+    // elsewhere.
+    QString joinedAnchorAt(const QPointF& point) const;
 
   private:
     void join(const QTextBlock& before, const QTextBlock& block);

@@ -12,12 +12,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "markdown/MarkdownPage.h"
 #include "markdown/MarkdownRenderer.h"
 #include "markdown/MarkdownView.h"
+#include "support/WidgetMouse.h"
 
 using brivane::markdown::MarkdownPage;
 using brivane::markdown::MarkdownRenderer;
@@ -191,4 +193,33 @@ TEST(ParagraphFlowTest, AStreamedParagraphInTheViewBreaksItsLinesAsOneParagraph)
             EXPECT_EQ(firstDifference(shown, expected), "") << shape.name << ", view width " << width;
         }
     }
+}
+
+TEST(ParagraphFlowTest, ALinkOnALineThatTwoBlocksShareIsClickedAsAnyOther) {
+    // GIVEN a view showing a long paragraph whose block after the first cut begins with a link's
+    // line: the link lies on the line the two blocks share
+    QString text;
+    for (int word = 0; word < 205; ++word) {
+        text += QStringLiteral("word ");
+    }
+    text += QStringLiteral("after [the link](https://example.com/shared) and more text after it.");
+    MarkdownView view;
+    std::vector<QUrl> opened;
+    view.setLinkOpener([&](const QUrl& url) { opened.push_back(url); });
+    view.resize(420, 300);
+    view.show();
+    view.showMarkdown(text);
+    QCoreApplication::sendPostedEvents();
+    (void)view.contentHeight();
+    MarkdownPage* page = view.page(0);
+    const QTextBlock joined = page->document()->begin().next();
+    ASSERT_TRUE(joined.blockFormat().hasProperty(QTextFormat::TextIndent)) << "the blocks share a line";
+    const int onLink = joined.position() + static_cast<int>(joined.text().indexOf(QStringLiteral("link")));
+    QTextCursor cursor(page->document());
+    cursor.setPosition(onLink);
+    // WHEN the link is clicked there
+    brivane::test::WidgetMouse::click(page->viewport(), page->cursorRect(cursor).center() + QPoint(2, 0));
+    // THEN its address opens
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://example.com/shared")));
 }
