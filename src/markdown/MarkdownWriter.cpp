@@ -382,11 +382,13 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
     }
 }
 
-void MarkdownWriter::resumeTopLevelList(bool tight) {
-    ListState state;
-    state.tight = tight;
-    state.format.setIndent(std::min(quoteDepth_ + 1, kMaxIndentLevels));
-    lists_.push_back(std::move(state));
+void MarkdownWriter::resumeTopLevelList(bool tight, int depth) {
+    for (int level = 1; level <= depth; ++level) {
+        ListState state;
+        state.tight = tight;
+        state.format.setIndent(std::min(quoteDepth_ + level, kMaxIndentLevels));
+        lists_.push_back(std::move(state));
+    }
 }
 
 void MarkdownWriter::writeListItem(cmark_node* item) {
@@ -410,9 +412,7 @@ MarkdownWriter::ListResume MarkdownWriter::listResume() const {
 }
 
 void MarkdownWriter::endTopLevelList() {
-    if (!lists_.empty()) {
-        lists_.pop_back();
-    }
+    lists_.clear();
     endContainer();
 }
 

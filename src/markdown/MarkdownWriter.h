@@ -86,9 +86,10 @@ class MarkdownWriter {
     // and write the list on from there later.
     void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
     void writeListItem(cmark_node* item);
-    // Goes on inside the last item of a top-level list already written (to write the rest of its
-    // paragraph with writeInlinesFrom); endTopLevelList() ends it.
-    void resumeTopLevelList(bool tight);
+    // Goes on inside the last item of a top-level list already written, or of a list `depth` - 1
+    // levels down in it (to write the rest of its paragraph with writeInlinesFrom); `tight` is
+    // that item's list's. endTopLevelList() ends it.
+    void resumeTopLevelList(bool tight, int depth = 1);
     ListResume listResume() const;
     void endTopLevelList();
 
