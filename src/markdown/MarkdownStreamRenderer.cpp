@@ -260,7 +260,7 @@ void MarkdownStreamRenderer::writeTail() {
         if (block == first && firstType == CMARK_NODE_LIST) {
             writeList(first, goesOn, writer, lines, tailStart);
         } else if (block == first && firstType == CMARK_NODE_BLOCK_QUOTE) {
-            writer.beginTopLevelQuote();
+            writer.beginTopLevelQuote(goesOn);
             const int kept = goesOn ? quote_->blocks() : 0;
             quote_ = OpenQuote::write(first, kept, kept, writer, lines, tailStart, 0, pager_, quote_);
             writer.endTopLevelQuote();

@@ -371,6 +371,7 @@ const std::vector<MarkdownWriter::ParagraphCut>& MarkdownWriter::paragraphCuts()
 void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resume) {
     enterList(list);
     if (resume != nullptr) {
+        goOnInContainer();
         ListState& state = lists_.back();
         state.list = resume->list.data();
         state.nextNumber = resume->nextNumber;
@@ -383,6 +384,7 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
 }
 
 void MarkdownWriter::resumeTopLevelList(bool tight, int depth) {
+    goOnInContainer();
     for (int level = 1; level <= depth; ++level) {
         ListState state;
         state.tight = tight;
@@ -416,9 +418,26 @@ void MarkdownWriter::endTopLevelList() {
     endContainer();
 }
 
-void MarkdownWriter::beginTopLevelQuote() {
+void MarkdownWriter::beginTopLevelQuote(bool goesOn) {
     enterQuote();
     quoteChildren_ = 0;
+    if (goesOn) {
+        goOnInContainer();
+    }
+}
+
+// Writing goes on in a top-level container after its blocks written before: the last of them is
+// no longer the container's last block, so it gets back the spacing it had before the container's
+// end gave it its own (endContainer), and the container has blocks whatever follows.
+void MarkdownWriter::goOnInContainer() {
+    containerEntryBlocks_ = -1;
+    const QTextBlockFormat format = cursor_.blockFormat();
+    if (format.hasProperty(kSpacingBeforeContainerEnd)) {
+        QTextBlockFormat restored = format;
+        restored.setBottomMargin(format.doubleProperty(kSpacingBeforeContainerEnd));
+        restored.clearProperty(kSpacingBeforeContainerEnd);
+        cursor_.setBlockFormat(restored);
+    }
 }
 
 void MarkdownWriter::writeQuoteChild(cmark_node* child) {
@@ -478,6 +497,7 @@ QTextBlockFormat MarkdownWriter::paragraphFormat() const {
 }
 
 void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat) {
+    ++blocksStarted_;
     ListState* item = (!lists_.empty() && lists_.back().itemPending) ? &lists_.back() : nullptr;
     // A list item's offset comes from its list; other blocks carry their own.
     blockFormat.setIndent(item != nullptr ? 0 : indentLevel());
@@ -640,12 +660,25 @@ void MarkdownWriter::popFormat() {
     }
 }
 
-// The last block of a top-level list or quote keeps the usual distance to what follows.
+// The last block of a top-level list or quote keeps the usual distance to what follows; it keeps
+// its own spacing too, for when the container goes on after it. A container that showed nothing
+// (an empty quote) leaves the block before it as it was.
 void MarkdownWriter::endContainer() {
-    if (lists_.empty() && quoteDepth_ == 0 && !fresh_) {
-        QTextBlockFormat spacing;
-        spacing.setBottomMargin(kBlockSpacing);
-        cursor_.mergeBlockFormat(spacing);
+    if (lists_.empty() && quoteDepth_ == 0 && !fresh_ &&
+        (containerEntryBlocks_ < 0 || blocksStarted_ > containerEntryBlocks_)) {
+        QTextBlockFormat spacing = cursor_.blockFormat();
+        if (spacing.bottomMargin() != kBlockSpacing && !spacing.hasProperty(kSpacingBeforeContainerEnd)) {
+            spacing.setProperty(kSpacingBeforeContainerEnd, spacing.bottomMargin());
+            spacing.setBottomMargin(kBlockSpacing);
+            cursor_.setBlockFormat(spacing);
+        }
+    }
+}
+
+// Where a top-level container begins: what it writes is counted from here.
+void MarkdownWriter::enterTopLevelContainer() {
+    if (lists_.empty() && quoteDepth_ == 0) {
+        containerEntryBlocks_ = blocksStarted_;
     }
 }
 
@@ -771,6 +804,7 @@ void MarkdownWriter::enterInline(cmark_node* node) {
 }
 
 void MarkdownWriter::enterQuote() {
+    enterTopLevelContainer();
     startPendingItem();
     ++quoteDepth_;
     QTextCharFormat muted;
@@ -890,6 +924,7 @@ void MarkdownWriter::leave(cmark_node* node) {
 }
 
 void MarkdownWriter::enterList(cmark_node* node) {
+    enterTopLevelContainer();
     startPendingItem();
     ListState state;
     state.tight = cmark_node_get_list_tight(node) != 0;

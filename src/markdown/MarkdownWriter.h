@@ -11,6 +11,8 @@
 
 #include <cmark-gfm.h>
 
+#include "markdown/MarkdownRenderer.h"
+
 class QTextDocument;
 class QTextTable;
 
@@ -94,7 +96,8 @@ class MarkdownWriter {
     void endTopLevelList();
 
     // A top-level quote block by block, so that a stream can keep the blocks that are complete.
-    void beginTopLevelQuote();
+    // `goesOn`: the quote goes on after its blocks written before, which end at the position.
+    void beginTopLevelQuote(bool goesOn = false);
     void writeQuoteChild(cmark_node* child);
     void endTopLevelQuote();
 
@@ -170,6 +173,8 @@ class MarkdownWriter {
 
     void enterQuote();
     void leaveQuote();
+    void enterTopLevelContainer();
+    void goOnInContainer();
     void enterList(cmark_node* node);
     void enterItem(cmark_node* node);
     void enterHeading(cmark_node* node);
@@ -206,6 +211,10 @@ class MarkdownWriter {
     qsizetype plainLinkChars_ = 0;    // the characters of its text
     bool paragraphInTightList_ = false;
     bool tableInTightList_ = false;
+    int blocksStarted_ = 0;
+    int containerEntryBlocks_ = 0; // blocks started before the top-level container began; -1: it goes on
+    // The spacing the last block of a top-level container had before the container's end set its own.
+    static constexpr int kSpacingBeforeContainerEnd = MarkdownRenderer::kPageSeamProperty + 1;
 };
 
 } // namespace brivane::markdown

@@ -396,6 +396,24 @@ bool OpenParagraph::mayParseAlone(std::string_view text) const {
     return text.substr(0, wordEnd).find_first_of("@:") == std::string_view::npos;
 }
 
+// An item of a nested list is parsed again as an item of a list of its own, which leaves out the
+// lists around it: a later line indented less than the item's text would be taken into the
+// paragraph with other blanks than in the whole text. Every later line must be indented as far
+// with blanks.
+bool OpenParagraph::linesReachTheItem(std::string_view text) const {
+    if (container_ != Container::ListItem || listDepth_ < 2) {
+        return true;
+    }
+    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', end + 1)) {
+        const std::string_view line = text.substr(end + 1, text.find('\n', end + 1) - end - 1);
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent < marker_.size() && indent != std::string_view::npos && line[indent] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where writing goes on in the paragraph parsed from the kept part on: its first inline, or,
 // kept up to a line, the line break after that line, which must still lie outside any inline
 // container. Nothing when it does not.
@@ -421,7 +439,7 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     const std::string_view own = shown.substr(static_cast<size_t>(lineBytes_) + skip_);
     const std::string_view source = contained ? std::string_view(containerText) : own;
     if (!mayParseAlone(own) || !pager.holds(place_) ||
-        place_.position > pager.page(place_.page)->characterCount() - 1) {
+        place_.position > pager.page(place_.page)->characterCount() - 1 || !linesReachTheItem(own)) {
         return std::nullopt;
     }
     const MarkdownTree tree = MarkdownParser::parse(source);
@@ -443,7 +461,7 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     MarkdownWriter writer(*page, place_.position, false);
     writer.setPageSource(&pager);
     if (container_ == Container::Quote) {
-        writer.beginTopLevelQuote();
+        writer.beginTopLevelQuote(true);
     } else if (container_ == Container::ListItem) {
         writer.resumeTopLevelList(tight_, listDepth_);
     }

@@ -83,6 +83,7 @@ class OpenParagraph {
                                                   const Parsed& parsed, const MarkdownPager& pager,
                                                   const std::optional<OpenParagraph>& keptSoFar);
     bool mayParseAlone(std::string_view text) const;
+    bool linesReachTheItem(std::string_view text) const;
     cmark_node* firstToWrite(cmark_node* paragraph) const;
 
     qsizetype lineBytes_ = 0; // where the last kept line (or the kept block's text) begins in the source

@@ -71,7 +71,7 @@ bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional
     pager.removeFrom(place_);
     MarkdownWriter writer(*pager.page(place_.page), place_.position, place_.fresh);
     writer.setPageSource(&pager);
-    writer.beginTopLevelQuote();
+    writer.beginTopLevelQuote(true);
     const std::optional<OpenQuote> kept =
         write(quote, 0, blocks_, writer, lines, blockBytes_, startLine_ - 1, pager, *this);
     writer.endTopLevelQuote();

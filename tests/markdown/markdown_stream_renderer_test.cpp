@@ -446,6 +446,41 @@ void expectOnEveryPageSize(const std::string& name, const QString& text) {
 
 } // namespace
 
+TEST(MarkdownStreamRendererTest, ALabelOverSeveralLinesDefinedLaterRelinksEarlierText) {
+    // GIVEN settled text that uses a reference whose definition, after it, has its label over two
+    // or more lines (in a quote, a list item, after CRLF or lone CR line ends, with an escaped ']')
+    const Sample cases[] = {
+        {"two lines", "See [the\ndocs] for more.\n\n[the\ndocs]: https://example.com\n"},
+        {"three lines", "See [a b c] here.\n\nmore\n\n[a\nb\nc]: https://example.com/abc \"Title\"\n"},
+        {"in a quote", "> See [the\n> docs].\n\ntext\n\n> [the\n> docs]: https://example.com/q\n"},
+        {"lazy in a quote", "Use [the docs].\n\n> [the\ndocs]: https://example.com/l\n"},
+        {"in a list item", "- See [the docs].\n- [the\n  docs]: https://example.com/i\n"},
+        {"CRLF", "See [the\r\ndocs].\r\n\r\n[the\r\ndocs]: https://example.com/crlf\r\n"},
+        {"lone CR", "See [the docs].\r\rmore\r\r[the\rdocs]: https://example.com/cr"},
+        {"escaped bracket", "See [a\\]\nb].\n\n[a\\]\nb]: https://example.com/e\n"},
+        {"no line end yet", "Read [the guide].\n\nmore\n\n[the\nguide]: https://e.com/g"},
+        {"a blank line ends the label", "See [the\n\ndocs]: https://example.com\n"},
+    };
+    for (const Sample& sample : cases) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        // WHEN it streams in pieces of every size from 1 to 9 characters
+        for (qsizetype size = 1; size <= 9; ++size) {
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = size; at < text.size(); at += size) {
+                cuts.push_back(at);
+            }
+            cuts.push_back(text.size());
+            // THEN after every piece the document equals the one-shot render, which has the link
+            expectStreamMatchesOneShot(text, cuts,
+                                       std::string(sample.name) + ", pieces of " + std::to_string(size));
+        }
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    streamInPieces(stream, QString::fromUtf8(cases[0].markdown), 3);
+    EXPECT_TRUE(document.toHtml().contains(QStringLiteral("https://example.com")));
+}
+
 TEST(MarkdownStreamRendererTest, EveryTwoPieceSplitEqualsOneShotRender) {
     // The shortest case first: a later piece turns the line before it into a table heading.
     expectStreamMatchesOneShot(QStringLiteral("Intro\n\nHere is the table:\n| A |\n|--|\n"), {34, 37},

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BlockPlacement.h"
 #include "markdown/MarkdownPage.h"
 #include "markdown/MarkdownRenderer.h"
 #include "support/EventLoopWait.h"
@@ -26,6 +27,8 @@
 using brivane::markdown::MarkdownPage;
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownView;
+using brivane::test::place;
+using brivane::test::Placed;
 
 TEST(MarkdownViewTest, OnlyWebAndMailLinksLeaveTheView) {
     struct Case {
@@ -255,36 +258,6 @@ TEST(MarkdownViewTest, TheWindowShowsThroughAroundTheText) {
 }
 
 namespace {
-
-// Where a block (or a table) of an answer lies in the view's content, top to bottom.
-struct Placed {
-    std::string text;
-    double top = 0;
-    double bottom = 0;
-};
-
-// The blocks of `document` outside tables, and its tables, placed `dy` below the content's top;
-// the blocks that take no height (joining two pages or two parts of a table) are left out.
-void place(const QTextDocument& document, double dy, std::vector<Placed>& placed) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    QTextTable* lastTable = nullptr;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() < 1) {
-            continue;
-        }
-        if (QTextTable* table = QTextCursor(block).currentTable()) {
-            if (table != lastTable) {
-                const QRectF rect = layout->frameBoundingRect(table);
-                placed.push_back(Placed{"table", dy + rect.top(), dy + rect.bottom()});
-                lastTable = table;
-            }
-            continue;
-        }
-        const QRectF rect = layout->blockBoundingRect(block);
-        placed.push_back(Placed{block.text().left(20).toStdString(), dy + rect.top(), dy + rect.bottom()});
-    }
-}
 
 std::vector<Placed> placedInView(const MarkdownView& view) {
     std::vector<Placed> placed;
