@@ -454,6 +454,15 @@ void MarkdownWriter::endTopLevelQuote() {
     leaveQuote();
 }
 
+void MarkdownWriter::beginInnerQuote() {
+    lastTable_.clear();
+    enterQuote();
+}
+
+void MarkdownWriter::endInnerQuote() {
+    leaveQuote();
+}
+
 void MarkdownWriter::walk(cmark_node* block) {
     cmark_iter* iter = cmark_iter_new(block);
     for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;

@@ -100,6 +100,9 @@ class MarkdownWriter {
     void beginTopLevelQuote(bool goesOn = false);
     void writeQuoteChild(cmark_node* child);
     void endTopLevelQuote();
+    // A quote that is a block of the quote written block by block, itself written block by block.
+    void beginInnerQuote();
+    void endInnerQuote();
 
     // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
     // first block of a new page it keeps the spacing below the last block of `pageBefore`, so

@@ -592,6 +592,42 @@ TEST(MarkdownStreamRendererTest, LongQuotesEqualOneShotRenderAndKeepTheirBlocks)
     EXPECT_EQ(dumpOf(document), oneShotDump(paragraphs));
 }
 
+TEST(MarkdownStreamRendererTest, AQuoteInAQuoteKeepsItsCompleteBlocks) {
+    const auto paragraphsIn = [](const QString& prefix, const QString& before) {
+        QString text = before;
+        for (int n = 1; n <= 60; ++n) {
+            text += prefix + QStringLiteral("Line %1 of a quoted answer.\n").arg(n) +
+                    (n % 4 == 0 ? prefix.trimmed() + QLatin1Char('\n') : QString());
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the first inner paragraph
+    };
+    const Case cases[] = {
+        {"a quote in a quote", paragraphsIn(QStringLiteral("> > "), QString()), 0},
+        {"after a paragraph of the outer quote",
+         paragraphsIn(QStringLiteral("> > "), QStringLiteral("> Outer.\n>\n")), 1},
+        {"three quotes deep", paragraphsIn(QStringLiteral("> > > "), QString()), 0},
+    };
+    for (const Case& item : cases) {
+        // GIVEN paragraphs in a quote that ends a quote, streamed in 7-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the first inner paragraph is marked once more follow
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 8, item.block);
+        // THEN it is never written again, and every frame equals the one-shot render, also when
+        // the outer quote goes on after the inner one
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_EQ(stream.settledBytes(), 0) << item.name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name,
+                              item.text + QStringLiteral(">\n> outer again\n> > inner again\n\nafter\n"));
+    }
+}
+
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
     std::vector<Sample> corpus(std::begin(kPropertyCorpus), std::end(kPropertyCorpus));
     corpus.insert(corpus.end(), std::begin(kSamples), std::end(kSamples));
