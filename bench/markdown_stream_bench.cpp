@@ -20,6 +20,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+
+#include <time.h>
 #include <vector>
 
 #include <QApplication>
@@ -69,6 +71,13 @@ std::vector<QString> piecesOf(const QString& text) {
     return pieces;
 }
 
+// CPU time of this thread: a frame whose wall time is much longer waited for the CPU.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double secondsSince(Clock::time_point begin) {
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
@@ -106,6 +115,8 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
 }
 
 constexpr int kShapePieceSize = 16;
+// Frames longer than BRIVANE_BENCH_SLOW_FRAMES milliseconds are named, with their place.
+const double kSlowFrame = qEnvironmentVariableIntValue("BRIVANE_BENCH_SLOW_FRAMES") / 1000.0;
 constexpr double kShapeBudgetSeconds = 120.0; // a shape still streaming then is reported as unfinished
 
 QString shapeOfSize(const char* shape, qsizetype bytes) {
@@ -269,6 +280,7 @@ ShapeRun streamShape(const QString& text) {
     ShapeRun run;
     for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
         const auto begin = Clock::now();
+        const double cpuBegin = threadSeconds();
         stream.append(QStringView(text).mid(at, kShapePieceSize));
         stream.flush();
         std::sort(changed.begin(), changed.end());
@@ -278,6 +290,11 @@ ShapeRun streamShape(const QString& text) {
         }
         changed.clear();
         const double frame = secondsSince(begin);
+        if (kSlowFrame > 0 && frame > kSlowFrame) {
+            std::printf("slow frame: %.1f ms (%.1f ms on the CPU) at %lld characters, %zu pages\n",
+                        frame * 1000, (threadSeconds() - cpuBegin) * 1000, static_cast<long long>(at),
+                        stream.pages().size());
+        }
         run.total += frame;
         if (at < kPartBytes) {
             run.firstPart += frame;
@@ -395,6 +412,10 @@ class PacedStream {
                 const auto begin = Clock::now();
                 stream_.flush();
                 const double frame = secondsSince(begin);
+                if (kSlowFrame > 0 && frame > kSlowFrame) {
+                    std::printf("slow frame: %.1f ms at %lld characters, %zu pages\n", frame * 1000,
+                                static_cast<long long>(at), stream_.pages().size());
+                }
                 now_ += frame;
                 part.busy += frame;
                 part.worst = std::max(part.worst, frame);
