@@ -260,7 +260,7 @@ void MarkdownStreamRenderer::writeTail() {
         if (block == first && firstType == CMARK_NODE_LIST) {
             writeList(first, goesOn, writer, lines, tailStart);
         } else if (block == first && firstType == CMARK_NODE_BLOCK_QUOTE) {
-            writer.beginTopLevelQuote(goesOn);
+            writer.beginTopLevelQuote(goesOn && quote_->shows());
             const int kept = goesOn ? quote_->blocks() : 0;
             quote_ = OpenQuote::write(first, goesOn ? quote_->depth() : 1, kept, kept, writer, lines,
                                       tailStart, 0, pager_, quote_);

@@ -440,9 +440,26 @@ void MarkdownWriter::goOnInContainer() {
     }
 }
 
+namespace {
+
+// A quote that holds nothing but quotes that hold nothing ('>' or '> >' alone) shows nothing.
+bool showsNothing(cmark_node* node) {
+    if (cmark_node_get_type(node) != CMARK_NODE_BLOCK_QUOTE) {
+        return false;
+    }
+    for (cmark_node* child = cmark_node_first_child(node); child != nullptr; child = cmark_node_next(child)) {
+        if (!showsNothing(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void MarkdownWriter::writeQuoteChild(cmark_node* child) {
-    // A long top-level quote goes on on a new page with its next block.
-    if (quoteChildren_ > 0 && pageIsFull()) {
+    // A long top-level quote goes on on a new page with its next block that shows something.
+    if (quoteChildren_ > 0 && pageIsFull() && !showsNothing(child)) {
         goOnOnNewPage();
     }
     ++quoteChildren_;
@@ -673,8 +690,7 @@ void MarkdownWriter::popFormat() {
 // its own spacing too, for when the container goes on after it. A container that showed nothing
 // (an empty quote) leaves the block before it as it was.
 void MarkdownWriter::endContainer() {
-    if (lists_.empty() && quoteDepth_ == 0 && !fresh_ &&
-        (containerEntryBlocks_ < 0 || blocksStarted_ > containerEntryBlocks_)) {
+    if (lists_.empty() && quoteDepth_ == 0 && !fresh_ && containerShowsBlocks()) {
         QTextBlockFormat spacing = cursor_.blockFormat();
         if (spacing.bottomMargin() != kBlockSpacing && !spacing.hasProperty(kSpacingBeforeContainerEnd)) {
             spacing.setProperty(kSpacingBeforeContainerEnd, spacing.bottomMargin());
@@ -682,6 +698,10 @@ void MarkdownWriter::endContainer() {
             cursor_.setBlockFormat(spacing);
         }
     }
+}
+
+bool MarkdownWriter::containerShowsBlocks() const {
+    return containerEntryBlocks_ < 0 || blocksStarted_ > containerEntryBlocks_;
 }
 
 // Where a top-level container begins: what it writes is counted from here.

@@ -96,8 +96,10 @@ class MarkdownWriter {
     void endTopLevelList();
 
     // A top-level quote block by block, so that a stream can keep the blocks that are complete.
-    // `goesOn`: the quote goes on after its blocks written before, which end at the position.
+    // `goesOn`: the quote goes on after blocks of it shown before, which end at the position.
     void beginTopLevelQuote(bool goesOn = false);
+    // Whether the top-level quote or list being written shows a block so far.
+    bool containerShowsBlocks() const;
     void writeQuoteChild(cmark_node* child);
     void endTopLevelQuote();
     // A quote that is a block of the quote written block by block, itself written block by block.

@@ -10,8 +10,10 @@
 
 namespace brivane::markdown {
 
-OpenQuote::OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place, int depth)
-    : blocks_(blocks), depth_(depth), startLine_(startLine), blockBytes_(blockBytes), place_(place) {}
+OpenQuote::OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place, int depth,
+                     bool shows)
+    : blocks_(blocks), depth_(depth), startLine_(startLine), blockBytes_(blockBytes), place_(place),
+      shows_(shows) {}
 
 int OpenQuote::blocks() const {
     return blocks_;
@@ -23,6 +25,10 @@ int OpenQuote::depth() const {
 
 const PagePlace& OpenQuote::place() const {
     return place_;
+}
+
+bool OpenQuote::shows() const {
+    return shows_;
 }
 
 // A block that began on a complete line closes the ones before it for good. Paragraph lines that a
@@ -50,17 +56,19 @@ std::optional<OpenQuote> OpenQuote::writeBlocks(cmark_node* quote, int depth, in
                                                 std::optional<OpenQuote> kept) {
     int head = index;
     PagePlace headPlace = pager.placeOf(writer);
+    bool headShows = writer.containerShowsBlocks();
     for (cmark_node* block = MarkdownParser::childAt(quote, skip); block != nullptr;
          block = cmark_node_next(block), ++index) {
         cmark_node* const previous = cmark_node_previous(block);
         if (previous == nullptr || cmark_node_get_start_line(previous) > 0) {
             head = index;
             headPlace = pager.placeOf(writer);
+            headShows = writer.containerShowsBlocks();
         }
         const int line = cmark_node_get_start_line(block);
         if (head > 0 && line >= 1 && line <= lines.complete()) {
             kept = OpenQuote(head, lineShift + line, offset + static_cast<qsizetype>(lines.start(line)),
-                             headPlace, depth);
+                             headPlace, depth, headShows);
         }
         if (cmark_node_next(block) == nullptr && cmark_node_get_type(block) == CMARK_NODE_BLOCK_QUOTE &&
             line >= 1) {
@@ -117,7 +125,7 @@ bool OpenQuote::take(std::string_view shown, MarkdownPager& pager, std::optional
     pager.removeFrom(place_);
     MarkdownWriter writer(*pager.page(place_.page), place_.position, place_.fresh);
     writer.setPageSource(&pager);
-    writer.beginTopLevelQuote(true);
+    writer.beginTopLevelQuote(shows_);
     const std::optional<OpenQuote> kept =
         write(quote, depth_, 0, blocks_, writer, lines, blockBytes_, startLine_ - 1, pager, *this);
     writer.endTopLevelQuote();

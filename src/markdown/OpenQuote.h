@@ -39,6 +39,8 @@ class OpenQuote {
     int blocks() const;
     int depth() const;
     const PagePlace& place() const;
+    // Whether the kept blocks show anything (an empty quote in a quote shows nothing).
+    bool shows() const;
 
     // Whether the tail's first block `quote` goes on from the kept blocks.
     bool goesOnAs(cmark_node* quote, const MarkdownPager& pager) const;
@@ -51,7 +53,7 @@ class OpenQuote {
               std::optional<OpenTable>& table);
 
   private:
-    OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place, int depth);
+    OpenQuote(int blocks, int startLine, qsizetype blockBytes, const PagePlace& place, int depth, bool shows);
     static std::optional<OpenQuote> writeBlocks(cmark_node* quote, int depth, int skip, int index,
                                                 MarkdownWriter& writer, const SourceLines& lines,
                                                 qsizetype offset, int lineShift, const MarkdownPager& pager,
@@ -65,6 +67,7 @@ class OpenQuote {
     int startLine_;        // line of the first block still written, in the tail
     qsizetype blockBytes_; // where that line begins in the source
     PagePlace place_;
+    bool shows_;
 };
 
 } // namespace brivane::markdown

@@ -102,15 +102,9 @@ TEST(GeneratedAnswerTest, EveryInputTheFuzzerFoundStaysFixed) {
     replayFolder(BRIVANE_TEST_SOURCE_DIR "/tests/fuzz/markdown_regressions");
 }
 
-// Inputs the generator found that still differ: items that hold nothing (or only an empty quote)
-// before the next item. Run with --gtest_also_run_disabled_tests; once one passes it moves to
-// markdown_regressions/.
-TEST(GeneratedAnswerTest, DISABLED_OpenCasesEqualTheOneShotRender) {
-    replayFolder(BRIVANE_TEST_SOURCE_DIR "/tests/fuzz/markdown_open_cases");
-}
-
-// How the open cases were found: short answers of nested containers, many of them.
-TEST(GeneratedAnswerTest, DISABLED_ShortAnswersOfNestedContainersEqualTheOneShotRender) {
+// Short answers of containers nested line by line, many of them: where most of the kept inputs
+// were found.
+TEST(GeneratedAnswerTest, ShortAnswersOfNestedContainersEqualTheOneShotRender) {
     for (unsigned seed = 0; seed < 400; ++seed) {
         // GIVEN a short answer of containers nested line by line, and the frames of a real stream
         AnswerGenerator generator(seed);
