@@ -4,7 +4,8 @@
 // Then streams answers of one hostile shape each in 16-byte pieces, one frame per piece, and
 // prints the total main-thread time, the worst single frame and how the total grows from 64 KB to
 // 1 MB. The machine is shared, so after a warm-up each size runs twice, in turn: the total is the
-// lower one, the worst frame the worse one.
+// lower one, the worst frame the worse one. The worst frame is given as it took and as the main
+// thread's own CPU time: on a shared machine a frame may wait for the CPU far longer than it works.
 // `--shapes [shape]` runs only that part (or one shape of it).
 // `--pace [shape [64k]]` replays every shape at a real service's pace instead: tokens of 3 to 4
 // characters at 60 tokens/s, frames as the stream renderer's own frame rule times them, on a
@@ -21,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <random>
+
+#include <time.h>
 #include <vector>
 
 #include <QApplication>
@@ -72,6 +75,13 @@ std::vector<QString> piecesOf(const QString& text) {
     return pieces;
 }
 
+// CPU time of this thread: a frame whose wall time is much longer waited for the CPU.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double secondsSince(Clock::time_point begin) {
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
@@ -109,6 +119,8 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
 }
 
 constexpr int kShapePieceSize = 16;
+// Frames longer than BRIVANE_BENCH_SLOW_FRAMES milliseconds are named, with their place.
+const double kSlowFrame = qEnvironmentVariableIntValue("BRIVANE_BENCH_SLOW_FRAMES") / 1000.0;
 constexpr double kShapeBudgetSeconds = 120.0; // a shape still streaming then is reported as unfinished
 
 QString shapeOfSize(const char* shape, qsizetype bytes) {
@@ -238,6 +250,7 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
 struct ShapeRun {
     double total = 0;
     double worstFrame = 0;
+    double worstCpu = 0; // the main thread's own time in its most costly frame
     double shownFraction = 1;
     double firstPart = 0; // time of the frames of the first and of the last 64 KB
     double lastPart = 0;
@@ -272,6 +285,7 @@ ShapeRun streamShape(const QString& text) {
     ShapeRun run;
     for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
         const auto begin = Clock::now();
+        const double cpuBegin = threadSeconds();
         stream.append(QStringView(text).mid(at, kShapePieceSize));
         stream.flush();
         std::sort(changed.begin(), changed.end());
@@ -281,6 +295,12 @@ ShapeRun streamShape(const QString& text) {
         }
         changed.clear();
         const double frame = secondsSince(begin);
+        const double cpu = threadSeconds() - cpuBegin;
+        if (kSlowFrame > 0 && frame > kSlowFrame) {
+            std::printf("slow frame: %.1f ms (%.1f ms on the CPU) at %lld characters, %zu pages\n",
+                        frame * 1000, cpu * 1000, static_cast<long long>(at), stream.pages().size());
+        }
+        run.worstCpu = std::max(run.worstCpu, cpu);
         run.total += frame;
         if (at < kPartBytes) {
             run.firstPart += frame;
@@ -302,6 +322,7 @@ ShapeRun bothRuns(const ShapeRun& first, const ShapeRun& second) {
     ShapeRun result;
     result.total = std::min(first.total, second.total);
     result.worstFrame = std::max(first.worstFrame, second.worstFrame);
+    result.worstCpu = std::max(first.worstCpu, second.worstCpu);
     result.shownFraction = std::min(first.shownFraction, second.shownFraction);
     const ShapeRun& lower = first.total <= second.total ? first : second;
     result.firstPart = lower.firstPart;
@@ -314,8 +335,8 @@ void benchShapes(const char* only) {
     std::printf("Hostile shapes in %d-byte pieces, one frame per piece (render and layout); of two runs\n"
                 "of each size the lower total and the worse frame.\n",
                 kShapePieceSize);
-    std::printf("%-10s %10s %12s %10s %13s %8s %9s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
-                "1 MB worst", "1MB/64KB", "last/1st");
+    std::printf("%-10s %10s %12s %10s %13s %8s %9s %14s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
+                "1 MB worst", "1MB/64KB", "last/1st", "1 MB worst CPU");
     for (const char* shape : {"table", "paragraph", "token", "fences", "list"}) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
@@ -328,9 +349,9 @@ void benchShapes(const char* only) {
         const ShapeRun small = bothRuns(firstSmall, streamShape(smallText));
         const ShapeRun large = bothRuns(firstLarge, streamShape(largeText));
         // The 1 MB run's last 64 KB against its first: how a frame's cost grows with the answer.
-        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx %8.2fx\n", shape, small.total,
+        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx %8.2fx %11.1f ms\n", shape, small.total,
                     small.worstFrame * 1000, large.total, large.worstFrame * 1000, large.total / small.total,
-                    large.lastPart / large.firstPart);
+                    large.lastPart / large.firstPart, large.worstCpu * 1000);
         for (const auto& [name, run] : {std::pair{"64 KB", small}, std::pair{"1 MB", large}}) {
             if (run.shownFraction < 1) {
                 std::printf("%-10s unfinished: %s only %.0f%% shown after %.0f s\n", "", name,
@@ -384,6 +405,7 @@ class PacedStream {
         double busy = 0;    // main-thread time
         double elapsed = 0; // stream time
         double worst = 0;
+        double worstCpu = 0; // the main thread's own time in its most costly frame
         int frames = 0;
     };
 
@@ -399,8 +421,15 @@ class PacedStream {
             if (frameTimer && (at >= to || frameDue <= nextToken)) {
                 now_ = std::max(now_, frameDue);
                 const auto begin = Clock::now();
+                const double cpuBegin = threadSeconds();
                 stream_.flush();
                 const double frame = secondsSince(begin);
+                const double cpu = threadSeconds() - cpuBegin;
+                if (kSlowFrame > 0 && frame > kSlowFrame) {
+                    std::printf("slow frame: %.1f ms (%.1f ms on the CPU) at %lld characters, %zu pages\n",
+                                frame * 1000, cpu * 1000, static_cast<long long>(at), stream_.pages().size());
+                }
+                part.worstCpu = std::max(part.worstCpu, cpu);
                 now_ += frame;
                 part.busy += frame;
                 part.worst = std::max(part.worst, frame);
@@ -459,10 +488,10 @@ constexpr const char* kPacedShapes[] = {
 void benchPace(const char* only, bool smallOnly) {
     std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"
                 "simulated clock. 64 KB: main-thread time against the stream's time, and the worst frame;\n"
-                "1 MB: milliseconds per frame of its first and last 64 KB.\n",
+                "1 MB: milliseconds per frame of its first and last 64 KB; the worst frame's own CPU time.\n",
                 kTokensPerSecond);
-    std::printf("%-12s %9s %9s %7s %10s %12s %12s %8s %10s\n", "shape", "busy s", "stream s", "share",
-                "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst");
+    std::printf("%-14s %9s %9s %7s %10s %12s %12s %8s %10s %14s\n", "shape", "busy s", "stream s", "share",
+                "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst", "worst CPU ms");
     for (const char* shape : kPacedShapes) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
@@ -472,8 +501,9 @@ void benchPace(const char* only, bool smallOnly) {
         PacedStream stream;
         const PacedStream::Part first = stream.paced(text, 0, part);
         if (smallOnly) {
-            std::printf("%-12s %9.1f %9.1f %6.0f%% %10.1f\n", shape, first.busy, first.elapsed,
-                        100 * first.busy / first.elapsed, first.worst * 1000);
+            std::printf("%-14s %9.1f %9.1f %6.0f%% %10.1f %12s %12s %8s %10s %14.1f\n", shape, first.busy,
+                        first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, "-", "-", "-",
+                        "-", first.worstCpu * 1000);
             std::fflush(stdout);
             continue;
         }
@@ -481,9 +511,10 @@ void benchPace(const char* only, bool smallOnly) {
         const PacedStream::Part last = stream.paced(text, text.size() - part, text.size());
         const double firstPerFrame = first.busy / std::max(1, first.frames) * 1000;
         const double lastPerFrame = last.busy / std::max(1, last.frames) * 1000;
-        std::printf("%-12s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f\n", shape, first.busy,
-                    first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, firstPerFrame,
-                    lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000);
+        std::printf("%-14s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f %14.1f\n", shape,
+                    first.busy, first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000,
+                    firstPerFrame, lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000,
+                    std::max(first.worstCpu, last.worstCpu) * 1000);
         std::fflush(stdout);
     }
     std::printf(

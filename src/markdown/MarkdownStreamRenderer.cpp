@@ -262,7 +262,8 @@ void MarkdownStreamRenderer::writeTail() {
         } else if (block == first && firstType == CMARK_NODE_BLOCK_QUOTE) {
             writer.beginTopLevelQuote(goesOn && quote_->shows());
             const int kept = goesOn ? quote_->blocks() : 0;
-            quote_ = OpenQuote::write(first, kept, kept, writer, lines, tailStart, 0, pager_, quote_);
+            quote_ = OpenQuote::write(first, goesOn ? quote_->depth() : 1, kept, kept, writer, lines,
+                                      tailStart, 0, pager_, quote_);
             writer.endTopLevelQuote();
         } else {
             writer.writeTopLevel(block);

@@ -383,12 +383,14 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
     }
 }
 
-void MarkdownWriter::resumeTopLevelList(bool tight) {
+void MarkdownWriter::resumeTopLevelList(bool tight, int depth) {
     goOnInContainer();
-    ListState state;
-    state.tight = tight;
-    state.format.setIndent(std::min(quoteDepth_ + 1, kMaxIndentLevels));
-    lists_.push_back(std::move(state));
+    for (int level = 1; level <= depth; ++level) {
+        ListState state;
+        state.tight = tight;
+        state.format.setIndent(std::min(quoteDepth_ + level, kMaxIndentLevels));
+        lists_.push_back(std::move(state));
+    }
 }
 
 void MarkdownWriter::writeListItem(cmark_node* item) {
@@ -412,9 +414,7 @@ MarkdownWriter::ListResume MarkdownWriter::listResume() const {
 }
 
 void MarkdownWriter::endTopLevelList() {
-    if (!lists_.empty()) {
-        lists_.pop_back();
-    }
+    lists_.clear();
     endContainer();
 }
 
@@ -468,6 +468,15 @@ void MarkdownWriter::writeQuoteChild(cmark_node* child) {
 }
 
 void MarkdownWriter::endTopLevelQuote() {
+    leaveQuote();
+}
+
+void MarkdownWriter::beginInnerQuote() {
+    lastTable_.clear();
+    enterQuote();
+}
+
+void MarkdownWriter::endInnerQuote() {
     leaveQuote();
 }
 

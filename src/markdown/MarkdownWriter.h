@@ -88,9 +88,10 @@ class MarkdownWriter {
     // and write the list on from there later.
     void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
     void writeListItem(cmark_node* item);
-    // Goes on inside the last item of a top-level list already written (to write the rest of its
-    // paragraph with writeInlinesFrom); endTopLevelList() ends it.
-    void resumeTopLevelList(bool tight);
+    // Goes on inside the last item of a top-level list already written, or of a list `depth` - 1
+    // levels down in it (to write the rest of its paragraph with writeInlinesFrom); `tight` is
+    // that item's list's. endTopLevelList() ends it.
+    void resumeTopLevelList(bool tight, int depth = 1);
     ListResume listResume() const;
     void endTopLevelList();
 
@@ -101,6 +102,9 @@ class MarkdownWriter {
     bool containerShowsBlocks() const;
     void writeQuoteChild(cmark_node* child);
     void endTopLevelQuote();
+    // A quote that is a block of the quote written block by block, itself written block by block.
+    void beginInnerQuote();
+    void endInnerQuote();
 
     // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
     // first block of a new page it keeps the spacing below the last block of `pageBefore`, so

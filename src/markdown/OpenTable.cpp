@@ -243,7 +243,7 @@ OpenTable::Take OpenTable::take(std::string_view shown, MarkdownPager& pager) {
     // What follows the table on the last line, in its container.
     MarkdownWriter writer(*lastPart->document(), afterTable, true);
     if (container_ == Container::Quote) {
-        writer.beginTopLevelQuote();
+        writer.beginTopLevelQuote(true);
     } else if (container_ == Container::ListItem) {
         writer.resumeTopLevelList(tight_);
     }

@@ -592,6 +592,42 @@ TEST(MarkdownStreamRendererTest, LongQuotesEqualOneShotRenderAndKeepTheirBlocks)
     EXPECT_EQ(dumpOf(document), oneShotDump(paragraphs));
 }
 
+TEST(MarkdownStreamRendererTest, AQuoteInAQuoteKeepsItsCompleteBlocks) {
+    const auto paragraphsIn = [](const QString& prefix, const QString& before) {
+        QString text = before;
+        for (int n = 1; n <= 60; ++n) {
+            text += prefix + QStringLiteral("Line %1 of a quoted answer.\n").arg(n) +
+                    (n % 4 == 0 ? prefix.trimmed() + QLatin1Char('\n') : QString());
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the first inner paragraph
+    };
+    const Case cases[] = {
+        {"a quote in a quote", paragraphsIn(QStringLiteral("> > "), QString()), 0},
+        {"after a paragraph of the outer quote",
+         paragraphsIn(QStringLiteral("> > "), QStringLiteral("> Outer.\n>\n")), 1},
+        {"three quotes deep", paragraphsIn(QStringLiteral("> > > "), QString()), 0},
+    };
+    for (const Case& item : cases) {
+        // GIVEN paragraphs in a quote that ends a quote, streamed in 7-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the first inner paragraph is marked once more follow
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 8, item.block);
+        // THEN it is never written again, and every frame equals the one-shot render, also when
+        // the outer quote goes on after the inner one
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_EQ(stream.settledBytes(), 0) << item.name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name,
+                              item.text + QStringLiteral(">\n> outer again\n> > inner again\n\nafter\n"));
+    }
+}
+
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
     std::vector<Sample> corpus(std::begin(kPropertyCorpus), std::end(kPropertyCorpus));
     corpus.insert(corpus.end(), std::begin(kSamples), std::end(kSamples));
@@ -796,6 +832,14 @@ TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesA
         {"an item whose lines have other indents",
          QStringLiteral("* first item\n") + linesOf(QStringLiteral("* "), QStringLiteral(" \t "), 160, words),
          1},
+        {"an item of a nested list",
+         QStringLiteral("- first item\n") +
+             linesOf(QStringLiteral("  - "), QStringLiteral("    "), 160, words),
+         1},
+        {"a loose nested item in a numbered item",
+         QStringLiteral("1. first item\n2. second\n\n   * other\n\n   * ") +
+             linesOf(QString(), QStringLiteral("     "), 160, words),
+         3},
         {"a quote of one long line", QStringLiteral("> ") + wordsOf(5 * chunk), 0},
         {"an item of one long line", QStringLiteral("- first item\n10)   ") + wordsOf(5 * chunk), 1},
         {"a token in a quote", QStringLiteral("> ") + tokenOf(8 * chunk), 0},
@@ -815,6 +859,38 @@ TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesA
             EXPECT_LE(block.length(), 2 * chunk + 80) << item.name;
         }
         EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+    }
+}
+
+TEST(MarkdownStreamRendererTest, ALongLineAfterTheFirstLineOfAParagraphInAQuoteOrAnItemKeepsItsBlocks) {
+    const QString words = wordsOf(6 * MarkdownRenderer::kParagraphChunk);
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the paragraph's first block
+    };
+    const Case cases[] = {
+        {"a quote", QStringLiteral("> The first line of the quote.\n> ") + words, 0},
+        {"a quote's second paragraph", QStringLiteral("> First paragraph.\n>\n> Its first line.\n> ") + words,
+         1},
+        {"a list item", QStringLiteral("- first item\n- The first line of the item.\n  ") + words, 1},
+        {"a numbered item", QStringLiteral("1. first item\n2.  The first line of the item.\n    ") + words,
+         1},
+        {"an item of a nested list",
+         QStringLiteral("- first item\n  - The first line of the item.\n    ") + words, 1},
+    };
+    for (const Case& item : cases) {
+        // GIVEN a paragraph in a quote or a list item whose second line is long, streamed in
+        // 7-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the block that the long line goes on in after the
+        // paragraph's first block is marked once two more follow
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 3, item.block + 1);
+        // THEN that block is never written again, and the document equals the one-shot render
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name, item.text.left(3 * MarkdownRenderer::kParagraphChunk));
     }
 }
 
