@@ -48,6 +48,13 @@ void ParagraphFlow::update() {
             QTextCursor(before).setBlockFormat(above);
         }
     }
+    // A block joined to one that went on on the next page since keeps no negative spacing.
+    const QTextBlock last = document_->lastBlock();
+    if (last.blockFormat().bottomMargin() < 0) {
+        QTextBlockFormat format = last.blockFormat();
+        format.setBottomMargin(0);
+        QTextCursor(last).setBlockFormat(format);
+    }
     joining_ = false;
     changedFrom_ = -1;
 }
