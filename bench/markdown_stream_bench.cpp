@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 
 #include <time.h>
@@ -32,10 +33,12 @@
 #include "markdown/MarkdownRenderer.h"
 #include "markdown/MarkdownStreamRenderer.h"
 #include "markdown/MarkdownView.h"
+#include "markdown/ParagraphFlow.h"
 
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownStreamRenderer;
 using brivane::markdown::MarkdownView;
+using brivane::markdown::ParagraphFlow;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -389,6 +392,9 @@ class PacedStream {
             std::sort(changed_.begin(), changed_.end());
             changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
             for (QTextDocument* page : changed_) {
+                if (const auto flow = flows_.find(page); flow != flows_.end()) {
+                    flow->second->update();
+                }
                 (void)page->size();
             }
             changed_.clear();
@@ -458,13 +464,16 @@ class PacedStream {
     }
 
   private:
+    // As a page of the view: its long paragraphs are joined to read as one when it is laid out.
     void watch(QTextDocument* page) {
         QObject::connect(page, &QTextDocument::contentsChanged, [this, page] { changed_.push_back(page); });
+        flows_[page] = new ParagraphFlow(page, page); // a later page may take a deleted page's address
     }
 
     QTextDocument document_;
     MarkdownStreamRenderer stream_;
     std::vector<QTextDocument*> changed_;
+    std::map<QTextDocument*, ParagraphFlow*> flows_;
     std::mt19937 random_{2026};
     std::uniform_int_distribution<int> tokenSize_{3, 4};
     double now_ = 0;

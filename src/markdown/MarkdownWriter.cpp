@@ -657,6 +657,10 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         QTextBlockFormat format =
             lists_.empty() && quoteDepth_ == 0 ? cursor_.blockFormat() : continuationFormat();
         format.setBottomMargin(paragraphFormat().bottomMargin());
+        format.setProperty(MarkdownRenderer::kParagraphGoesOnProperty, true);
+        // Where the block before was laid out after another (ParagraphFlow), its copy is not.
+        format.clearProperty(QTextFormat::TextIndent);
+        format.clearProperty(QTextFormat::BlockTopMargin);
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
         // A QTextList lives in one document: a paragraph in a list stays on the list's page.

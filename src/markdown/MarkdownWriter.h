@@ -220,6 +220,7 @@ class MarkdownWriter {
     int containerEntryBlocks_ = 0; // blocks started before the top-level container began; -1: it goes on
     // The spacing the last block of a top-level container had before the container's end set its own.
     static constexpr int kSpacingBeforeContainerEnd = MarkdownRenderer::kPageSeamProperty + 1;
+    static_assert(kSpacingBeforeContainerEnd != MarkdownRenderer::kParagraphGoesOnProperty);
 };
 
 } // namespace brivane::markdown
