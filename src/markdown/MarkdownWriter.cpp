@@ -1049,7 +1049,8 @@ void MarkdownWriter::continueTable() {
     QTextCursor cursor(previous->document());
     cursor.setPosition(previous->lastPosition() + 1);
     setGapFormats(cursor);
-    if (pages_ != nullptr && indentLevel() == 0 &&
+    // Not in a list: a QTextList lives in one document, and the list's later items go on after the table.
+    if (pages_ != nullptr && lists_.empty() &&
         previous->document()->characterCount() >= pages_->pageCharacters()) {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());

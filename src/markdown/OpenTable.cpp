@@ -177,9 +177,9 @@ void OpenTable::showRows(cmark_node* parsed, int part, int rowInPart, MarkdownPa
         table->removeRows(rowInPart, table->rows() - rowInPart);
     }
     const std::vector<QTextTable*> added =
-        // A table in a container stays on its page, as when its container is written whole.
+        // A table in a list item stays on its page, as when its list is written whole.
         MarkdownWriter::appendTableRows(*table->document(), table, parsed, 1, part == 0,
-                                        container_ == Container::None ? &pager : nullptr,
+                                        container_ == Container::ListItem ? nullptr : &pager,
                                         container_ == Container::Quote);
     parts_.insert(parts_.end(), added.begin(), added.end());
 }

@@ -305,6 +305,9 @@ TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
     answers.emplace_back("long paragraph", longParagraph + QLatin1Char('\n'));
     answers.emplace_back("long list", longList);
     answers.emplace_back("long table", longTable);
+    QString quotedTable = longTable;
+    quotedTable.replace(QLatin1Char('\n'), QStringLiteral("\n> ")).prepend(QStringLiteral("> "));
+    answers.emplace_back("long table in a quote", quotedTable.chopped(2));
     for (const auto& [name, blocks] : answers) {
         const QString text =
             QStringLiteral("Before the blocks.\n\n%1\nAfter the blocks.\n\nThe end.\n").arg(blocks);
