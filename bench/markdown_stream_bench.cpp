@@ -4,20 +4,26 @@
 // Then streams answers of one hostile shape each in 16-byte pieces, one frame per piece, and
 // prints the total main-thread time, the worst single frame and how the total grows from 64 KB to
 // 1 MB. The machine is shared, so after a warm-up each size runs twice, in turn: the total is the
-// lower one, the worst frame the worse one.
+// lower one, the worst frame the worse one. The worst frame is given as it took and as the main
+// thread's own CPU time: on a shared machine a frame may wait for the CPU far longer than it works.
 // `--shapes [shape]` runs only that part (or one shape of it).
-// `--pace [shape]` replays every shape at a real service's pace instead: tokens of 3 to 4
+// `--pace [shape [64k]]` replays every shape at a real service's pace instead: tokens of 3 to 4
 // characters at 60 tokens/s, frames as the stream renderer's own frame rule times them, on a
 // simulated clock (nothing sleeps: the clock moves by the time each frame took). It prints the
 // main thread's busy share of the stream's time and the worst frame for 64 KB, and the cost per
 // frame of the last 64 KB of a 1 MB answer against its first 64 KB (the part in between is
-// streamed in large pieces).
+// streamed in large pieces); `64k` stops after the 64 KB.
+// `--completion` times the end of an answer of 64 KB, 1 MB and 4 MB in the answer view: its scroll
+// bar switched on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+
+#include <time.h>
 #include <vector>
 
 #include <QApplication>
@@ -26,9 +32,13 @@
 
 #include "markdown/MarkdownRenderer.h"
 #include "markdown/MarkdownStreamRenderer.h"
+#include "markdown/MarkdownView.h"
+#include "markdown/ParagraphFlow.h"
 
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownStreamRenderer;
+using brivane::markdown::MarkdownView;
+using brivane::markdown::ParagraphFlow;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -63,6 +73,13 @@ std::vector<QString> piecesOf(const QString& text) {
         pieces.push_back(text.mid(at, kPieceSize));
     }
     return pieces;
+}
+
+// CPU time of this thread: a frame whose wall time is much longer waited for the CPU.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double secondsSince(Clock::time_point begin) {
@@ -102,6 +119,8 @@ double streamNaively(const QString& text, size_t pieceCount, size_t step,
 }
 
 constexpr int kShapePieceSize = 16;
+// Frames longer than BRIVANE_BENCH_SLOW_FRAMES milliseconds are named, with their place.
+const double kSlowFrame = qEnvironmentVariableIntValue("BRIVANE_BENCH_SLOW_FRAMES") / 1000.0;
 constexpr double kShapeBudgetSeconds = 120.0; // a shape still streaming then is reported as unfinished
 
 QString shapeOfSize(const char* shape, qsizetype bytes) {
@@ -153,6 +172,38 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("Line %1 of a long item with some words.\n  ").arg(n);
         }
+    } else if (std::strcmp(shape, "itemtable") == 0) {
+        // A table in a list item.
+        text = QStringLiteral("- first item\n- the table:\n\n  | Name | Value | Note |\n  |---|---:|---|\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("  | row %1 | %2 | some *note* text |\n").arg(n).arg(n * 7);
+        }
+    } else if (std::strcmp(shape, "quotetable") == 0) {
+        // A table in a quote.
+        text = QStringLiteral("> The table:\n>\n> | Name | Value | Note |\n> |---|---:|---|\n");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> | row %1 | %2 | some *note* text |\n").arg(n).arg(n * 7);
+        }
+    } else if (std::strcmp(shape, "quotequote") == 0) {
+        // Paragraphs of a few lines in a quote in a quote.
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("> > Line %1 of a quoted answer with some words.\n").arg(n);
+            if (n % 6 == 0) {
+                text += QStringLiteral("> >\n");
+            }
+        }
+    } else if (std::strcmp(shape, "quotelaterline") == 0) {
+        // A quoted paragraph whose second line is one long line.
+        text = QStringLiteral("> The first line of the quote.\n> ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Word %1 of a quoted answer on one line. ").arg(n);
+        }
+    } else if (std::strcmp(shape, "nesteditem") == 0) {
+        // One paragraph of many lines in an item of a list in a list item.
+        text = QStringLiteral("- first item\n  - ");
+        for (int n = 1; text.size() < bytes; ++n) {
+            text += QStringLiteral("Line %1 of a long item with some words.\n    ").arg(n);
+        }
     } else if (std::strcmp(shape, "cyrillic") == 0) {
         for (int n = 1; text.size() < bytes; ++n) {
             text += QStringLiteral("Значение параметра %1 вычисляется из предыдущего. ").arg(n);
@@ -199,6 +250,7 @@ QString shapeOfSize(const char* shape, qsizetype bytes) {
 struct ShapeRun {
     double total = 0;
     double worstFrame = 0;
+    double worstCpu = 0; // the main thread's own time in its most costly frame
     double shownFraction = 1;
     double firstPart = 0; // time of the frames of the first and of the last 64 KB
     double lastPart = 0;
@@ -233,6 +285,7 @@ ShapeRun streamShape(const QString& text) {
     ShapeRun run;
     for (qsizetype at = 0; at < text.size(); at += kShapePieceSize) {
         const auto begin = Clock::now();
+        const double cpuBegin = threadSeconds();
         stream.append(QStringView(text).mid(at, kShapePieceSize));
         stream.flush();
         std::sort(changed.begin(), changed.end());
@@ -242,6 +295,12 @@ ShapeRun streamShape(const QString& text) {
         }
         changed.clear();
         const double frame = secondsSince(begin);
+        const double cpu = threadSeconds() - cpuBegin;
+        if (kSlowFrame > 0 && frame > kSlowFrame) {
+            std::printf("slow frame: %.1f ms (%.1f ms on the CPU) at %lld characters, %zu pages\n",
+                        frame * 1000, cpu * 1000, static_cast<long long>(at), stream.pages().size());
+        }
+        run.worstCpu = std::max(run.worstCpu, cpu);
         run.total += frame;
         if (at < kPartBytes) {
             run.firstPart += frame;
@@ -263,6 +322,7 @@ ShapeRun bothRuns(const ShapeRun& first, const ShapeRun& second) {
     ShapeRun result;
     result.total = std::min(first.total, second.total);
     result.worstFrame = std::max(first.worstFrame, second.worstFrame);
+    result.worstCpu = std::max(first.worstCpu, second.worstCpu);
     result.shownFraction = std::min(first.shownFraction, second.shownFraction);
     const ShapeRun& lower = first.total <= second.total ? first : second;
     result.firstPart = lower.firstPart;
@@ -275,8 +335,8 @@ void benchShapes(const char* only) {
     std::printf("Hostile shapes in %d-byte pieces, one frame per piece (render and layout); of two runs\n"
                 "of each size the lower total and the worse frame.\n",
                 kShapePieceSize);
-    std::printf("%-10s %10s %12s %10s %13s %8s %9s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
-                "1 MB worst", "1MB/64KB", "last/1st");
+    std::printf("%-10s %10s %12s %10s %13s %8s %9s %14s\n", "shape", "64 KB s", "64 KB worst", "1 MB s",
+                "1 MB worst", "1MB/64KB", "last/1st", "1 MB worst CPU");
     for (const char* shape : {"table", "paragraph", "token", "fences", "list"}) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
@@ -289,9 +349,9 @@ void benchShapes(const char* only) {
         const ShapeRun small = bothRuns(firstSmall, streamShape(smallText));
         const ShapeRun large = bothRuns(firstLarge, streamShape(largeText));
         // The 1 MB run's last 64 KB against its first: how a frame's cost grows with the answer.
-        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx %8.2fx\n", shape, small.total,
+        std::printf("%-10s %10.2f %9.1f ms %10.2f %10.1f ms %7.1fx %8.2fx %11.1f ms\n", shape, small.total,
                     small.worstFrame * 1000, large.total, large.worstFrame * 1000, large.total / small.total,
-                    large.lastPart / large.firstPart);
+                    large.lastPart / large.firstPart, large.worstCpu * 1000);
         for (const auto& [name, run] : {std::pair{"64 KB", small}, std::pair{"1 MB", large}}) {
             if (run.shownFraction < 1) {
                 std::printf("%-10s unfinished: %s only %.0f%% shown after %.0f s\n", "", name,
@@ -332,6 +392,9 @@ class PacedStream {
             std::sort(changed_.begin(), changed_.end());
             changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
             for (QTextDocument* page : changed_) {
+                if (const auto flow = flows_.find(page); flow != flows_.end()) {
+                    flow->second->update();
+                }
                 (void)page->size();
             }
             changed_.clear();
@@ -342,6 +405,7 @@ class PacedStream {
         double busy = 0;    // main-thread time
         double elapsed = 0; // stream time
         double worst = 0;
+        double worstCpu = 0; // the main thread's own time in its most costly frame
         int frames = 0;
     };
 
@@ -357,8 +421,15 @@ class PacedStream {
             if (frameTimer && (at >= to || frameDue <= nextToken)) {
                 now_ = std::max(now_, frameDue);
                 const auto begin = Clock::now();
+                const double cpuBegin = threadSeconds();
                 stream_.flush();
                 const double frame = secondsSince(begin);
+                const double cpu = threadSeconds() - cpuBegin;
+                if (kSlowFrame > 0 && frame > kSlowFrame) {
+                    std::printf("slow frame: %.1f ms (%.1f ms on the CPU) at %lld characters, %zu pages\n",
+                                frame * 1000, cpu * 1000, static_cast<long long>(at), stream_.pages().size());
+                }
+                part.worstCpu = std::max(part.worstCpu, cpu);
                 now_ += frame;
                 part.busy += frame;
                 part.worst = std::max(part.worst, frame);
@@ -393,29 +464,34 @@ class PacedStream {
     }
 
   private:
+    // As a page of the view: its long paragraphs are joined to read as one when it is laid out.
     void watch(QTextDocument* page) {
         QObject::connect(page, &QTextDocument::contentsChanged, [this, page] { changed_.push_back(page); });
+        flows_[page] = new ParagraphFlow(page, page); // a later page may take a deleted page's address
     }
 
     QTextDocument document_;
     MarkdownStreamRenderer stream_;
     std::vector<QTextDocument*> changed_;
+    std::map<QTextDocument*, ParagraphFlow*> flows_;
     std::mt19937 random_{2026};
     std::uniform_int_distribution<int> tokenSize_{3, 4};
     double now_ = 0;
 };
 
 constexpr const char* kPacedShapes[] = {
-    "table",        "paragraph", "token", "fences", "list",   "numbered", "quote", "quoteline", "itempara",
-    "onelinequote", "cyrillic",  "cjk",   "digits", "base64", "url",      "html",  "star",      "nostar"};
+    "table",     "paragraph",  "token",      "fences",         "list",      "numbered",
+    "quote",     "quoteline",  "itempara",   "onelinequote",   "cyrillic",  "cjk",
+    "digits",    "base64",     "url",        "html",           "star",      "nostar",
+    "itemtable", "quotetable", "quotequote", "quotelaterline", "nesteditem"};
 
-void benchPace(const char* only) {
+void benchPace(const char* only, bool smallOnly) {
     std::printf("Every shape at %g tokens/s of 3-4 characters, frames by the renderer's own rule, on a\n"
                 "simulated clock. 64 KB: main-thread time against the stream's time, and the worst frame;\n"
-                "1 MB: milliseconds per frame of its first and last 64 KB.\n",
+                "1 MB: milliseconds per frame of its first and last 64 KB; the worst frame's own CPU time.\n",
                 kTokensPerSecond);
-    std::printf("%-12s %9s %9s %7s %10s %12s %12s %8s %10s\n", "shape", "busy s", "stream s", "share",
-                "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst");
+    std::printf("%-14s %9s %9s %7s %10s %12s %12s %8s %10s %14s\n", "shape", "busy s", "stream s", "share",
+                "worst ms", "first ms/fr", "last ms/fr", "last/1st", "1MB worst", "worst CPU ms");
     for (const char* shape : kPacedShapes) {
         if (only != nullptr && std::strcmp(only, shape) != 0) {
             continue;
@@ -424,18 +500,57 @@ void benchPace(const char* only) {
         const qsizetype part = 64 * 1024;
         PacedStream stream;
         const PacedStream::Part first = stream.paced(text, 0, part);
+        if (smallOnly) {
+            std::printf("%-14s %9.1f %9.1f %6.0f%% %10.1f %12s %12s %8s %10s %14.1f\n", shape, first.busy,
+                        first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, "-", "-", "-",
+                        "-", first.worstCpu * 1000);
+            std::fflush(stdout);
+            continue;
+        }
         stream.fastForward(text, part, text.size() - part);
         const PacedStream::Part last = stream.paced(text, text.size() - part, text.size());
         const double firstPerFrame = first.busy / std::max(1, first.frames) * 1000;
         const double lastPerFrame = last.busy / std::max(1, last.frames) * 1000;
-        std::printf("%-12s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f\n", shape, first.busy,
-                    first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000, firstPerFrame,
-                    lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000);
+        std::printf("%-14s %9.1f %9.1f %6.0f%% %10.1f %12.2f %12.2f %7.2fx %10.1f %14.1f\n", shape,
+                    first.busy, first.elapsed, 100 * first.busy / first.elapsed, first.worst * 1000,
+                    firstPerFrame, lastPerFrame, lastPerFrame / firstPerFrame, last.worst * 1000,
+                    std::max(first.worstCpu, last.worstCpu) * 1000);
         std::fflush(stdout);
     }
     std::printf(
         "\nGoals: busy share at most 25%% and every frame under 50 ms at 64 KB; the last 64 KB of 1 MB\n"
         "cost no more per frame than the first (last/1st about 1).\n");
+}
+// The end of an answer: the view has shown the whole answer without its scroll bar, as while it
+// streams, and then switches the bar on, as the answer view does at completion. Timed: the
+// switch and everything it sets off until the event loop is idle, and the content height read
+// after it (which lays out whatever the switch left to lay out).
+void benchCompletion() {
+    std::printf("Completing an answer: the scroll bar switched on once the whole answer is shown.\n");
+    std::printf("%-14s %8s %14s\n", "answer", "pages", "completion ms");
+    for (const qsizetype bytes : {qsizetype(64 * 1024), qsizetype(1024 * 1024), qsizetype(4 * 1024 * 1024)}) {
+        MarkdownView view;
+        view.resize(kTextWidth + 2 * MarkdownView::kMargin, 600);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.show();
+        const QString text = answerOfSize(bytes);
+        for (qsizetype at = 0; at < text.size(); at += MarkdownStreamRenderer::kMaxBytesPerFrame) {
+            view.appendMarkdown(QStringView(text).mid(at, MarkdownStreamRenderer::kMaxBytesPerFrame));
+            view.flushMarkdown();
+        }
+        (void)view.contentHeight();
+        QApplication::processEvents();
+        const auto begin = Clock::now();
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QApplication::processEvents();
+        (void)view.contentHeight();
+        const double completion = secondsSince(begin);
+        std::printf("%-14lld %8d %14.1f\n", static_cast<long long>(bytes), view.pageCount(),
+                    completion * 1000);
+        std::fflush(stdout);
+    }
+    std::printf(
+        "\nGoal: completing costs no more than one frame (under 50 ms) whatever the answer's length.\n");
 }
 } // namespace
 
@@ -444,7 +559,11 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--pace") == 0) {
-        benchPace(argc > 2 ? argv[2] : nullptr);
+        benchPace(argc > 2 ? argv[2] : nullptr, argc > 3 && std::strcmp(argv[3], "64k") == 0);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--completion") == 0) {
+        benchCompletion();
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--shapes") == 0) {

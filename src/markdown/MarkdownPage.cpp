@@ -1,11 +1,15 @@
 #include "markdown/MarkdownPage.h"
+#include <QMouseEvent>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "markdown/MarkdownRenderer.h"
+#include "markdown/ParagraphFlow.h"
 
 namespace brivane::markdown {
 
-MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent) : QTextBrowser(parent) {
+MarkdownPage::MarkdownPage(QTextDocument* document, QWidget* parent)
+    : QTextBrowser(parent), flow_(new ParagraphFlow(document, this)) {
     // The widget font becomes the document's default font whenever it changes.
     setFont(MarkdownRenderer::baseFont());
     setDocument(document);
@@ -25,8 +29,27 @@ qreal MarkdownPage::heightAt(int width) const {
     if (text->textWidth() != width) {
         text->setTextWidth(width);
     }
+    flow_->update();
     // size() lays out whatever is still pending.
     return text->size().height();
+}
+
+void MarkdownPage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !textCursor().hasSelection() &&
+        anchorAt(event->pos()).isEmpty()) {
+        const QString href = flow_->joinedAnchorAt(event->position());
+        if (!href.isEmpty()) {
+            event->accept();
+            emit anchorClicked(QUrl(href));
+            return;
+        }
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void MarkdownPage::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    flow_->update();
 }
 
 } // namespace brivane::markdown

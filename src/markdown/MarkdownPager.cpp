@@ -98,8 +98,20 @@ void MarkdownPager::removeFrom(QTextDocument* page, int position, bool fresh) {
     const QTextBlockFormat keptFormat = cursor.blockFormat();
     const QTextCharFormat keptCharFormat = cursor.blockCharFormat();
     const QPointer<QTextList> keptList = cursor.currentList();
+    // Qt deletes an empty block from whose end text is deleted, and the block after it takes its
+    // place: a list that held only that block would be deleted with it, and the list items written
+    // next would begin another. A stand-in character keeps the block.
+    const bool standIn = !fresh && cursor.block().length() == 1;
+    if (standIn) {
+        cursor.insertText(QStringLiteral("x"));
+    }
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    if (standIn) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     if (fresh) {
         MarkdownWriter::resetBlock(*page, position);
     } else {

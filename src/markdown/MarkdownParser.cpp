@@ -1,9 +1,12 @@
 #include "markdown/MarkdownParser.h"
 
+#include <algorithm>
 #include <array>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
+
+#include "markdown/SourceLines.h"
 
 namespace brivane::markdown {
 
@@ -44,6 +47,23 @@ cmark_node* MarkdownParser::childAt(cmark_node* parent, int index) {
         child = cmark_node_next(child);
     }
     return child;
+}
+
+std::optional<std::string_view> MarkdownParser::itemMarker(cmark_node* item, std::string_view text,
+                                                           const SourceLines& lines) {
+    cmark_node* const first = item != nullptr ? cmark_node_first_child(item) : nullptr;
+    const int line = item != nullptr ? cmark_node_get_start_line(item) : 0;
+    if (first == nullptr || cmark_node_get_start_line(first) != line || line < 1 || line > lines.count()) {
+        return std::nullopt;
+    }
+    const size_t lineStart = lines.start(line);
+    const std::string_view marker =
+        text.substr(lineStart, static_cast<size_t>(std::max(0, cmark_node_get_start_column(first) - 1)));
+    if (marker.empty() || marker.find_first_not_of(" -+*.)0123456789") != std::string_view::npos ||
+        lineStart + marker.size() > lines.end(line)) {
+        return std::nullopt;
+    }
+    return marker;
 }
 
 } // namespace brivane::markdown

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QString>
@@ -8,6 +9,8 @@
 #include <cmark-gfm.h>
 
 namespace brivane::markdown {
+
+class SourceLines;
 
 // Frees a parsed tree.
 struct MarkdownNodeDeleter {
@@ -25,6 +28,11 @@ class MarkdownParser {
     static QString literalOf(cmark_node* node);
     // The child of `parent` at `index` (from 0); nullptr past its last child.
     static cmark_node* childAt(cmark_node* parent, int index);
+    // What the line of the list item `item` holds before its first block, in `text` (parsed with
+    // its `lines`): the item's marker and the blanks around it. Nothing when the first block does
+    // not begin on the item's line or something else stands before it.
+    static std::optional<std::string_view> itemMarker(cmark_node* item, std::string_view text,
+                                                      const SourceLines& lines);
 };
 
 } // namespace brivane::markdown

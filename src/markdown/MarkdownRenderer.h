@@ -48,6 +48,9 @@ class MarkdownRenderer {
     // Marks a block that is there only because the text goes on on another page: the pages read
     // as one document without it.
     static constexpr int kPageSeamProperty = QTextFormat::UserProperty;
+    // Marks a block that goes on with the paragraph of the block before it (ParagraphFlow lays
+    // its first line out after that block's last line).
+    static constexpr int kParagraphGoesOnProperty = QTextFormat::UserProperty + 2;
 
     // The regular (proportional) family at 16 points.
     static QFont baseFont();

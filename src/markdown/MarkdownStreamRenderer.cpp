@@ -174,9 +174,10 @@ bool MarkdownStreamRenderer::continueAtEnd() {
         }
         paragraph_.reset();
     }
-    // A list or quote writes its last blocks again, and says what a paragraph that ends it keeps.
-    if ((list_ && list_->take(shownText(), pager_, paragraph_)) ||
-        (quote_ && quote_->take(shownText(), pager_, paragraph_))) {
+    // A list or quote writes its last blocks again, and says what a paragraph or a table that ends
+    // it keeps.
+    if ((list_ && list_->take(shownText(), pager_, paragraph_, table_)) ||
+        (quote_ && quote_->take(shownText(), pager_, paragraph_, table_))) {
         return true;
     }
     table_.reset();
@@ -259,9 +260,10 @@ void MarkdownStreamRenderer::writeTail() {
         if (block == first && firstType == CMARK_NODE_LIST) {
             writeList(first, goesOn, writer, lines, tailStart);
         } else if (block == first && firstType == CMARK_NODE_BLOCK_QUOTE) {
-            writer.beginTopLevelQuote();
+            writer.beginTopLevelQuote(goesOn && quote_->shows());
             const int kept = goesOn ? quote_->blocks() : 0;
-            quote_ = OpenQuote::write(first, kept, kept, writer, lines, tailStart, 0, pager_, quote_);
+            quote_ = OpenQuote::write(first, goesOn ? quote_->depth() : 1, kept, kept, writer, lines,
+                                      tailStart, 0, pager_, quote_);
             writer.endTopLevelQuote();
         } else {
             writer.writeTopLevel(block);
@@ -313,7 +315,8 @@ void MarkdownStreamRenderer::keepAtEnd(cmark_node* last, const MarkdownWriter& w
         paragraph_ = OpenParagraph::keptInContainer(
             last, writer, OpenParagraph::Parsed{tail, lines, 1, tailStart}, shownText(), pager_);
     }
-    table_ = OpenTable::atEnd(last, writer.lastTable(), tail, lines, tailStart);
+    table_ =
+        OpenTable::atEnd(last, writer.lastTable(), writer.lastTableInTightList(), tail, lines, tailStart);
 }
 
 } // namespace brivane::markdown

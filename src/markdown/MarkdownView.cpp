@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "markdown/MarkdownPage.h"
 #include "ui/DesktopOpener.h"
@@ -52,6 +53,23 @@ void MarkdownView::flushMarkdown() {
 
 QString MarkdownView::markdown() const {
     return renderer_.markdown();
+}
+
+int MarkdownView::textWidth() const {
+    const QScrollBar* bar = verticalScrollBar();
+    const QStyle* barStyle = bar->style();
+    // A transient bar lies over the text and takes no room.
+    int room = 0;
+    if (barStyle->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar) == 0) {
+        room = bar->sizeHint().width() -
+               barStyle->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar);
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this) != 0) {
+            room += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+        }
+    }
+    // Never wider than the viewport, whatever the style reports.
+    const int width = std::min(viewport()->width(), contentsRect().width() - std::max(0, room));
+    return std::max(0, width - 2 * kMargin);
 }
 
 int MarkdownView::contentHeight() const {
@@ -122,10 +140,10 @@ void MarkdownView::pageChanged(int index) {
     firstUnplaced_ = std::min(firstUnplaced_, index);
 }
 
-// Stacks the pages at the viewport's width, each as tall as its text. Pages before the first
+// Stacks the pages at the text width, each as tall as its text. Pages before the first
 // that changed keep their places, so a frame measures only what it changed.
 void MarkdownView::placePages() const {
-    const int width = std::max(0, viewport()->width() - 2 * kMargin);
+    const int width = textWidth();
     if (width != placedWidth_) {
         placedWidth_ = width;
         firstUnplaced_ = 0;

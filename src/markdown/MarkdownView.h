@@ -41,6 +41,10 @@ class MarkdownView : public QScrollArea {
 
     // Height of the rendered text at the current width.
     int contentHeight() const;
+    // The width the pages are laid out at: the viewport's less the room of the vertical scroll
+    // bar, which stays free whether the bar shows or not, so that switching the bar on at the end
+    // of an answer never wraps the answer anew.
+    int textWidth() const;
 
     // How full a page gets before the text goes on on the next (tests use small pages).
     void setPageCharacters(int characters);

@@ -211,7 +211,7 @@ void MarkdownWriter::removeLastLine(QTextDocument& document, int characters) {
 
 std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document, QTextTable* table,
                                                          cmark_node* tableNode, int firstRow, bool firstPart,
-                                                         PageSource* pages) {
+                                                         PageSource* pages, bool inQuote) {
     std::vector<cmark_node*> rows;
     for (cmark_node* row = cmark_node_first_child(tableNode); row != nullptr; row = cmark_node_next(row)) {
         rows.push_back(row);
@@ -221,6 +221,9 @@ std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document
     }
     MarkdownWriter writer(document, table->lastPosition(), false);
     writer.pages_ = pages;
+    if (inQuote) {
+        writer.enterQuote();
+    }
     writer.table_.table = table;
     writer.setTableColumns(tableNode);
     writer.table_.row = table->rows() - 1;
@@ -247,7 +250,7 @@ std::vector<QTextTable*> MarkdownWriter::appendTableRows(QTextDocument& document
 }
 
 void MarkdownWriter::writeTableRowAgain(QTextDocument& document, QTextTable* table, int row,
-                                        cmark_node* tableNode, cmark_node* rowNode) {
+                                        cmark_node* tableNode, cmark_node* rowNode, bool inQuote) {
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         QTextCursor cursor = cell.firstCursorPosition();
@@ -255,6 +258,9 @@ void MarkdownWriter::writeTableRowAgain(QTextDocument& document, QTextTable* tab
         cursor.removeSelectedText();
     }
     MarkdownWriter writer(document, table->cellAt(row, 0).firstCursorPosition().position(), false);
+    if (inQuote) {
+        writer.enterQuote();
+    }
     writer.table_.table = table;
     writer.setTableColumns(tableNode);
     writer.table_.rows = table->rows();
@@ -324,6 +330,10 @@ const std::vector<QTextTable*>& MarkdownWriter::lastTable() const {
     return lastTable_;
 }
 
+bool MarkdownWriter::lastTableInTightList() const {
+    return tableInTightList_;
+}
+
 void MarkdownWriter::writeTopLevel(cmark_node* block) {
     lastTable_.clear();
     breaks_.clear();
@@ -361,6 +371,7 @@ const std::vector<MarkdownWriter::ParagraphCut>& MarkdownWriter::paragraphCuts()
 void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resume) {
     enterList(list);
     if (resume != nullptr) {
+        goOnInContainer();
         ListState& state = lists_.back();
         state.list = resume->list.data();
         state.nextNumber = resume->nextNumber;
@@ -372,14 +383,18 @@ void MarkdownWriter::beginTopLevelList(cmark_node* list, const ListResume* resum
     }
 }
 
-void MarkdownWriter::resumeTopLevelList(bool tight) {
-    ListState state;
-    state.tight = tight;
-    state.format.setIndent(std::min(quoteDepth_ + 1, kMaxIndentLevels));
-    lists_.push_back(std::move(state));
+void MarkdownWriter::resumeTopLevelList(bool tight, int depth) {
+    goOnInContainer();
+    for (int level = 1; level <= depth; ++level) {
+        ListState state;
+        state.tight = tight;
+        state.format.setIndent(std::min(quoteDepth_ + level, kMaxIndentLevels));
+        lists_.push_back(std::move(state));
+    }
 }
 
 void MarkdownWriter::writeListItem(cmark_node* item) {
+    lastTable_.clear();
     walk(item);
 }
 
@@ -399,27 +414,69 @@ MarkdownWriter::ListResume MarkdownWriter::listResume() const {
 }
 
 void MarkdownWriter::endTopLevelList() {
-    if (!lists_.empty()) {
-        lists_.pop_back();
-    }
+    lists_.clear();
     endContainer();
 }
 
-void MarkdownWriter::beginTopLevelQuote() {
+void MarkdownWriter::beginTopLevelQuote(bool goesOn) {
     enterQuote();
     quoteChildren_ = 0;
+    if (goesOn) {
+        goOnInContainer();
+    }
 }
 
+// Writing goes on in a top-level container after its blocks written before: the last of them is
+// no longer the container's last block, so it gets back the spacing it had before the container's
+// end gave it its own (endContainer), and the container has blocks whatever follows.
+void MarkdownWriter::goOnInContainer() {
+    containerEntryBlocks_ = -1;
+    const QTextBlockFormat format = cursor_.blockFormat();
+    if (format.hasProperty(kSpacingBeforeContainerEnd)) {
+        QTextBlockFormat restored = format;
+        restored.setBottomMargin(format.doubleProperty(kSpacingBeforeContainerEnd));
+        restored.clearProperty(kSpacingBeforeContainerEnd);
+        cursor_.setBlockFormat(restored);
+    }
+}
+
+namespace {
+
+// A quote that holds nothing but quotes that hold nothing ('>' or '> >' alone) shows nothing.
+bool showsNothing(cmark_node* node) {
+    if (cmark_node_get_type(node) != CMARK_NODE_BLOCK_QUOTE) {
+        return false;
+    }
+    for (cmark_node* child = cmark_node_first_child(node); child != nullptr; child = cmark_node_next(child)) {
+        if (!showsNothing(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void MarkdownWriter::writeQuoteChild(cmark_node* child) {
-    // A long top-level quote goes on on a new page with its next block.
-    if (quoteChildren_ > 0 && pageIsFull()) {
+    // A long top-level quote goes on on a new page with its next block that shows something.
+    if (quoteChildren_ > 0 && pageIsFull() && !showsNothing(child)) {
         goOnOnNewPage();
     }
     ++quoteChildren_;
+    lastTable_.clear();
     walk(child);
 }
 
 void MarkdownWriter::endTopLevelQuote() {
+    leaveQuote();
+}
+
+void MarkdownWriter::beginInnerQuote() {
+    lastTable_.clear();
+    enterQuote();
+}
+
+void MarkdownWriter::endInnerQuote() {
     leaveQuote();
 }
 
@@ -466,6 +523,7 @@ QTextBlockFormat MarkdownWriter::paragraphFormat() const {
 }
 
 void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat& charFormat) {
+    ++blocksStarted_;
     ListState* item = (!lists_.empty() && lists_.back().itemPending) ? &lists_.back() : nullptr;
     // A list item's offset comes from its list; other blocks carry their own.
     blockFormat.setIndent(item != nullptr ? 0 : indentLevel());
@@ -599,6 +657,10 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         QTextBlockFormat format =
             lists_.empty() && quoteDepth_ == 0 ? cursor_.blockFormat() : continuationFormat();
         format.setBottomMargin(paragraphFormat().bottomMargin());
+        format.setProperty(MarkdownRenderer::kParagraphGoesOnProperty, true);
+        // Where the block before was laid out after another (ParagraphFlow), its copy is not.
+        format.clearProperty(QTextFormat::TextIndent);
+        format.clearProperty(QTextFormat::BlockTopMargin);
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
         // A QTextList lives in one document: a paragraph in a list stays on the list's page.
@@ -628,12 +690,28 @@ void MarkdownWriter::popFormat() {
     }
 }
 
-// The last block of a top-level list or quote keeps the usual distance to what follows.
+// The last block of a top-level list or quote keeps the usual distance to what follows; it keeps
+// its own spacing too, for when the container goes on after it. A container that showed nothing
+// (an empty quote) leaves the block before it as it was.
 void MarkdownWriter::endContainer() {
-    if (lists_.empty() && quoteDepth_ == 0 && !fresh_) {
-        QTextBlockFormat spacing;
-        spacing.setBottomMargin(kBlockSpacing);
-        cursor_.mergeBlockFormat(spacing);
+    if (lists_.empty() && quoteDepth_ == 0 && !fresh_ && containerShowsBlocks()) {
+        QTextBlockFormat spacing = cursor_.blockFormat();
+        if (spacing.bottomMargin() != kBlockSpacing && !spacing.hasProperty(kSpacingBeforeContainerEnd)) {
+            spacing.setProperty(kSpacingBeforeContainerEnd, spacing.bottomMargin());
+            spacing.setBottomMargin(kBlockSpacing);
+            cursor_.setBlockFormat(spacing);
+        }
+    }
+}
+
+bool MarkdownWriter::containerShowsBlocks() const {
+    return containerEntryBlocks_ < 0 || blocksStarted_ > containerEntryBlocks_;
+}
+
+// Where a top-level container begins: what it writes is counted from here.
+void MarkdownWriter::enterTopLevelContainer() {
+    if (lists_.empty() && quoteDepth_ == 0) {
+        containerEntryBlocks_ = blocksStarted_;
     }
 }
 
@@ -759,6 +837,7 @@ void MarkdownWriter::enterInline(cmark_node* node) {
 }
 
 void MarkdownWriter::enterQuote() {
+    enterTopLevelContainer();
     startPendingItem();
     ++quoteDepth_;
     QTextCharFormat muted;
@@ -878,6 +957,7 @@ void MarkdownWriter::leave(cmark_node* node) {
 }
 
 void MarkdownWriter::enterList(cmark_node* node) {
+    enterTopLevelContainer();
     startPendingItem();
     ListState state;
     state.tight = cmark_node_get_list_tight(node) != 0;
@@ -947,6 +1027,7 @@ void MarkdownWriter::enterTable(cmark_node* node) {
     format.setAlignment(Qt::AlignLeft);
     table_.table = cursor_.insertTable(table_.rows, columns, format);
     lastTable_ = {table_.table};
+    tableInTightList_ = !lists_.empty() && lists_.back().tight;
     fresh_ = false;
 }
 
@@ -968,7 +1049,8 @@ void MarkdownWriter::continueTable() {
     QTextCursor cursor(previous->document());
     cursor.setPosition(previous->lastPosition() + 1);
     setGapFormats(cursor);
-    if (pages_ != nullptr && indentLevel() == 0 &&
+    // Not in a list: a QTextList lives in one document, and the list's later items go on after the table.
+    if (pages_ != nullptr && lists_.empty() &&
         previous->document()->characterCount() >= pages_->pageCharacters()) {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());

@@ -11,6 +11,8 @@
 
 #include <cmark-gfm.h>
 
+#include "markdown/MarkdownRenderer.h"
+
 class QTextDocument;
 class QTextTable;
 
@@ -76,23 +78,33 @@ class MarkdownWriter {
     const std::vector<ParagraphCut>& paragraphCuts() const;
     // Whether the last paragraph written stood in an item of a tight list.
     bool lastParagraphInTightList() const;
-    // The QTextTables of the last top-level block written, when it was a table.
+    // The QTextTables of the last table written in the last top-level block, list item or quote
+    // block written (none when it held no table).
     const std::vector<QTextTable*>& lastTable() const;
+    // Whether the last table written stood in an item of a tight list.
+    bool lastTableInTightList() const;
 
     // A top-level list item by item, so that a stream can keep the items that are complete
     // and write the list on from there later.
     void beginTopLevelList(cmark_node* list, const ListResume* resume = nullptr);
     void writeListItem(cmark_node* item);
-    // Goes on inside the last item of a top-level list already written (to write the rest of its
-    // paragraph with writeInlinesFrom); endTopLevelList() ends it.
-    void resumeTopLevelList(bool tight);
+    // Goes on inside the last item of a top-level list already written, or of a list `depth` - 1
+    // levels down in it (to write the rest of its paragraph with writeInlinesFrom); `tight` is
+    // that item's list's. endTopLevelList() ends it.
+    void resumeTopLevelList(bool tight, int depth = 1);
     ListResume listResume() const;
     void endTopLevelList();
 
     // A top-level quote block by block, so that a stream can keep the blocks that are complete.
-    void beginTopLevelQuote();
+    // `goesOn`: the quote goes on after blocks of it shown before, which end at the position.
+    void beginTopLevelQuote(bool goesOn = false);
+    // Whether the top-level quote or list being written shows a block so far.
+    bool containerShowsBlocks() const;
     void writeQuoteChild(cmark_node* child);
     void endTopLevelQuote();
+    // A quote that is a block of the quote written block by block, itself written block by block.
+    void beginInnerQuote();
+    void endInnerQuote();
 
     // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
     // first block of a new page it keeps the spacing below the last block of `pageBefore`, so
@@ -111,14 +123,15 @@ class MarkdownWriter {
     static void removeLastLine(QTextDocument& document, int characters);
     // Adds the rows of a parsed table from its row `firstRow` on (0 is the header row) at the
     // end of `table`, the last QTextTable of those that show the table's earlier rows. Returns
-    // the QTextTables added after it for rows that did not fit.
+    // the QTextTables added after it for rows that did not fit. `inQuote`: the table stands in a
+    // quote, whose text looks muted.
     static std::vector<QTextTable*> appendTableRows(QTextDocument& document, QTextTable* table,
                                                     cmark_node* tableNode, int firstRow, bool firstPart,
-                                                    PageSource* pages = nullptr);
+                                                    PageSource* pages = nullptr, bool inQuote = false);
     // Writes the parsed row `rowNode` of `tableNode` again into row `row` of `table`, which
     // shows an earlier text of it: its cells change, the table's structure does not.
     static void writeTableRowAgain(QTextDocument& document, QTextTable* table, int row, cmark_node* tableNode,
-                                   cmark_node* rowNode);
+                                   cmark_node* rowNode, bool inQuote = false);
     // Makes `table` the last QTextTable of its table again, after those that followed it were
     // removed; `first` says that it holds the header row.
     static void endTableAt(QTextTable* table, bool first);
@@ -165,6 +178,8 @@ class MarkdownWriter {
 
     void enterQuote();
     void leaveQuote();
+    void enterTopLevelContainer();
+    void goOnInContainer();
     void enterList(cmark_node* node);
     void enterItem(cmark_node* node);
     void enterHeading(cmark_node* node);
@@ -200,6 +215,12 @@ class MarkdownWriter {
     cmark_node* plainLink_ = nullptr; // a link too long to be one, shown as text
     qsizetype plainLinkChars_ = 0;    // the characters of its text
     bool paragraphInTightList_ = false;
+    bool tableInTightList_ = false;
+    int blocksStarted_ = 0;
+    int containerEntryBlocks_ = 0; // blocks started before the top-level container began; -1: it goes on
+    // The spacing the last block of a top-level container had before the container's end set its own.
+    static constexpr int kSpacingBeforeContainerEnd = MarkdownRenderer::kPageSeamProperty + 1;
+    static_assert(kSpacingBeforeContainerEnd != MarkdownRenderer::kParagraphGoesOnProperty);
 };
 
 } // namespace brivane::markdown

@@ -67,7 +67,8 @@ bool OpenList::goesOnAs(cmark_node* list, const MarkdownPager& pager) const {
            cmark_node_get_start_line(item) == startLine_;
 }
 
-bool OpenList::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph) {
+bool OpenList::take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph,
+                    std::optional<OpenTable>& table) {
     const qsizetype from = itemBytes_;
     const qsizetype settled = pager.settledBytes();
     if (from <= settled || from > static_cast<qsizetype>(shown.size()) || resume_.list.isNull() ||
@@ -115,6 +116,7 @@ bool OpenList::take(std::string_view shown, MarkdownPager& pager, std::optional<
     *this = kept;
     paragraph = OpenParagraph::keptInContainer(list, writer, OpenParagraph::Parsed{source, lines, 1, from},
                                                shown, pager);
+    table = OpenTable::atEnd(list, writer.lastTable(), writer.lastTableInTightList(), source, lines, from);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "markdown/MarkdownWriter.h"
 #include "markdown/OpenParagraph.h"
+#include "markdown/OpenTable.h"
 #include "markdown/PagePlace.h"
 
 namespace brivane::markdown {
@@ -37,9 +38,11 @@ class OpenList {
 
     // Takes the shown text when the items after the kept ones, parsed alone, are still items of
     // this one list, nothing follows it, and it stays as tight or loose as it was: writes them
-    // again after the kept items and keeps the complete ones, and `paragraph` what a paragraph
-    // that ends the last item keeps. False: the tail must be written again.
-    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph);
+    // again after the kept items and keeps the complete ones, `paragraph` what a paragraph that
+    // ends the last item keeps and `table` what a table there keeps. False: the tail must be
+    // written again.
+    bool take(std::string_view shown, MarkdownPager& pager, std::optional<OpenParagraph>& paragraph,
+              std::optional<OpenTable>& table);
 
   private:
     OpenList() = default;

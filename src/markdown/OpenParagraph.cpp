@@ -172,11 +172,6 @@ bool linesMatchBreaks(cmark_node* paragraph, const MarkdownWriter& writer,
     return static_cast<int>(breaks) == lines - 1 && breaksAtTopLevel(paragraph).size() == breaks;
 }
 
-// Whether `prefix`, the start of a list item's line before its text, is only a marker and spaces.
-bool isItemMarker(std::string_view prefix) {
-    return !prefix.empty() && prefix.find_first_not_of(" -+*.)0123456789") == std::string_view::npos;
-}
-
 } // namespace
 
 std::optional<OpenParagraph> OpenParagraph::kept(cmark_node* paragraph, const MarkdownWriter& writer,
@@ -216,6 +211,7 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
     Container container = Container::None;
     cmark_node* item = nullptr;
     cmark_node* paragraph = nullptr;
+    int depth = 1;
     if (cmark_node_get_type(block) == CMARK_NODE_BLOCK_QUOTE) {
         container = Container::Quote;
         paragraph = cmark_node_last_child(block);
@@ -223,6 +219,12 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
         container = Container::ListItem;
         item = cmark_node_last_child(block);
         paragraph = item != nullptr ? cmark_node_last_child(item) : nullptr;
+        // Or the last item of a list that ends the item, as deep as lists go.
+        while (paragraph != nullptr && cmark_node_get_type(paragraph) == CMARK_NODE_LIST) {
+            ++depth;
+            item = cmark_node_last_child(paragraph);
+            paragraph = item != nullptr ? cmark_node_last_child(item) : nullptr;
+        }
     }
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH ||
         cmark_node_get_start_line(paragraph) < 1) {
@@ -235,21 +237,16 @@ std::optional<OpenParagraph> OpenParagraph::keptInContainer(cmark_node* block, c
     }
     if (container == Container::ListItem) {
         // The item's marker is what its first line holds before the text of its first paragraph.
-        cmark_node* const first = cmark_node_first_child(item);
-        const int line = cmark_node_get_start_line(item);
-        if (cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(first) != line ||
-            line < 1 || line > parsed.lines.count()) {
+        const std::optional<std::string_view> marker =
+            MarkdownParser::itemMarker(item, parsed.text, parsed.lines);
+        if (!marker || cmark_node_get_type(cmark_node_first_child(item)) != CMARK_NODE_PARAGRAPH) {
             return std::nullopt;
         }
-        const size_t lineStart = parsed.lines.start(line);
-        const std::string_view marker = parsed.text.substr(
-            lineStart, static_cast<size_t>(std::max(0, cmark_node_get_start_column(first) - 1)));
-        if (!isItemMarker(marker) || lineStart + marker.size() > parsed.lines.end(line)) {
-            return std::nullopt;
-        }
-        keeps->marker_ = std::string(marker);
-        keeps->itemLineBytes_ = parsed.offset + static_cast<qsizetype>(lineStart);
+        keeps->marker_ = std::string(*marker);
+        keeps->itemLineBytes_ =
+            parsed.offset + static_cast<qsizetype>(parsed.lines.start(cmark_node_get_start_line(item)));
         keeps->tight_ = writer.lastParagraphInTightList();
+        keeps->listDepth_ = depth;
     }
     if (!keeps->keepIn(container, shown)) {
         return std::nullopt;
@@ -268,7 +265,7 @@ std::optional<OpenParagraph> OpenParagraph::keptIn(Container container, cmark_no
         return std::nullopt;
     }
     std::optional<OpenParagraph> keeps = keptLines(paragraph, writer, parsed, pager);
-    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, parsed, pager, keeps, contained)) {
+    if (std::optional<OpenParagraph> block = keptBlock(paragraph, writer, parsed, pager, keeps)) {
         keeps = block;
     }
     if (!keeps && previous && !previous->atBreak_) {
@@ -347,24 +344,17 @@ cmark_node* OpenParagraph::containedParagraph(cmark_node* document) const {
 
 // The start of the paragraph's last block that no later text can change, when that lies after
 // what `keptSoFar` keeps: no character before it could still pair with later text, and its line
-// holds no '|'. In a container only a block on the paragraph's first line is kept: only there are
-// the parser's columns the source's.
+// holds no '|'. In a container the text from there is parsed after a '>' or the item's marker,
+// whichever line of the paragraph it is on.
 std::optional<OpenParagraph> OpenParagraph::keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
                                                       const Parsed& parsed, const MarkdownPager& pager,
-                                                      const std::optional<OpenParagraph>& keptSoFar,
-                                                      bool contained) {
+                                                      const std::optional<OpenParagraph>& keptSoFar) {
     const std::vector<MarkdownWriter::ParagraphCut>& cuts = writer.paragraphCuts();
     for (size_t index = stableCuts(paragraph, cuts); index-- > 0;) {
         const MarkdownWriter::ParagraphCut& cut = cuts[index];
         const PagePlace place{pager.indexOf(cut.page), cut.position, false};
         if (keptSoFar && !isAfter(place, keptSoFar->place_)) {
             return std::nullopt;
-        }
-        if (contained) {
-            const std::optional<std::pair<int, int>> start = startOf(cut.text);
-            if (!start || start->first != parsed.firstLine) {
-                continue;
-            }
         }
         const std::optional<size_t> at = cutInSource(cut, parsed.text, parsed.lines);
         if (!at) {
@@ -406,6 +396,24 @@ bool OpenParagraph::mayParseAlone(std::string_view text) const {
     return text.substr(0, wordEnd).find_first_of("@:") == std::string_view::npos;
 }
 
+// An item of a nested list is parsed again as an item of a list of its own, which leaves out the
+// lists around it: a later line indented less than the item's text would be taken into the
+// paragraph with other blanks than in the whole text. Every later line must be indented as far
+// with blanks.
+bool OpenParagraph::linesReachTheItem(std::string_view text) const {
+    if (container_ != Container::ListItem || listDepth_ < 2) {
+        return true;
+    }
+    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', end + 1)) {
+        const std::string_view line = text.substr(end + 1, text.find('\n', end + 1) - end - 1);
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent < marker_.size() && indent != std::string_view::npos && line[indent] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where writing goes on in the paragraph parsed from the kept part on: its first inline, or,
 // kept up to a line, the line break after that line, which must still lie outside any inline
 // container. Nothing when it does not.
@@ -431,7 +439,7 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     const std::string_view own = shown.substr(static_cast<size_t>(lineBytes_) + skip_);
     const std::string_view source = contained ? std::string_view(containerText) : own;
     if (!mayParseAlone(own) || !pager.holds(place_) ||
-        place_.position > pager.page(place_.page)->characterCount() - 1) {
+        place_.position > pager.page(place_.page)->characterCount() - 1 || !linesReachTheItem(own)) {
         return std::nullopt;
     }
     const MarkdownTree tree = MarkdownParser::parse(source);
@@ -453,9 +461,9 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
     MarkdownWriter writer(*page, place_.position, false);
     writer.setPageSource(&pager);
     if (container_ == Container::Quote) {
-        writer.beginTopLevelQuote();
+        writer.beginTopLevelQuote(true);
     } else if (container_ == Container::ListItem) {
-        writer.resumeTopLevelList(tight_);
+        writer.resumeTopLevelList(tight_, listDepth_);
     }
     writer.writeInlinesFrom(from, blockChars_);
     if (container_ == Container::Quote) {
@@ -472,6 +480,7 @@ std::optional<OpenParagraph::Taken> OpenParagraph::take(std::string_view shown, 
                Parsed{source, lines, 1, lineBytes_, midLine_, afterSpace_, shift}, pager, *this);
     if (keeps && contained) {
         keeps->tight_ = tight_;
+        keeps->listDepth_ = listDepth_;
         keeps->marker_ = marker_;
         keeps->itemLineBytes_ = itemLineBytes_;
         if (!keeps->keepIn(container_, shown)) {

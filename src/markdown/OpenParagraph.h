@@ -21,10 +21,11 @@ class SourceLines;
 // paragraph is kept up to the start of one of its blocks instead when that lies further on: the
 // text from there, mid-line, is parsed alone.
 // The paragraph may also be the last block of a top-level quote, or of the last item of a
-// top-level list: its later lines are then parsed from its last kept line on in a quote or an
-// item of their own (the line keeps its '>', or gets the item's marker), so that every line after
-// it meets the same containers as in the whole text. Such a paragraph is kept at a block only on
-// its first line (a long line): the text from there is parsed after a '>' or the item's marker.
+// top-level list (or of a list that ends that item, as deep as lists go): its later lines are then parsed
+// from its last kept line on in a quote or an item of their own (the line keeps its '>', or gets the item's
+// marker), so that every line after it meets the same containers as in the whole text. Such a paragraph is
+// kept at a block on any of its lines (a long line): the text from there is parsed after a '>' or the item's
+// marker.
 class OpenParagraph {
   public:
     // Where a paragraph was parsed from: `text` (with its `lines`), found at `offset` in the
@@ -80,9 +81,9 @@ class OpenParagraph {
                                                   const Parsed& parsed, const MarkdownPager& pager);
     static std::optional<OpenParagraph> keptBlock(cmark_node* paragraph, const MarkdownWriter& writer,
                                                   const Parsed& parsed, const MarkdownPager& pager,
-                                                  const std::optional<OpenParagraph>& keptSoFar,
-                                                  bool contained);
+                                                  const std::optional<OpenParagraph>& keptSoFar);
     bool mayParseAlone(std::string_view text) const;
+    bool linesReachTheItem(std::string_view text) const;
     cmark_node* firstToWrite(cmark_node* paragraph) const;
 
     qsizetype lineBytes_ = 0; // where the last kept line (or the kept block's text) begins in the source
@@ -93,6 +94,7 @@ class OpenParagraph {
     bool atBreak_ = true;     // the place is the line break after the kept line, not a block start
     Container container_ = Container::None;
     bool tight_ = true;           // the list item's list is tight
+    int listDepth_ = 1;           // lists the item stands in: 1 for an item of the top-level list
     std::string marker_;          // the item's marker, which the kept text gets when parsed again
     size_t skip_ = 0;             // bytes of the kept line that its container's marker or indent takes
     qsizetype itemLineBytes_ = 0; // where the item's own line (which begins with `marker_`) begins

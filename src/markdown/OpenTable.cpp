@@ -56,27 +56,88 @@ std::vector<cmark_node*> bodyRows(cmark_node* table) {
     return rows;
 }
 
+// Whether `line` stands in a quote: it begins with a '>' after at most three blanks.
+bool isQuoteLine(std::string_view line) {
+    const size_t marker = line.find_first_not_of(' ');
+    return marker <= 3 && marker < line.size() && line[marker] == '>';
+}
+
 } // namespace
 
 std::optional<OpenTable> OpenTable::atEnd(cmark_node* last, const std::vector<QTextTable*>& parts,
-                                          std::string_view tail, const SourceLines& lines,
+                                          bool tightList, std::string_view tail, const SourceLines& lines,
                                           qsizetype tailStart) {
-    cmark_node* const header = last != nullptr ? cmark_node_first_child(last) : nullptr;
+    cmark_node* table = last;
+    cmark_node* item = nullptr;
+    Container container = Container::None;
+    if (last != nullptr && cmark_node_get_type(last) == CMARK_NODE_BLOCK_QUOTE) {
+        container = Container::Quote;
+        table = cmark_node_last_child(last);
+    } else if (last != nullptr && cmark_node_get_type(last) == CMARK_NODE_LIST) {
+        container = Container::ListItem;
+        item = cmark_node_last_child(last);
+        table = item != nullptr ? cmark_node_last_child(item) : nullptr;
+    }
+    cmark_node* const header = table != nullptr ? cmark_node_first_child(table) : nullptr;
     cmark_node* const firstRow = header != nullptr ? cmark_node_next(header) : nullptr;
-    if (parts.empty() || firstRow == nullptr || cmark_node_get_start_line(firstRow) < 3 || !isTable(last)) {
+    if (parts.empty() || firstRow == nullptr || cmark_node_get_start_line(firstRow) < 3 || !isTable(table) ||
+        parts.front()->columns() != cmark_gfm_extensions_get_table_columns(table)) {
         return std::nullopt;
     }
     // Its header and delimiter are the two lines before its first body row.
     const int bodyLine = cmark_node_get_start_line(firstRow);
-    const int finalRows = completeRows(last, bodyLine, lines.complete());
+    const int finalRows = completeRows(table, bodyLine, lines.complete());
     const size_t headBegin = lines.start(bodyLine - 2);
     const size_t rowsBegin = lines.start(bodyLine);
     OpenTable open;
+    open.container_ = container;
+    open.tight_ = tightList;
+    if (container == Container::Quote) {
+        // Both head lines keep their '>'.
+        if (!isQuoteLine(tail.substr(headBegin)) || !isQuoteLine(tail.substr(lines.start(bodyLine - 1)))) {
+            return std::nullopt;
+        }
+    } else if (container == Container::ListItem) {
+        // The header line gets the item's marker in place of its indent, unless it is the item's own.
+        const std::optional<std::string_view> marker = MarkdownParser::itemMarker(item, tail, lines);
+        if (!marker) {
+            return std::nullopt;
+        }
+        if (cmark_node_get_start_line(item) != bodyLine - 2) {
+            const std::string_view line = tail.substr(headBegin, lines.start(bodyLine - 1) - headBegin);
+            const size_t text = line.find_first_not_of(" \t");
+            if (text == std::string_view::npos) {
+                return std::nullopt;
+            }
+            open.head_ = QByteArray(marker->data(), static_cast<qsizetype>(marker->size()));
+            open.head_.append(line.data() + text, static_cast<qsizetype>(line.size() - text));
+            open.head_.append(tail.data() + lines.start(bodyLine - 1),
+                              static_cast<qsizetype>(rowsBegin - lines.start(bodyLine - 1)));
+        }
+    }
+    if (open.head_.isEmpty()) {
+        open.head_ = QByteArray(tail.data() + headBegin, static_cast<qsizetype>(rowsBegin - headBegin));
+    }
     open.parts_.assign(parts.begin(), parts.end());
-    open.head_ = QByteArray(tail.data() + headBegin, static_cast<qsizetype>(rowsBegin - headBegin));
     open.nextRowBytes_ = tailStart + static_cast<qsizetype>(lines.start(bodyLine + finalRows));
     open.keptRows_ = 1 + finalRows;
     return open;
+}
+
+cmark_node* OpenTable::tableIn(cmark_node* document) const {
+    cmark_node* const top = cmark_node_first_child(document);
+    if (container_ == Container::None || top == nullptr) {
+        return top;
+    }
+    if (cmark_node_next(top) != nullptr) {
+        return nullptr;
+    }
+    if (container_ == Container::Quote) {
+        return cmark_node_get_type(top) == CMARK_NODE_BLOCK_QUOTE ? cmark_node_first_child(top) : nullptr;
+    }
+    cmark_node* const item =
+        cmark_node_get_type(top) == CMARK_NODE_LIST ? cmark_node_first_child(top) : nullptr;
+    return item != nullptr && cmark_node_next(item) == nullptr ? cmark_node_first_child(item) : nullptr;
 }
 
 std::pair<int, int> OpenTable::keptPart() const {
@@ -116,7 +177,10 @@ void OpenTable::showRows(cmark_node* parsed, int part, int rowInPart, MarkdownPa
         table->removeRows(rowInPart, table->rows() - rowInPart);
     }
     const std::vector<QTextTable*> added =
-        MarkdownWriter::appendTableRows(*table->document(), table, parsed, 1, part == 0, &pager);
+        // A table in a list item stays on its page, as when its list is written whole.
+        MarkdownWriter::appendTableRows(*table->document(), table, parsed, 1, part == 0,
+                                        container_ == Container::ListItem ? nullptr : &pager,
+                                        container_ == Container::Quote);
     parts_.insert(parts_.end(), added.begin(), added.end());
 }
 
@@ -133,11 +197,19 @@ OpenTable::Take OpenTable::take(std::string_view shown, MarkdownPager& pager) {
     const std::string_view source(text.constData(), static_cast<size_t>(text.size()));
     const SourceLines lines(source);
     const MarkdownTree tree = MarkdownParser::parse(source);
-    cmark_node* const parsed = cmark_node_first_child(tree.get());
+    cmark_node* const parsed = tableIn(tree.get());
     if (!isTable(parsed) || cmark_gfm_extensions_get_table_columns(parsed) != table->columns()) {
         return Take::Refused;
     }
     cmark_node* const closing = closingBlock(parsed, lines.complete());
+    if (closing != nullptr && container_ != Container::None) {
+        return Take::Refused; // its container keeps the table from now on
+    }
+    // A blank line into the item turns a tight list loose, all of its items.
+    if (container_ == Container::ListItem && tight_ &&
+        cmark_node_get_list_tight(cmark_node_first_child(tree.get())) == 0) {
+        return Take::Refused;
+    }
     // Rows on complete lines stay from now on; the line numbers count the two head lines.
     const int finalRows = completeRows(parsed, 3, lines.complete());
     const std::vector<cmark_node*> rows = bodyRows(parsed);
@@ -150,7 +222,8 @@ OpenTable::Take OpenTable::take(std::string_view shown, MarkdownPager& pager) {
         // makes Qt walk the whole document for its frames, so that happens once per new row.
         for (size_t row = 0; row < rows.size(); ++row) {
             const auto [rowTable, rowIndex] = (*rowsShown)[row];
-            MarkdownWriter::writeTableRowAgain(*rowTable->document(), rowTable, rowIndex, parsed, rows[row]);
+            MarkdownWriter::writeTableRowAgain(*rowTable->document(), rowTable, rowIndex, parsed, rows[row],
+                                               container_ == Container::Quote);
         }
     } else {
         showRows(parsed, part, rowInPart, pager);
@@ -167,9 +240,26 @@ OpenTable::Take OpenTable::take(std::string_view shown, MarkdownPager& pager) {
                      PagePlace{pager.indexOf(lastPart->document()), afterTable, true});
         return Take::Closed;
     }
+    // What follows the table on the last line, in its container.
     MarkdownWriter writer(*lastPart->document(), afterTable, true);
+    if (container_ == Container::Quote) {
+        writer.beginTopLevelQuote(true);
+    } else if (container_ == Container::ListItem) {
+        writer.resumeTopLevelList(tight_);
+    }
     for (cmark_node* after = cmark_node_next(parsed); after != nullptr; after = cmark_node_next(after)) {
-        writer.writeTopLevel(after);
+        if (container_ == Container::None) {
+            writer.writeTopLevel(after);
+        } else if (container_ == Container::Quote) {
+            writer.writeQuoteChild(after);
+        } else {
+            writer.writeListItem(after); // a block of the item, written as its items are
+        }
+    }
+    if (container_ == Container::Quote) {
+        writer.endTopLevelQuote();
+    } else if (container_ == Container::ListItem) {
+        writer.endTopLevelList();
     }
     lastEdit.endEditBlock();
     edit.endEditBlock();

@@ -20,6 +20,9 @@ class SourceLines;
 
 // A table at the end of the shown text whose complete rows stay: new rows are parsed with its
 // header and delimiter lines alone and added, instead of parsing and writing the whole table again.
+// The table may also be the last block of a top-level quote, or of the last item of a top-level
+// list: its header line then keeps its '>' (or gets the item's marker), so that it is parsed in a
+// container of its own, and the table takes new text only while it ends that container.
 class OpenTable {
   public:
     enum class Take {
@@ -28,10 +31,12 @@ class OpenTable {
         Closed,  // a block after it began on a complete line: the table is settled
     };
 
-    // The table `last` that ends a tail just written into `parts` (the QTextTables that show it),
-    // when it has a body row; `tail` begins at `tailStart` in the source.
+    // The table that ends `last`, a block that ends a tail just written into `parts` (the
+    // QTextTables of the last table written, in an item of a tight list or not): `last` itself,
+    // or its last block when it is a quote, or the last block of its last item when it is a list.
+    // Only a table with a body row is kept; `tail` begins at `tailStart` in the source.
     static std::optional<OpenTable> atEnd(cmark_node* last, const std::vector<QTextTable*>& parts,
-                                          std::string_view tail, const SourceLines& lines,
+                                          bool tightList, std::string_view tail, const SourceLines& lines,
                                           qsizetype tailStart);
 
     // Takes the shown text from the first row that is not kept on. When a block after the table
@@ -40,7 +45,13 @@ class OpenTable {
     Take take(std::string_view shown, MarkdownPager& pager);
 
   private:
+    enum class Container { None, Quote, ListItem };
+
     OpenTable() = default;
+    // The table that `document`, parsed from the head on, holds at its place; nothing when its
+    // container goes on after it with another item or block (which the container's own keeping
+    // takes over).
+    cmark_node* tableIn(cmark_node* document) const;
     // The part that holds the last kept row, and that row's index in it (0 when the part
     // holds no kept row yet).
     std::pair<int, int> keptPart() const;
@@ -52,6 +63,8 @@ class OpenTable {
     QByteArray head_;                         // the header and delimiter lines
     qsizetype nextRowBytes_ = 0;              // where the first row that is not kept begins in the source
     int keptRows_ = 0;                        // rows that stay, the header included
+    Container container_ = Container::None;
+    bool tight_ = true; // the list item's list is tight
 };
 
 } // namespace brivane::markdown

@@ -12,10 +12,11 @@ namespace brivane::test {
 // Realistic chat answers in Markdown, made from a small grammar of the blocks a chat model writes
 // (paragraph lines, headings, tables with and without a line right before them, lists that nest
 // and turn loose, numbered lists, quotes, long paragraphs in a quote or a list item, fences, HTML,
-// rules, blank lines or none between blocks), in every script and with the tokens that stress a renderer
-// (digits, addresses, base64, unpaired emphasis), and the frames a real stream cuts them into: mostly tokens
-// of a few characters, sometimes a burst of a network read or of a slow frame before. The same seed gives the
-// same answer and cuts.
+// rules, blank lines or none between blocks, containers nested line by line with tabs and empty
+// lines, references used before their definitions, CRLF line ends), in every script and with the
+// tokens that stress a renderer (digits, addresses, base64, unpaired emphasis), and the frames a
+// real stream cuts them into: mostly tokens of a few characters, sometimes a burst of a network
+// read or of a slow frame before. The same seed gives the same answer and cuts.
 class AnswerGenerator {
   public:
     explicit AnswerGenerator(unsigned seed) : random_(seed) {}
@@ -27,11 +28,45 @@ class AnswerGenerator {
             text += block();
             text += pick({{6, u"\n\n"}, {2, u"\n"}, {1, u"\n\n\n"}, {1, u"\n \n"}});
         }
+        // A definition turns the uses of its reference before it into links: sometimes it comes last.
+        if (chance(25)) {
+            text += referenceDefinition() + QStringLiteral("\n\n");
+        }
         // The stream may stop anywhere: sometimes inside a last, unfinished block.
         if (chance(30)) {
             text += block().left(number(1, 40));
         }
-        return text;
+        return withLineEnds(text, 10);
+    }
+
+    // A short answer of at least `characters` characters made mostly of containers nested line by
+    // line, headings and short paragraphs around them, and references used before they are defined.
+    QString containerAnswer(qsizetype characters) {
+        QString text;
+        while (text.size() < characters) {
+            switch (number(0, 9)) {
+            case 0:
+                text += heading();
+                break;
+            case 1:
+                text += paragraph();
+                break;
+            case 2:
+                text += quote();
+                break;
+            case 3:
+                text += referenceUse();
+                break;
+            default:
+                text += nested();
+                break;
+            }
+            text += pick({{4, u"\n\n"}, {4, u"\n"}, {1, u"\n>\n"}, {1, u"\n\t\n"}});
+        }
+        if (chance(30)) {
+            text += referenceDefinition();
+        }
+        return withLineEnds(text, 20);
     }
 
     // Where the frames of a stream of `length` characters end, in order; the last is `length`.
@@ -69,8 +104,23 @@ class AnswerGenerator {
         return {};
     }
 
+    // Some services end their lines with CRLF: all of them (`percent` of the answers), or now and
+    // then (half as many answers).
+    QString withLineEnds(QString text, int percent) {
+        if (chance(percent)) {
+            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        } else if (chance(percent / 2)) {
+            for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+                if (chance(50)) {
+                    text.insert(at++, u'\r');
+                }
+            }
+        }
+        return text;
+    }
+
     QString block() {
-        switch (number(0, 21)) {
+        switch (number(0, 26)) {
         case 0:
         case 1:
         case 2:
@@ -103,6 +153,13 @@ class AnswerGenerator {
             return longQuote();
         case 21:
             return longItem();
+        case 22:
+        case 23:
+        case 24:
+            return nested();
+        case 25:
+        case 26:
+            return referenceUse();
         default:
             return pick({{3, u"---"},
                          {1, u"***"},
@@ -263,6 +320,66 @@ class AnswerGenerator {
                         words(4, 12) + (chance(5) ? QStringLiteral("  ") : QString());
         }
         return list.join(QLatin1Char('\n'));
+    }
+
+    // Lines in containers nested up to three deep, each line with its own markers (so that
+    // quotes and items open, go on lazily, open empty or end anywhere), a space or a tab after
+    // a marker, and lines that hold nothing but markers: an empty quote line right after a heading,
+    // a quote or an item that opens empty.
+    QString nested() {
+        QStringList list;
+        if (chance(50)) {
+            list << pick({{2, u"#### Heading"}, {2, u"### H"}, {1, u"## Title"}, {2, u"Text"}, {1, u"---"}});
+            if (chance(40)) {
+                list << QString();
+            }
+        }
+        for (int i = number(1, 8); i > 0; --i) {
+            QString line;
+            for (int depth = number(0, 3); depth > 0; --depth) {
+                line += pick({{6, u"> "},
+                              {3, u">"},
+                              {2, u">\t"},
+                              {3, u"- "},
+                              {1, u"-\t"},
+                              {1, u"* "},
+                              {1, u"1. "},
+                              {1, u"2.\t"},
+                              {2, u"  "},
+                              {1, u"\t"}});
+            }
+            if (chance(60)) {
+                line += pick({{8, u""},
+                              {2, u"#### Heading"},
+                              {1, u"### H"},
+                              {1, u"---"},
+                              {1, u"```"},
+                              {1, u"    code"},
+                              {1, u"| a | b |"},
+                              {1, u"|---|---|"}}) +
+                        (chance(50) ? words(1, 6) : QString());
+            }
+            list << line;
+        }
+        return list.join(QLatin1Char('\n'));
+    }
+
+    // Text that uses a reference, its label sometimes over two lines; the definition may follow.
+    QString referenceUse() {
+        return pick({{2, u"See [the\ndocs] for more."},
+                     {1, u"Read [the docs] first."},
+                     {1, u"> Quoted [the\n> docs] and [docs]."},
+                     {1, u"- an item with [the\n  docs]"},
+                     {1, u"Both [docs][] and [Docs]."}}) +
+               u' ' + words(0, 5);
+    }
+
+    QString referenceDefinition() {
+        return pick({{2, u"[the\ndocs]: https://example.com/the-docs"},
+                     {1, u"[the docs]:\nhttps://example.com/next-line \"Title\""},
+                     {1, u"> [the\n> docs]: https://example.com/quoted"},
+                     {1, u"[docs]: https://example.com/docs 'over\ntwo lines'"},
+                     {1, u"[the\ndocs]:"}});
     }
 
     QString heading() {

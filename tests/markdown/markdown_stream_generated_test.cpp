@@ -79,17 +79,39 @@ TEST(GeneratedAnswerTest, LongAnswersInBurstsEqualTheOneShotRender) {
     }
 }
 
-TEST(GeneratedAnswerTest, EveryInputTheFuzzerFoundStaysFixed) {
-    // GIVEN every input the fuzz target found a fault with (the text with U+0001 where a frame ends)
-    const QDir folder(QStringLiteral(BRIVANE_TEST_SOURCE_DIR "/tests/fuzz/markdown_regressions"));
-    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+// Replays every input kept in `folder` (the text with U+0001 where a frame ends): every frame must
+// equal the one-shot render, on pages of both sizes.
+void replayFolder(const char* folder) {
+    const QDir dir(QString::fromUtf8(folder));
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        QFile file(folder.filePath(name));
+        QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const auto [text, cuts] = framesOf(QString::fromUtf8(file.readAll()));
-        // WHEN it streams in THEN every frame equals the one-shot render, on pages of both sizes
         for (const int pageCharacters : {MarkdownRenderer::kPageChars, 64}) {
             expectEveryFrameMatches(text, cuts, pageCharacters, name.toStdString());
         }
+    }
+}
+
+TEST(GeneratedAnswerTest, EveryInputTheFuzzerFoundStaysFixed) {
+    // GIVEN every input the fuzz target or the generator found a fault with, and the shapes a
+    // grammar of nested containers found (an empty quote line after a heading, a quote that opens
+    // empty in an item, a label over two lines defined after its use)
+    // WHEN it streams in THEN every frame equals the one-shot render, on pages of both sizes
+    replayFolder(BRIVANE_TEST_SOURCE_DIR "/tests/fuzz/markdown_regressions");
+}
+
+// Short answers of containers nested line by line, many of them: where most of the kept inputs
+// were found.
+TEST(GeneratedAnswerTest, ShortAnswersOfNestedContainersEqualTheOneShotRender) {
+    for (unsigned seed = 0; seed < 400; ++seed) {
+        // GIVEN a short answer of containers nested line by line, and the frames of a real stream
+        AnswerGenerator generator(seed);
+        const QString text = generator.containerAnswer(200 + static_cast<qsizetype>(seed % 5) * 100);
+        // WHEN it streams in THEN every frame equals the one-shot render of the text so far
+        expectEveryFrameMatches(text, generator.frameCuts(text.size()),
+                                seed % 3 == 0 ? 64 : MarkdownRenderer::kPageChars,
+                                "seed " + std::to_string(seed));
     }
 }

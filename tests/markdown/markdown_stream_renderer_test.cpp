@@ -446,6 +446,41 @@ void expectOnEveryPageSize(const std::string& name, const QString& text) {
 
 } // namespace
 
+TEST(MarkdownStreamRendererTest, ALabelOverSeveralLinesDefinedLaterRelinksEarlierText) {
+    // GIVEN settled text that uses a reference whose definition, after it, has its label over two
+    // or more lines (in a quote, a list item, after CRLF or lone CR line ends, with an escaped ']')
+    const Sample cases[] = {
+        {"two lines", "See [the\ndocs] for more.\n\n[the\ndocs]: https://example.com\n"},
+        {"three lines", "See [a b c] here.\n\nmore\n\n[a\nb\nc]: https://example.com/abc \"Title\"\n"},
+        {"in a quote", "> See [the\n> docs].\n\ntext\n\n> [the\n> docs]: https://example.com/q\n"},
+        {"lazy in a quote", "Use [the docs].\n\n> [the\ndocs]: https://example.com/l\n"},
+        {"in a list item", "- See [the docs].\n- [the\n  docs]: https://example.com/i\n"},
+        {"CRLF", "See [the\r\ndocs].\r\n\r\n[the\r\ndocs]: https://example.com/crlf\r\n"},
+        {"lone CR", "See [the docs].\r\rmore\r\r[the\rdocs]: https://example.com/cr"},
+        {"escaped bracket", "See [a\\]\nb].\n\n[a\\]\nb]: https://example.com/e\n"},
+        {"no line end yet", "Read [the guide].\n\nmore\n\n[the\nguide]: https://e.com/g"},
+        {"a blank line ends the label", "See [the\n\ndocs]: https://example.com\n"},
+    };
+    for (const Sample& sample : cases) {
+        const QString text = QString::fromUtf8(sample.markdown);
+        // WHEN it streams in pieces of every size from 1 to 9 characters
+        for (qsizetype size = 1; size <= 9; ++size) {
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = size; at < text.size(); at += size) {
+                cuts.push_back(at);
+            }
+            cuts.push_back(text.size());
+            // THEN after every piece the document equals the one-shot render, which has the link
+            expectStreamMatchesOneShot(text, cuts,
+                                       std::string(sample.name) + ", pieces of " + std::to_string(size));
+        }
+    }
+    QTextDocument document;
+    MarkdownStreamRenderer stream(&document);
+    streamInPieces(stream, QString::fromUtf8(cases[0].markdown), 3);
+    EXPECT_TRUE(document.toHtml().contains(QStringLiteral("https://example.com")));
+}
+
 TEST(MarkdownStreamRendererTest, EveryTwoPieceSplitEqualsOneShotRender) {
     // The shortest case first: a later piece turns the line before it into a table heading.
     expectStreamMatchesOneShot(QStringLiteral("Intro\n\nHere is the table:\n| A |\n|--|\n"), {34, 37},
@@ -555,6 +590,42 @@ TEST(MarkdownStreamRendererTest, LongQuotesEqualOneShotRenderAndKeepTheirBlocks)
     EXPECT_TRUE(keepsFirstBlock(stream, document, paragraphs, {7}, 8));
     EXPECT_EQ(stream.settledBytes(), 0);
     EXPECT_EQ(dumpOf(document), oneShotDump(paragraphs));
+}
+
+TEST(MarkdownStreamRendererTest, AQuoteInAQuoteKeepsItsCompleteBlocks) {
+    const auto paragraphsIn = [](const QString& prefix, const QString& before) {
+        QString text = before;
+        for (int n = 1; n <= 60; ++n) {
+            text += prefix + QStringLiteral("Line %1 of a quoted answer.\n").arg(n) +
+                    (n % 4 == 0 ? prefix.trimmed() + QLatin1Char('\n') : QString());
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the first inner paragraph
+    };
+    const Case cases[] = {
+        {"a quote in a quote", paragraphsIn(QStringLiteral("> > "), QString()), 0},
+        {"after a paragraph of the outer quote",
+         paragraphsIn(QStringLiteral("> > "), QStringLiteral("> Outer.\n>\n")), 1},
+        {"three quotes deep", paragraphsIn(QStringLiteral("> > > "), QString()), 0},
+    };
+    for (const Case& item : cases) {
+        // GIVEN paragraphs in a quote that ends a quote, streamed in 7-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the first inner paragraph is marked once more follow
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 8, item.block);
+        // THEN it is never written again, and every frame equals the one-shot render, also when
+        // the outer quote goes on after the inner one
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_EQ(stream.settledBytes(), 0) << item.name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name,
+                              item.text + QStringLiteral(">\n> outer again\n> > inner again\n\nafter\n"));
+    }
 }
 
 TEST(MarkdownStreamRendererTest, OnSmallPagesEveryUpdateEqualsOneShotRender) {
@@ -761,6 +832,14 @@ TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesA
         {"an item whose lines have other indents",
          QStringLiteral("* first item\n") + linesOf(QStringLiteral("* "), QStringLiteral(" \t "), 160, words),
          1},
+        {"an item of a nested list",
+         QStringLiteral("- first item\n") +
+             linesOf(QStringLiteral("  - "), QStringLiteral("    "), 160, words),
+         1},
+        {"a loose nested item in a numbered item",
+         QStringLiteral("1. first item\n2. second\n\n   * other\n\n   * ") +
+             linesOf(QString(), QStringLiteral("     "), 160, words),
+         3},
         {"a quote of one long line", QStringLiteral("> ") + wordsOf(5 * chunk), 0},
         {"an item of one long line", QStringLiteral("- first item\n10)   ") + wordsOf(5 * chunk), 1},
         {"a token in a quote", QStringLiteral("> ") + tokenOf(8 * chunk), 0},
@@ -780,6 +859,38 @@ TEST(MarkdownStreamRendererTest, ALongParagraphInAQuoteOrAListItemKeepsItsLinesA
             EXPECT_LE(block.length(), 2 * chunk + 80) << item.name;
         }
         EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+    }
+}
+
+TEST(MarkdownStreamRendererTest, ALongLineAfterTheFirstLineOfAParagraphInAQuoteOrAnItemKeepsItsBlocks) {
+    const QString words = wordsOf(6 * MarkdownRenderer::kParagraphChunk);
+    struct Case {
+        const char* name;
+        QString text;
+        int block; // the paragraph's first block
+    };
+    const Case cases[] = {
+        {"a quote", QStringLiteral("> The first line of the quote.\n> ") + words, 0},
+        {"a quote's second paragraph", QStringLiteral("> First paragraph.\n>\n> Its first line.\n> ") + words,
+         1},
+        {"a list item", QStringLiteral("- first item\n- The first line of the item.\n  ") + words, 1},
+        {"a numbered item", QStringLiteral("1. first item\n2.  The first line of the item.\n    ") + words,
+         1},
+        {"an item of a nested list",
+         QStringLiteral("- first item\n  - The first line of the item.\n    ") + words, 1},
+    };
+    for (const Case& item : cases) {
+        // GIVEN a paragraph in a quote or a list item whose second line is long, streamed in
+        // 7-character pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        // WHEN each piece is shown, and the block that the long line goes on in after the
+        // paragraph's first block is marked once two more follow
+        const bool kept = keepsBlock(stream, document, item.text, {7}, item.block + 3, item.block + 1);
+        // THEN that block is never written again, and the document equals the one-shot render
+        EXPECT_TRUE(kept) << item.name;
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name, item.text.left(3 * MarkdownRenderer::kParagraphChunk));
     }
 }
 
@@ -937,6 +1048,77 @@ TEST(MarkdownStreamRendererTest, AGrowingTableGetsItsNewRowsInPlaceInPartsOfBoun
     }
     EXPECT_EQ(rows, 121);
     EXPECT_EQ(dumpOf(document), oneShotDump(text));
+}
+
+TEST(MarkdownStreamRendererTest, ATableInAListItemOrAQuoteKeepsItsCompleteRows) {
+    // The table's header line begins with `first`, its other lines with `rest`.
+    const auto tableOf = [](const QString& first, const QString& rest, int rows) {
+        QString text = first + QStringLiteral("| name | value |\n") + rest + QStringLiteral("|---|--:|\n");
+        for (int row = 1; row <= rows; ++row) {
+            text += rest + QStringLiteral("| r%1 | *%2* |\n").arg(row).arg(row * 7);
+        }
+        return text;
+    };
+    const int rows = MarkdownRenderer::kFirstTablePart + 2 * MarkdownRenderer::kTableChunkRows + 3;
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the second item of a list", QStringLiteral("- first\n- the table:\n\n") +
+                                          tableOf(QStringLiteral("  "), QStringLiteral("  "), rows)},
+        {"an item that begins with it",
+         QStringLiteral("- first\n") + tableOf(QStringLiteral("- "), QStringLiteral("  "), rows)},
+        {"a numbered item with a wide marker",
+         QStringLiteral("1. first\n2. second\n\n10.  the table:\n\n") +
+             tableOf(QStringLiteral("      "), QStringLiteral("     "), rows)},
+        {"a quote after a paragraph",
+         QStringLiteral("> The table:\n>\n") + tableOf(QStringLiteral("> "), QStringLiteral("> "), rows)},
+        {"a quote that begins with it", tableOf(QStringLiteral(">"), QStringLiteral(">"), rows)},
+        {"a quote after a paragraph line",
+         QStringLiteral("> The table:\n") + tableOf(QStringLiteral("> "), QStringLiteral("> "), rows)},
+    };
+    for (const Case& item : cases) {
+        // GIVEN a long table that ends a list item or a quote, streamed in small pieces
+        QTextDocument document;
+        MarkdownStreamRenderer stream(&document);
+        QPointer<QTextTable> first;
+        bool marked = false;
+        QString received;
+        for (const QString& piece : cut(item.text, {7, 5, 11})) {
+            // WHEN each piece is shown
+            stream.append(piece);
+            stream.flush();
+            received += piece;
+            QTextTable* shown = nullptr;
+            for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+                shown = shown != nullptr ? shown : qobject_cast<QTextTable*>(frame);
+            }
+            if (!marked && shown != nullptr && shown->rows() > 4) {
+                first = shown;
+                marked = true;
+                // its first body row, complete by now
+                shown->cellAt(1, 0).firstCursorPosition().block().setUserState(7);
+            }
+            // THEN the table shown once it had complete rows is never written again: it stays, and
+            // its first body row as first written
+            if (marked) {
+                ASSERT_FALSE(first.isNull()) << item.name << ", after " << received.size() << " characters";
+                ASSERT_EQ(shown, first.data()) << item.name << ", after " << received.size() << " characters";
+                ASSERT_EQ(shown->cellAt(1, 0).firstCursorPosition().block().userState(), 7) << item.name;
+            }
+        }
+        ASSERT_FALSE(first.isNull()) << item.name;
+        EXPECT_EQ(first->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("r1"))
+            << item.name;
+        // AND the document equals the one-shot render, also after every frame and once text follows
+        EXPECT_EQ(dumpOf(document), oneShotDump(item.text)) << item.name;
+        expectOnEveryPageSize(item.name, item.text);
+        const QString after = item.text.startsWith(QLatin1Char('>'))
+                                  ? QStringLiteral(">\n> more quoted text\n\nafter\n")
+                                  : QStringLiteral("\n  more of the item\n- next item\n\nafter\n");
+        expectOnEveryPageSize(std::string(item.name) + ", then text", item.text + after);
+    }
 }
 
 TEST(MarkdownStreamRendererTest, ALongTableGoesOnOnPagesThatReadAsTheOneShotDocument) {

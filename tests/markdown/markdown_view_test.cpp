@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPalette>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BlockPlacement.h"
 #include "markdown/MarkdownPage.h"
 #include "markdown/MarkdownRenderer.h"
 #include "support/EventLoopWait.h"
@@ -25,6 +27,8 @@
 using brivane::markdown::MarkdownPage;
 using brivane::markdown::MarkdownRenderer;
 using brivane::markdown::MarkdownView;
+using brivane::test::place;
+using brivane::test::Placed;
 
 TEST(MarkdownViewTest, OnlyWebAndMailLinksLeaveTheView) {
     struct Case {
@@ -132,6 +136,51 @@ TEST(MarkdownViewTest, KeepsTheNewestTextInViewWhileStreaming) {
     EXPECT_TRUE(view.viewport()->rect().contains(endPoint));
 }
 
+TEST(MarkdownViewTest, SwitchingTheScrollBarOnAtTheEndLaysNothingOutAgain) {
+    // GIVEN a view without its scroll bar, as while an answer streams, that has shown a long
+    // answer on several pages
+    MarkdownView view;
+    view.resize(400, 300);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.show();
+    ASSERT_TRUE(brivane::test::processEventsUntil(
+        [&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }));
+    QString text;
+    for (int n = 1; text.size() < 3 * MarkdownRenderer::kPageChars; ++n) {
+        text += QStringLiteral(
+                    "Paragraph %1 of a long answer, with words enough to wrap its line at least once.\n\n")
+                    .arg(n);
+    }
+    for (qsizetype at = 0; at < text.size(); at += 4096) {
+        view.appendMarkdown(QStringView(text).mid(at, 4096));
+        view.flushMarkdown();
+    }
+    ASSERT_GT(view.pageCount(), 2);
+    const int height = view.contentHeight();
+    std::vector<int> widths;
+    int relayouts = 0;
+    for (int index = 0; index < view.pageCount(); ++index) {
+        widths.push_back(view.page(index)->width());
+        QObject::connect(view.page(index)->document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, [&relayouts] { ++relayouts; });
+    }
+    // WHEN the answer is complete and the scroll bar is switched on
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ASSERT_TRUE(brivane::test::processEventsUntil([&] { return view.verticalScrollBar()->isVisible(); }));
+    QCoreApplication::processEvents();
+    // THEN no page is laid out again: every page keeps its width, the text its height, and the
+    // text stays clear of the bar
+    EXPECT_EQ(relayouts, 0);
+    for (int index = 0; index < view.pageCount(); ++index) {
+        EXPECT_EQ(view.page(index)->width(), widths[static_cast<size_t>(index)]) << index;
+        EXPECT_EQ(view.page(index)->width(), view.textWidth()) << index;
+    }
+    EXPECT_EQ(view.contentHeight(), height);
+    EXPECT_LE(view.page(0)->geometry().right(), view.viewport()->width());
+    // AND the bar still scrolls the whole answer, its end in view
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), height - view.viewport()->height());
+}
+
 TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
     MarkdownView view;
     std::vector<QUrl> opened;
@@ -161,7 +210,8 @@ TEST(MarkdownViewTest, AVeryLongTableIsShownOnPagesOneBelowTheOther) {
         const QTextBlockFormat first = page->document()->begin().blockFormat();
         EXPECT_EQ(first.hasProperty(MarkdownRenderer::kPageSeamProperty), index > 0) << index;
         EXPECT_EQ(page->y(), qRound(height)) << index;
-        EXPECT_EQ(page->width(), view.viewport()->width() - 2 * MarkdownView::kMargin) << index;
+        EXPECT_EQ(page->width(), view.textWidth()) << index;
+        EXPECT_LE(page->geometry().right(), view.viewport()->width()) << index;
         EXPECT_DOUBLE_EQ(page->document()->documentMargin(), 0) << index;
         height += page->document()->size().height();
     }
@@ -209,36 +259,6 @@ TEST(MarkdownViewTest, TheWindowShowsThroughAroundTheText) {
 
 namespace {
 
-// Where a block (or a table) of an answer lies in the view's content, top to bottom.
-struct Placed {
-    std::string text;
-    double top = 0;
-    double bottom = 0;
-};
-
-// The blocks of `document` outside tables, and its tables, placed `dy` below the content's top;
-// the blocks that take no height (joining two pages or two parts of a table) are left out.
-void place(const QTextDocument& document, double dy, std::vector<Placed>& placed) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    QTextTable* lastTable = nullptr;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() < 1) {
-            continue;
-        }
-        if (QTextTable* table = QTextCursor(block).currentTable()) {
-            if (table != lastTable) {
-                const QRectF rect = layout->frameBoundingRect(table);
-                placed.push_back(Placed{"table", dy + rect.top(), dy + rect.bottom()});
-                lastTable = table;
-            }
-            continue;
-        }
-        const QRectF rect = layout->blockBoundingRect(block);
-        placed.push_back(Placed{block.text().left(20).toStdString(), dy + rect.top(), dy + rect.bottom()});
-    }
-}
-
 std::vector<Placed> placedInView(const MarkdownView& view) {
     std::vector<Placed> placed;
     for (int index = 0; index < view.pageCount(); ++index) {
@@ -285,6 +305,9 @@ TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
     answers.emplace_back("long paragraph", longParagraph + QLatin1Char('\n'));
     answers.emplace_back("long list", longList);
     answers.emplace_back("long table", longTable);
+    QString quotedTable = longTable;
+    quotedTable.replace(QLatin1Char('\n'), QStringLiteral("\n> ")).prepend(QStringLiteral("> "));
+    answers.emplace_back("long table in a quote", quotedTable.chopped(2));
     for (const auto& [name, blocks] : answers) {
         const QString text =
             QStringLiteral("Before the blocks.\n\n%1\nAfter the blocks.\n\nThe end.\n").arg(blocks);
@@ -303,7 +326,7 @@ TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
         QTextDocument oneShot;
         MarkdownRenderer::render(text + QLatin1Char('\n'), oneShot);
         oneShot.setDocumentMargin(0);
-        oneShot.setTextWidth(view.viewport()->width() - 2 * MarkdownView::kMargin);
+        oneShot.setTextWidth(view.textWidth());
         std::vector<Placed> expected;
         place(oneShot, MarkdownView::kMargin, expected);
         EXPECT_GT(view.pageCount(), 3) << name;
