@@ -663,8 +663,12 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         format.clearProperty(QTextFormat::BlockTopMargin);
         const QTextCharFormat charFormat = cursor_.blockCharFormat();
         cursor_.mergeBlockFormat(above);
-        // A QTextList lives in one document: a paragraph in a list stays on the list's page.
-        if (lists_.empty() && pageIsFull()) {
+        // A QTextList lives in one document: a paragraph in a list stays on the list's page. A page
+        // cannot lay a block out on the line where the page above ends, so a paragraph goes on on a
+        // new page only once its page holds twice a page's characters: one no longer than a page is
+        // never cut there, and breaks its lines as one paragraph.
+        if (lists_.empty() && pages_ != nullptr &&
+            document_->characterCount() >= 2 * pages_->pageCharacters()) {
             goOnOnNewPage(); // the paragraph goes on on a page of its own, after a seam
         }
         cursor_.insertBlock(format, charFormat);

@@ -195,6 +195,48 @@ TEST(ParagraphFlowTest, AStreamedParagraphInTheViewBreaksItsLinesAsOneParagraph)
     }
 }
 
+TEST(ParagraphFlowTest, AParagraphNoLongerThanAPageIsNotCutWhereAPageEnds) {
+    // GIVEN the view with pages of 3,000 characters, and a paragraph of about 2,100 characters (in
+    // blocks of 1,024) that begins when the first page is two-thirds full
+    const QString markdown =
+        longText(330) + QStringLiteral("\n\n") + longText(350) + QStringLiteral("\n\nEnd.\n");
+    MarkdownView view;
+    view.setPageCharacters(3000);
+    view.resize(420, 300);
+    view.show();
+    // WHEN it streams in small pieces
+    for (qsizetype at = 0; at < markdown.size(); at += 7) {
+        view.appendMarkdown(QStringView(markdown).mid(at, 7));
+        view.flushMarkdown();
+    }
+    QCoreApplication::sendPostedEvents();
+    (void)view.contentHeight();
+    // THEN no page begins inside the paragraph (a page cannot go on on the line where the one above
+    // ends), and its lines are those of one paragraph
+    for (int index = 1; index < view.pageCount(); ++index) {
+        for (QTextBlock block = view.page(index)->document()->begin(); block.isValid();
+             block = block.next()) {
+            if (block.blockFormat().hasProperty(MarkdownRenderer::kPageSeamProperty)) {
+                continue;
+            }
+            EXPECT_FALSE(block.blockFormat().boolProperty(MarkdownRenderer::kParagraphGoesOnProperty))
+                << "page " << index << " begins inside a paragraph";
+            break;
+        }
+    }
+    std::vector<VisualLine> shown;
+    for (int index = 0; index < view.pageCount(); ++index) {
+        addLines(*view.page(index)->document(), view.page(index)->y(), shown);
+    }
+    QTextDocument uncut;
+    renderUncut(markdown, uncut);
+    uncut.setDocumentMargin(0);
+    uncut.setTextWidth(view.page(0)->width());
+    std::vector<VisualLine> expected;
+    addLines(uncut, MarkdownView::kMargin, expected);
+    EXPECT_EQ(firstDifference(shown, expected), "");
+}
+
 TEST(ParagraphFlowTest, ALinkOnALineThatTwoBlocksShareIsClickedAsAnyOther) {
     // GIVEN a view showing a long paragraph whose block after the first cut begins with a link's
     // line: the link lies on the line the two blocks share
