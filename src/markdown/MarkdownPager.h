@@ -22,8 +22,8 @@ class MarkdownWriter;
 // pageCharacters(), the text after it goes on on a new page; so do the next part of a long table,
 // list or quote and the next block of a long paragraph (the writer asks pageAfter()). Where two
 // pages meet, the later page begins with a seam: an empty block that takes no height and keeps the
-// spacing below the last block of the page before (which a document leaves out of its height); or,
-// after a table, the block Qt keeps stays behind as the seam on the page before. The pages read as
+// spacing below the last block of the page before (which a document leaves out of its height). The
+// block after a table stays on the table's page (Qt hides an empty one there). The pages read as
 // one document without the seams, and stacked they lie where one document would put every block.
 // docs/markdown-streaming.md tells the story.
 //

@@ -282,13 +282,11 @@ void setGapFormats(QTextCursor& cursor) {
 
 } // namespace
 
-void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore) {
+void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument& pageBefore) {
     setGapFormats(cursor);
     QTextBlockFormat seam = cursor.blockFormat();
     seam.setProperty(MarkdownRenderer::kPageSeamProperty, true);
-    if (pageBefore != nullptr) {
-        seam.setBottomMargin(pageBefore->lastBlock().blockFormat().bottomMargin());
-    }
+    seam.setBottomMargin(pageBefore.lastBlock().blockFormat().bottomMargin());
     cursor.setBlockFormat(seam);
 }
 
@@ -560,23 +558,18 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
     }
 }
 
+// The block Qt keeps after a table stays on the table's page with the block written into it (Qt
+// lays an empty one out beside the table and gives it no height; a page's first block it does not).
 bool MarkdownWriter::pageIsFull() const {
-    return pages_ != nullptr && document_->characterCount() >= pages_->pageCharacters();
+    return pages_ != nullptr && !fresh_ && document_->characterCount() >= pages_->pageCharacters();
 }
 
-// The writer goes on on a new page after the current one, after the seam block that begins it;
-// or, at the block Qt keeps after a table, that block stays behind as the seam and the new page's
-// first block takes its place.
+// The writer goes on on a new page after the current one, after the seam block that begins it.
 void MarkdownWriter::goOnOnNewPage() {
     QTextDocument* const before = document_;
-    if (fresh_) {
-        markPageSeam(cursor_);
-    }
     document_ = pages_->pageAfter(document_);
     cursor_ = QTextCursor(document_);
-    if (!fresh_) {
-        markPageSeam(cursor_, before);
-    }
+    markPageSeam(cursor_, *before);
 }
 
 // The number of an item hangs before its text, as far as its list's indent leaves room.
@@ -1055,7 +1048,7 @@ void MarkdownWriter::continueTable() {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());
         cursor = QTextCursor(document_);
-        markPageSeam(cursor, previous->document());
+        markPageSeam(cursor, *previous->document());
     }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);
