@@ -280,6 +280,13 @@ void setGapFormats(QTextCursor& cursor) {
     cursor.setBlockCharFormat(tiny);
 }
 
+// Whether the block at `cursor` is the one Qt keeps right after a table: the character before it
+// ends the table's frame. (Qt finds the tables of an edit block only once the edit block ends.)
+bool followsTable(const QTextCursor& cursor) {
+    constexpr QChar kEndOfFrame(0xFDD1);
+    return cursor.position() > 0 && cursor.document()->characterAt(cursor.position() - 1) == kEndOfFrame;
+}
+
 } // namespace
 
 void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument& pageBefore) {
@@ -533,7 +540,18 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
         item->itemsInList >= kListChunk && pageIsFull()) {
         goOnOnNewPage();
     }
-    if (fresh_) {
+    if (fresh_ && followsTable(cursor_)) {
+        // Qt lays an empty block right after a table out beside the table's bottom edge, with no
+        // height (a rule, an empty heading or item, an empty code line would show there): the block
+        // Qt keeps takes no height, and this one begins below it, with no spacing above as Qt gives
+        // a block right after a table.
+        setGapFormats(cursor_);
+        if (blockFormat.hasProperty(QTextFormat::BlockTopMargin)) {
+            blockFormat.setTopMargin(0);
+        }
+        cursor_.insertBlock(blockFormat, charFormat);
+        fresh_ = false;
+    } else if (fresh_) {
         cursor_.setBlockFormat(blockFormat);
         cursor_.setBlockCharFormat(charFormat);
         fresh_ = false;
