@@ -152,15 +152,18 @@ void MarkdownPager::startOver() {
     settled_ = PagePlace{};
 }
 
-// The new page begins with a seam and the tail is written after it. The block Qt keeps after a
-// table (a fresh settled place) stays on the table's page with the block written into it: Qt lays
-// an empty block right after a table out beside the table's bottom and gives it no height, which
-// the first block of a page never gets.
+// The new page begins with a seam and the tail is written after it. Qt gives an empty block right
+// before or after a table no height, and never the first or last block of a page: so the block Qt
+// keeps after a table (a fresh settled place) stays on the table's page with the block written into
+// it, and a page never ends with an empty block (an item that holds nothing).
 bool MarkdownPager::startPageAtSettledIfFull() {
     if (settledBytes_ == 0 || settled_.fresh || settled_.position < pageCharacters_) {
         return false;
     }
     QTextDocument* const page = pages_[static_cast<size_t>(settled_.page)];
+    if (page->findBlock(settled_.position).length() == 1) {
+        return false;
+    }
     QTextCursor edit(page);
     edit.beginEditBlock();
     removeFrom(settled_);

@@ -576,10 +576,12 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
     }
 }
 
-// The block Qt keeps after a table stays on the table's page with the block written into it (Qt
-// lays an empty one out beside the table and gives it no height; a page's first block it does not).
+// The block Qt keeps after a table stays on the table's page with the block written into it, and an
+// empty block (an item that holds nothing) does not end a page: Qt gives an empty block right before
+// or after a table no height, a page's first or last block never.
 bool MarkdownWriter::pageIsFull() const {
-    return pages_ != nullptr && !fresh_ && document_->characterCount() >= pages_->pageCharacters();
+    return pages_ != nullptr && !fresh_ && cursor_.block().length() > 1 &&
+           document_->characterCount() >= pages_->pageCharacters();
 }
 
 // The writer goes on on a new page after the current one, after the seam block that begins it.
