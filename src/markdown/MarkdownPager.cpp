@@ -152,27 +152,25 @@ void MarkdownPager::startOver() {
     settled_ = PagePlace{};
 }
 
-// After a table the block Qt keeps stays behind as a seam, and the new page's first block takes
-// its place; otherwise the new page begins with a seam and the tail is written after it.
+// The new page begins with a seam and the tail is written after it. Qt gives an empty block right
+// before or after a table no height, and never the first or last block of a page: so the block Qt
+// keeps after a table (a fresh settled place) stays on the table's page with the block written into
+// it, and a page never ends with an empty block (an item that holds nothing).
 bool MarkdownPager::startPageAtSettledIfFull() {
-    if (settledBytes_ == 0 || settled_.position < pageCharacters_) {
+    if (settledBytes_ == 0 || settled_.fresh || settled_.position < pageCharacters_) {
         return false;
     }
     QTextDocument* const page = pages_[static_cast<size_t>(settled_.page)];
+    if (page->findBlock(settled_.position).length() == 1) {
+        return false;
+    }
     QTextCursor edit(page);
     edit.beginEditBlock();
     removeFrom(settled_);
-    if (settled_.fresh) {
-        QTextCursor seam(page);
-        seam.setPosition(settled_.position);
-        MarkdownWriter::markPageSeam(seam);
-    }
     edit.endEditBlock();
     QTextDocument* const next = pageAfter(page);
-    if (!settled_.fresh) {
-        QTextCursor seam(next);
-        MarkdownWriter::markPageSeam(seam, page);
-    }
+    QTextCursor seam(next);
+    MarkdownWriter::markPageSeam(seam, *page);
     settled_.page = static_cast<int>(pages_.size()) - 1;
     settled_.position = 0;
     return true;

@@ -280,15 +280,20 @@ void setGapFormats(QTextCursor& cursor) {
     cursor.setBlockCharFormat(tiny);
 }
 
+// Whether the block at `cursor` is the one Qt keeps right after a table: the character before it
+// ends the table's frame. (Qt finds the tables of an edit block only once the edit block ends.)
+bool followsTable(const QTextCursor& cursor) {
+    constexpr QChar kEndOfFrame(0xFDD1);
+    return cursor.position() > 0 && cursor.document()->characterAt(cursor.position() - 1) == kEndOfFrame;
+}
+
 } // namespace
 
-void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore) {
+void MarkdownWriter::markPageSeam(QTextCursor& cursor, const QTextDocument& pageBefore) {
     setGapFormats(cursor);
     QTextBlockFormat seam = cursor.blockFormat();
     seam.setProperty(MarkdownRenderer::kPageSeamProperty, true);
-    if (pageBefore != nullptr) {
-        seam.setBottomMargin(pageBefore->lastBlock().blockFormat().bottomMargin());
-    }
+    seam.setBottomMargin(pageBefore.lastBlock().blockFormat().bottomMargin());
     cursor.setBlockFormat(seam);
 }
 
@@ -535,7 +540,18 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
         item->itemsInList >= kListChunk && pageIsFull()) {
         goOnOnNewPage();
     }
-    if (fresh_) {
+    if (fresh_ && followsTable(cursor_)) {
+        // Qt lays an empty block right after a table out beside the table's bottom edge, with no
+        // height (a rule, an empty heading or item, an empty code line would show there): the block
+        // Qt keeps takes no height, and this one begins below it, with no spacing above as Qt gives
+        // a block right after a table.
+        setGapFormats(cursor_);
+        if (blockFormat.hasProperty(QTextFormat::BlockTopMargin)) {
+            blockFormat.setTopMargin(0);
+        }
+        cursor_.insertBlock(blockFormat, charFormat);
+        fresh_ = false;
+    } else if (fresh_) {
         cursor_.setBlockFormat(blockFormat);
         cursor_.setBlockCharFormat(charFormat);
         fresh_ = false;
@@ -560,23 +576,20 @@ void MarkdownWriter::startBlock(QTextBlockFormat blockFormat, const QTextCharFor
     }
 }
 
+// The block Qt keeps after a table stays on the table's page with the block written into it, and an
+// empty block (an item that holds nothing) does not end a page: Qt gives an empty block right before
+// or after a table no height, a page's first or last block never.
 bool MarkdownWriter::pageIsFull() const {
-    return pages_ != nullptr && document_->characterCount() >= pages_->pageCharacters();
+    return pages_ != nullptr && !fresh_ && cursor_.block().length() > 1 &&
+           document_->characterCount() >= pages_->pageCharacters();
 }
 
-// The writer goes on on a new page after the current one, after the seam block that begins it;
-// or, at the block Qt keeps after a table, that block stays behind as the seam and the new page's
-// first block takes its place.
+// The writer goes on on a new page after the current one, after the seam block that begins it.
 void MarkdownWriter::goOnOnNewPage() {
     QTextDocument* const before = document_;
-    if (fresh_) {
-        markPageSeam(cursor_);
-    }
     document_ = pages_->pageAfter(document_);
     cursor_ = QTextCursor(document_);
-    if (!fresh_) {
-        markPageSeam(cursor_, before);
-    }
+    markPageSeam(cursor_, *before);
 }
 
 // The number of an item hangs before its text, as far as its list's indent leaves room.
@@ -1059,7 +1072,7 @@ void MarkdownWriter::continueTable() {
         // The part goes on on a page of its own, after a seam like the block it would stand on here.
         document_ = pages_->pageAfter(previous->document());
         cursor = QTextCursor(document_);
-        markPageSeam(cursor, previous->document());
+        markPageSeam(cursor, *previous->document());
     }
     const QTextCharFormat cellFormat = previous->cellAt(0, 0).firstCursorPosition().blockCharFormat();
     table_.rows = std::min(table_.rowsLeft, kTableChunkRows);

@@ -106,10 +106,10 @@ class MarkdownWriter {
     void beginInnerQuote();
     void endInnerQuote();
 
-    // Marks the block at the cursor as a seam between two pages: it takes almost no height. On the
-    // first block of a new page it keeps the spacing below the last block of `pageBefore`, so
-    // that the next block stands as far below that one as in one document.
-    static void markPageSeam(QTextCursor& cursor, const QTextDocument* pageBefore = nullptr);
+    // Marks the first block of a new page as the seam that joins it to `pageBefore`: it takes almost
+    // no height and keeps the spacing below the last block of `pageBefore`, so that the next block
+    // stands as far below that one as in one document.
+    static void markPageSeam(QTextCursor& cursor, const QTextDocument& pageBefore);
     // Turns the block at `position` back into a plain empty block that the next top-level
     // block may take over (after its text past `position` has been removed).
     static void resetBlock(QTextDocument& document, int position);

@@ -65,9 +65,7 @@ class StreamComparison {
                 result.difference = Difference{at, std::move(streamed), std::move(oneShot)};
                 break;
             }
-            // (On pages smaller than usual a table's seam may still lie a line off: not compared.)
-            if ((++frame % 8 == 0 || next == cuts.back()) &&
-                pageCharacters >= markdown::MarkdownRenderer::kPageChars) {
+            if (++frame % 8 == 0 || next == cuts.back()) {
                 QTextDocument oneShotDocument;
                 markdown::MarkdownRenderer::render(shown, oneShotDocument);
                 const std::string misplaced = firstMisplaced(placeStacked(stream.pages(), kLayoutWidth),

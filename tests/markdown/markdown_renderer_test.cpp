@@ -379,6 +379,48 @@ TEST(MarkdownRendererTest, ATableOfUsualLengthIsOneTableAndALongOneIsPartsThatLi
     EXPECT_TRUE(blockWithText(*longer, "after").isValid());
 }
 
+TEST(MarkdownRendererTest, ABlockRightAfterATableStandsBelowItEvenWhenItShowsNoText) {
+    // Qt lays an empty block right after a table out beside the table's bottom edge, with no height.
+    const std::pair<const char*, const char*> cases[] = {
+        {"a rule", "---\n"},
+        {"an empty heading", "#\n"},
+        {"an empty item", "-\n- item\n"},
+        {"an item that opens with a list", "- - nested\n"},
+        {"code that opens with an empty line", "```\n\ncode\n```\n"},
+        {"a paragraph", "text\n"},
+        {"a heading", "# Heading\n"},
+    };
+    for (const auto& [name, block] : cases) {
+        // GIVEN a table with a block right after it WHEN rendered and laid out
+        const auto document = rendered(
+            QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n%1\nend\n").arg(QString::fromUtf8(block)));
+        document->setTextWidth(360);
+        document->size(); // lays it out
+        QAbstractTextDocumentLayout* layout = document->documentLayout();
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+            table = qobject_cast<QTextTable*>(frame);
+        }
+        ASSERT_NE(table, nullptr) << name;
+        const QRectF lastCell = layout->blockBoundingRect(blockWithText(*document, QStringLiteral("2")));
+        const QRectF end = layout->blockBoundingRect(blockWithText(*document, QStringLiteral("end")));
+        QTextBlock after = document->findBlock(table->lastPosition() + 1);
+        while (after.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight &&
+               after.blockFormat().lineHeight() < 1) {
+            after = after.next(); // the block Qt keeps after a table, set to no height
+        }
+        // THEN the block takes its line below the table, at the left edge, as one with text does
+        const QRectF rect = layout->blockBoundingRect(after);
+        EXPECT_GT(rect.top(), lastCell.bottom()) << name;
+        EXPECT_NEAR(rect.left(), end.left(), 0.5) << name;
+        EXPECT_GT(rect.height(), 10) << name;
+        // AND the text after it stands below it
+        EXPECT_GE(layout->blockBoundingRect(blockWithText(*document, QStringLiteral("end"))).top(),
+                  rect.bottom())
+            << name;
+    }
+}
+
 TEST(MarkdownRendererTest, LinksAreAnchorsWithTheirAddress) {
     struct Case {
         const char* markdown;

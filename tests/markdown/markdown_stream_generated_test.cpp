@@ -97,8 +97,10 @@ void replayFolder(const char* folder) {
 TEST(GeneratedAnswerTest, EveryInputTheFuzzerFoundStaysFixed) {
     // GIVEN every input the fuzz target or the generator found a fault with, and the shapes a
     // grammar of nested containers found (an empty quote line after a heading, a quote that opens
-    // empty in an item, a label over two lines defined after its use)
-    // WHEN it streams in THEN every frame equals the one-shot render, on pages of both sizes
+    // empty in an item, a label over two lines defined after its use, an empty code line right
+    // after a table where a small page ends)
+    // WHEN it streams in THEN every frame equals the one-shot render, on pages of both sizes, and
+    // every block lies where the one-shot render puts it
     replayFolder(BRIVANE_TEST_SOURCE_DIR "/tests/fuzz/markdown_regressions");
 }
 

@@ -272,7 +272,8 @@ std::vector<Placed> placedInView(const MarkdownView& view) {
 
 TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
     // Two blocks of each kind, with a paragraph before and after: on pages that every settled
-    // block fills, each kind of block begins a page and ends one.
+    // block fills, each kind of block begins a page and ends one (but a table: the block after it
+    // stays on its page).
     const std::pair<const char*, const char*> cases[] = {
         {"paragraphs", "one paragraph\n\nanother paragraph\n\nand a third\n"},
         {"list", "- one\n- two\n\n- loose three\n"},
@@ -286,6 +287,10 @@ TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
         {"rule", "---\n\n***\n"},
         {"table", "| a | b |\n|---|---|\n| 1 | 2 |\n\n| c |\n|---|\n| 3 |\n"},
         {"table then heading", "| a | b |\n|---|---|\n| 1 | 2 |\n\n# After a table\n"},
+        // (Qt lays an empty block right after a table out beside it, with no height)
+        {"table then code that opens with an empty line",
+         "| a | b |\n|---|---|\n| 1 | 2 |\n\n```\n\nafter an empty line\n```\n"},
+        {"table then an empty item", "| a | b |\n|---|---|\n| 1 | 2 |\n\n-\n- item\n"},
         {"code then heading", "```\ncode\n```\n# Heading right after\n## And another\nline\n"},
         {"quote then list", "> quoted\n\n- item\n\n1. first\n"},
     };
@@ -329,7 +334,7 @@ TEST(MarkdownViewTest, PagesKeepTheSpacingOfOneDocumentAtEverySeam) {
         oneShot.setTextWidth(view.textWidth());
         std::vector<Placed> expected;
         place(oneShot, MarkdownView::kMargin, expected);
-        EXPECT_GT(view.pageCount(), 3) << name;
+        EXPECT_GT(view.pageCount(), 2) << name;
         ASSERT_EQ(paged.size(), expected.size()) << name;
         for (size_t index = 0; index < paged.size(); ++index) {
             EXPECT_EQ(paged[index].text, expected[index].text) << name << ", block " << index;
