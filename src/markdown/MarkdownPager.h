@@ -17,16 +17,16 @@ class MarkdownWriter;
 // The pages of a streamed answer and where its settled text ends.
 //
 // Qt walks a whole document for its frames whenever a table row is added, and some of its layout
-// work grows with the document, so a stream shows a long answer on pages: documents shown one
-// below the other, the first the one the stream was given. Once the settled text of a page holds
+// work grows with the document, so a stream shows a long answer on pages: documents shown one below
+// the other, the first the one the stream was given. Once the settled text of a page holds
 // pageCharacters(), the text after it goes on on a new page; so do the next part of a long table,
-// list or quote and, at twice that, the next block of a long paragraph (the writer asks pageAfter()). Where
-// two pages meet, the later page begins with a seam: an empty block that takes no height and keeps the
-// spacing below the last block of the page before (which a document leaves out of its height). The
-// block after a table stays on the table's page, and a page never ends with an empty block (Qt
-// hides an empty block right after or before a table, never the first or last of a page). The
-// pages read as one document without the seams, and stacked they lie where one document would put
-// every block.
+// list or quote and, at twice that, the next block of a long paragraph (the writer asks
+// pageAfter()). Where two pages meet, the later page begins with a seam: an empty block that takes
+// no height and keeps the spacing below the last block of the page before (which a document leaves
+// out of its height). The block after a table stays on the table's page, and a page never ends with
+// an empty block (Qt hides an empty block right after or before a table, never the first or last of
+// a page). The pages read as one document without the seams, and stacked they lie where one
+// document would put every block.
 // docs/markdown-streaming.md tells the story.
 //
 // The settled text is the part of the source whose top-level blocks nothing later can change; it
