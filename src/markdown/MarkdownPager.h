@@ -20,8 +20,8 @@ class MarkdownWriter;
 // work grows with the document, so a stream shows a long answer on pages: documents shown one
 // below the other, the first the one the stream was given. Once the settled text of a page holds
 // pageCharacters(), the text after it goes on on a new page; so do the next part of a long table,
-// list or quote and, at twice that, the next block of a long paragraph (the writer asks pageAfter()). Where two
-// pages meet, the later page begins with a seam: an empty block that takes no height and keeps the
+// list or quote and, at twice that, the next block of a long paragraph (the writer asks pageAfter()). Where
+// two pages meet, the later page begins with a seam: an empty block that takes no height and keeps the
 // spacing below the last block of the page before (which a document leaves out of its height). The
 // block after a table stays on the table's page, and a page never ends with an empty block (Qt
 // hides an empty block right after or before a table, never the first or last of a page). The
