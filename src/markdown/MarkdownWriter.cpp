@@ -645,6 +645,21 @@ bool mayCutInWord(const QString& text, qsizetype i, QTextBoundaryFinder& graphem
     return graphemes.isAtBoundary();
 }
 
+// Whether a block that begins after a space at `text[i]` begins with a word that more text may
+// still make an address ("h" becomes "https://…", "user" becomes "user@example.com"): an ASCII
+// word that reaches the end of its text node.
+bool mayBecomeAddress(const QString& text, qsizetype i) {
+    if (text[i].unicode() >= 0x80) {
+        return false;
+    }
+    for (qsizetype at = i; at < text.size(); ++at) {
+        if (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('\t')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // A text run of a paragraph, in blocks of bounded length: the rule looks at the text
@@ -688,7 +703,10 @@ void MarkdownWriter::insertParagraphText(cmark_node* node) {
         paragraphChars_ = 0;
         // A cut inside an address shown as text is kept only while the address cannot shrink back
         // below the length it shows as text at: its end may still drop an entity-like ending.
-        const bool mayKeep = plainLink_ == nullptr || plainLinkChars_ > kLongLinkChars + 64;
+        // Nor is a cut before a word that may still become an address: the parser would take the
+        // word out of the text, and the whole text has no cut there.
+        const bool mayKeep = plainLink_ == nullptr ? !(afterSpace && mayBecomeAddress(text, i))
+                                                   : plainLinkChars_ > kLongLinkChars + 64;
         cuts_.push_back(ParagraphCut{document_, cursor_.position(), node, i, afterSpace, mayKeep});
         start = i;
     }

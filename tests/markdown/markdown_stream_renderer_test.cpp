@@ -757,6 +757,25 @@ TEST(MarkdownStreamRendererTest, LongLinesInQuotesAndItemsEqualOneShotRender) {
     }
 }
 
+TEST(MarkdownStreamRendererTest, ABlockThatBeginsWithAWordThatBecomesAnAddressIsNotKept) {
+    // GIVEN a paragraph whose block would begin after a space with a word that becomes an address
+    // ("h", "https:/", "user") once more text arrives, at the top level, in a quote and in an item
+    const QString filler(MarkdownRenderer::kParagraphChunk - 1, u'x');
+    for (const QString& address : {QStringLiteral("https://example.com/docs"),
+                                   QStringLiteral("www.example.org"), QStringLiteral("user@example.com")}) {
+        for (const QString& container : {QString(), QStringLiteral("> "), QStringLiteral("- ")}) {
+            const QString text = container + filler + u' ' + address + QStringLiteral(" and more words.");
+            // WHEN it streams one character at a time from the place of the cut on
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = container.size() + filler.size(); at <= text.size(); ++at) {
+                cuts.push_back(at);
+            }
+            // THEN after every character the pages equal a one-shot render, which has no cut there
+            expectStreamMatchesOneShot(text, cuts, (container + address).toStdString());
+        }
+    }
+}
+
 TEST(MarkdownStreamRendererTest, ALongParagraphOrTokenKeepsItsFullBlocks) {
     const int chunk = MarkdownRenderer::kParagraphChunk;
     const auto repeated = [](const QString& piece, qsizetype chars) {
